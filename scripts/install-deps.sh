@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the game and its tests need, when any is missing.
+# Usage: scripts/install-deps.sh [group...]   groups: build (default), test, web
+set -euo pipefail
+
+groups=("$@")
+[ ${#groups[@]} -eq 0 ] && groups=(build)
+
+packages=()
+for group in "${groups[@]}"; do
+  case "$group" in
+    build) packages+=(cmake make g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev) ;;
+    test)  packages+=(cmake make g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev
+                      googletest libgtest-dev libgmock-dev libbenchmark-dev
+                      xvfb xauth xdotool openbox x11-utils python3) ;;
+    web)   packages+=(emscripten nodejs npm chromium python3) ;;
+    *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install ${missing[*]}" >&2; exit 1; }
+  sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

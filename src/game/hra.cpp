@@ -1,0 +1,86 @@
+#include "game/hra.hpp"
+
+#include "game/observer.hpp"
+#include "platform/crt.hpp"
+#include "platform/program_exit.hpp"
+#include "platform/quit.hpp"
+
+namespace game {
+
+namespace {
+constexpr std::string_view HelpLine = "[a], [A] Zrychli    [z], [Z] Zpomal   [Esc] Konec";
+
+std::int16_t Sum16(int value) {
+    return static_cast<std::int16_t>(value);
+}
+}  // namespace
+
+Hra& Game() {
+    static Hra hra;
+    return hra;
+}
+
+void Hra::StartUp() {
+    if (platform::RegisterBGIdriver(DriverImage) < 0)
+        platform::WriteLine("Error registering external graphics driver." +
+                            platform::GraphErrorMsg(platform::GraphResult()));
+    else
+        platform::WriteLine("External graphics driver registered.");
+
+    std::int16_t driver = platform::Detect;
+    std::int16_t mode = 0;
+    platform::DetectGraph(driver, mode);
+    // The result is deliberately not examined: a failure stops the program at ClearDevice.
+    platform::InitGraph(driver, mode, "");
+    platform::ClearDevice();
+    platform::GetFillPattern(SavedPattern);
+
+    FieldTop = 50;
+    FieldBottom = Sum16(platform::GetMaxY() - 50);
+    // Truncate before multiplying: the sea starts on a whole fifth.
+    SeaTop = Sum16((FieldBottom - FieldTop) / 5 * 4 + FieldTop);
+    ShipSpan = Sum16(FieldBottom - SeaTop - 6);
+    BirdTop = Sum16(FieldTop + 5 + 1);
+    BirdSpan = Sum16(SeaTop - BirdTop);
+    HeliMinY = Sum16(FieldTop + 5 + 3 + 1);
+    HeliMaxY = Sum16(SeaTop - 5 - 1);
+
+    FrameDelay = 55;
+    HitCount = 0;
+    HitsShown = -1;
+    EnemyCount = 0;
+    ShotCount = 0;
+    EnemyRate = 0;
+    ShotRate = 0;
+
+    platform::SetColor(15);
+    platform::OutTextXY(0, Sum16(platform::GetMaxY() - 10), HelpLine);
+}
+
+void Hra::ShutDown() {
+    platform::CloseGraph();
+    platform::NormVideo();
+    platform::ExitProgram(0);
+}
+
+void Hra::Run(Observer* observer) {
+    Watcher = observer;
+    StartUp();
+    if (Watcher) Watcher->OnStart(*this);
+    SetUpGame();
+    std::uint32_t frame = 0;
+    while (Keyboard.LastKey() != input::EscKey && !Helicopters.IsEmpty()) {
+        // The machine's quit comes after the game's own tests, and never before the first frame.
+        if (frame > 0 && platform::QuitRequested()) break;
+        RunFrame();
+        ++frame;
+        platform::NoteFrameEnded(frame);
+        if (Watcher) Watcher->OnFrame(*this, frame);
+    }
+    ShowReport();
+    if (Watcher) Watcher->OnReportDone(*this);
+    TearDownGame();
+    ShutDown();
+}
+
+}  // namespace game

@@ -1,0 +1,69 @@
+#pragma once
+// Hra: the one game state of the run, with its operations.
+
+#include <cstdint>
+#include <span>
+
+#include "input/klavesnice.hpp"
+#include "lists/seznam.hpp"
+#include "platform/graph.hpp"
+
+namespace game {
+
+class Observer;
+
+struct Hra {
+    // Play field, fixed after StartUp.
+    std::int16_t FieldTop = 0;
+    std::int16_t FieldBottom = 0;
+    std::int16_t SeaTop = 0;
+    std::int16_t ShipSpan = 0;
+    std::int16_t BirdTop = 0;
+    std::int16_t BirdSpan = 0;
+    std::int16_t HeliMinY = 0;
+    std::int16_t HeliMaxY = 0;
+    // Pace and counters; all wrap at 16 bits.
+    std::int16_t FrameDelay = 0;
+    std::int16_t HitCount = 0;
+    std::int16_t EnemyCount = 0;
+    std::int16_t ShotCount = 0;
+    std::int16_t EnemyRate = 0;
+    std::int16_t ShotRate = 0;
+    std::int16_t LivesShown = 0;
+    std::int16_t HitsShown = 0;
+    std::int16_t LastX = 0;
+    std::int16_t LastY = 0;
+    platform::FillPatternType SavedPattern{};
+
+    lists::Seznam Helicopters;
+    lists::Seznam Bombs;
+    lists::Seznam Shots;
+    lists::Seznam Ships;
+    lists::Seznam Rockets;
+    lists::Seznam Birds;
+    input::Klavesnice Keyboard;
+
+    // The screen driver image StartUp registers; the one linked in unless a test swaps it.
+    std::span<const std::uint8_t> DriverImage = platform::EgaVgaDriverImage();
+    // Sees the run from outside (trace, screenshots); may be null.
+    Observer* Watcher = nullptr;
+
+    // Console line, graphics on, play field, counters, help line.
+    void StartUp();
+    // Graphics off, text attribute restored, exit code 0; does not return.
+    [[noreturn]] void ShutDown();
+    void SetUpGame();
+    void RunFrame();
+    void TearDownGame();
+    // Redraws the lives and hits figures when either changed.
+    void UpdateScore();
+    // Draws the report box and waits until a key is pending (or a quit is asked).
+    void ShowReport();
+    // The whole main sequence; does not return.
+    [[noreturn]] void Run(Observer* observer);
+};
+
+// The game state of the run.
+Hra& Game();
+
+}  // namespace game

@@ -1,0 +1,146 @@
+// Reads the machine's options, chooses a host and runs the game's main sequence on it.
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/hra.hpp"
+#include "game/run_observer.hpp"
+#include "input/mys.hpp"
+#include "objects/bod.hpp"
+#include "platform/crt.hpp"
+#include "platform/delivery.hpp"
+#include "platform/graph.hpp"
+#include "platform/host_headless.hpp"
+#include "platform/host_sdl.hpp"
+#include "platform/options.hpp"
+#include "platform/output_file.hpp"
+#include "platform/program_exit.hpp"
+#include "platform/quit.hpp"
+#include "platform/random.hpp"
+#include "platform/script.hpp"
+
+namespace {
+
+constexpr int BadCommandLine = 2;
+
+int Fail(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return BadCommandLine;
+}
+
+// Every event the game receives, as a script that replays the same game.
+class Recorder {
+public:
+    bool Open(const std::string& path, std::string& error) { return file_.Open(path, error); }
+    void Start(std::uint64_t seed, platform::Adapter adapter) {
+        Write(platform::FormatScriptHeader(seed, adapter));
+        platform::SetDeliveryObserver([this](const platform::InputEvent& e) { Write(platform::FormatEvent(e) + "\n"); });
+    }
+    void Finish() {
+        platform::SetDeliveryObserver({});
+        if (const auto at = platform::QuitTakenAt()) Write(platform::FormatEvent({*at, platform::EventKind::Quit, 0, 0}) + "\n");
+        std::string error;
+        if (!failed_ && !file_.Commit(error)) std::fprintf(stderr, "vrtulnik: %s\n", error.c_str());
+    }
+
+private:
+    void Write(const std::string& text) {
+        if (!failed_ && !file_.Write(text)) {
+            failed_ = true;
+            std::fprintf(stderr, "vrtulnik: cannot write the recording; the game goes on without it\n");
+        }
+    }
+    platform::OutputFile file_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    const platform::OptionsResult parsed = platform::ParseOptions(args);
+    if (!parsed.Ok) return Fail(parsed.Error);
+    const platform::Options& options = parsed.Value;
+    if (options.Help) {
+        std::fputs(platform::HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.Version) {
+        std::fputs(platform::VersionText().c_str(), stdout);
+        return 0;
+    }
+
+    platform::Script script;
+    if (options.ScriptPath) {
+        platform::ScriptResult loaded = platform::LoadScript(*options.ScriptPath);
+        if (!loaded.Ok) return Fail("vrtulnik: " + loaded.Error);
+        script = std::move(loaded.Value);
+    }
+    // A recording replays only on the machine it was made on.
+    if (script.Seed && options.Seed && *script.Seed != *options.Seed)
+        return Fail("vrtulnik: --seed " + std::to_string(*options.Seed) + " differs from the seed " +
+                    std::to_string(*script.Seed) + " of " + *options.ScriptPath + " (see --help)");
+    if (script.ScriptAdapter && options.AdapterGiven && *script.ScriptAdapter != options.Adapter)
+        return Fail("vrtulnik: --adapter " + std::string(platform::AdapterName(options.Adapter)) +
+                    " differs from the adapter " + std::string(platform::AdapterName(*script.ScriptAdapter)) +
+                    " of " + *options.ScriptPath + " (see --help)");
+    const platform::Adapter adapter =
+        options.AdapterGiven ? options.Adapter : script.ScriptAdapter.value_or(platform::Adapter::Vga);
+    const std::optional<std::uint64_t> seed = options.Seed ? options.Seed : script.Seed;
+
+    game::RunObserver observer(adapter, seed.value_or(0));
+    std::string error;
+    if (options.TracePath && !observer.OpenTrace(*options.TracePath, error)) return Fail("vrtulnik: " + error);
+    if (options.VerifyPath && !observer.LoadVerify(*options.VerifyPath, error)) return Fail("vrtulnik: " + error);
+    for (const auto& [frame, path] : options.Shots) observer.AddShot(frame, path);
+    if (options.ScreenshotPath) observer.SetScreenshot(*options.ScreenshotPath);
+    std::unique_ptr<Recorder> recorder;
+    if (options.RecordPath) {
+        recorder = std::make_unique<Recorder>();
+        if (!recorder->Open(*options.RecordPath, error)) return Fail("vrtulnik: " + error);
+    }
+
+    std::unique_ptr<platform::Host> host;
+    if (options.Headless) {
+        host = std::make_unique<platform::HeadlessHost>(std::move(script.Events), options.Frames.has_value());
+    } else {
+        platform::WindowSettings window;
+        window.Scale = options.Scale;
+        window.Fullscreen = options.Fullscreen;
+        window.Capture = options.Capture;
+        if (options.ScriptPath) window.Playback = std::move(script.Events);
+        host = std::make_unique<platform::SdlHost>(std::move(window));
+    }
+    platform::SetHost(host.get());
+    platform::SetMachineAdapter(adapter);
+    platform::SetFixedSeed(seed);
+    platform::SetFrameLimit(options.Frames);
+    platform::InstallSignalHandlers();
+
+    // Module start-up, in the order the units depend on each other.
+    input::StartMysModule();
+    objects::StartBodModule();
+    if (recorder) recorder->Start(platform::SeedInUse(), adapter);
+
+    int code = 0;
+    try {
+        game::Game().Run(&observer);
+    } catch (const platform::ProgramExit& exit) {
+        code = exit.Code;
+    } catch (const std::bad_alloc&) {
+        platform::WriteLine("Runtime error 203: out of memory");
+        code = 203;
+    }
+    // However the program ends, the event routine never outlives it and the display is given back.
+    input::RemoveHandler();
+    host->Close();
+    if (code == 0 && platform::QuitSignal() != 0) code = 128 + platform::QuitSignal();
+    if (recorder) recorder->Finish();
+    code = observer.Finish(code);
+    platform::SetHost(nullptr);
+    return code;
+}

@@ -1,0 +1,117 @@
+#include "platform/crt.hpp"
+
+#include <cstdio>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/graph.hpp"
+#include "platform/host.hpp"
+#include "platform/quit.hpp"
+
+namespace platform {
+
+namespace {
+struct Keystroke {
+    std::uint8_t Char;  // 0 for an extended key
+    std::uint8_t Scan;
+};
+
+std::deque<Keystroke> keyBuffer;
+// The scan code of an extended key whose 0 ReadKey has already returned.
+std::optional<std::uint8_t> pendingScan;
+std::uint64_t gameTime = 0;
+std::function<void(std::string_view)> consoleSink;
+
+bool Push(Keystroke k) {
+    if (static_cast<int>(keyBuffer.size()) >= KeyBufferSize) return false;
+    keyBuffer.push_back(k);
+    return true;
+}
+
+void PresentIfChanged() {
+    if (!HasHost() || !GraphicsActive()) return;
+    Framebuffer& screen = Screen();
+    if (!screen.Dirty.Empty()) CurrentHost().Present(screen);
+}
+}  // namespace
+
+bool KeyPressed() {
+    return pendingScan.has_value() || !keyBuffer.empty();
+}
+
+std::uint8_t ReadKey() {
+    if (pendingScan) {
+        const std::uint8_t scan = *pendingScan;
+        pendingScan.reset();
+        return scan;
+    }
+    while (keyBuffer.empty()) {
+        // Nothing will ever arrive once a quit is asked; answer rather than hang.
+        if (QuitRequested()) return 0;
+        WaitForInput();
+    }
+    const Keystroke k = keyBuffer.front();
+    keyBuffer.pop_front();
+    if (k.Char == 0) pendingScan = k.Scan;
+    return k.Char;
+}
+
+std::uint8_t UpCase(std::uint8_t ch) {
+    return (ch >= 'a' && ch <= 'z') ? static_cast<std::uint8_t>(ch - ('a' - 'A')) : ch;
+}
+
+void Delay(std::uint16_t ms) {
+    PresentIfChanged();
+    if (ms == 0 || !HasHost()) return;
+    CurrentHost().Pause(gameTime, ms);
+    gameTime += ms;
+}
+
+void NormVideo() {
+    // The console keeps no attribute of ours: the graphics screen never touched it.
+}
+
+void WriteLine(std::string_view text) {
+    if (consoleSink) {
+        consoleSink(text);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+bool PushKey(std::uint8_t ch) {
+    return Push({ch, 0});
+}
+
+bool PushExtendedKey(std::uint8_t scan) {
+    return Push({0, scan});
+}
+
+int KeystrokesWaiting() {
+    return static_cast<int>(keyBuffer.size()) + (pendingScan ? 1 : 0);
+}
+
+std::uint64_t GameTime() {
+    return gameTime;
+}
+
+void WaitForInput() {
+    PresentIfChanged();
+    if (!HasHost()) return;
+    gameTime = CurrentHost().WaitForInput(gameTime);
+}
+
+void SetConsoleSink(std::function<void(std::string_view)> sink) {
+    consoleSink = std::move(sink);
+}
+
+void ResetCrt() {
+    keyBuffer.clear();
+    pendingScan.reset();
+    gameTime = 0;
+}
+
+}  // namespace platform

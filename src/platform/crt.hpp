@@ -1,0 +1,38 @@
+#pragma once
+// Console services: the keyboard buffer, the pause, the console line and the text attribute.
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace platform {
+
+// True when a key is waiting; neither waits nor takes it.
+bool KeyPressed();
+// The next key's character, waiting for one; an extended key gives 0, then its scan code.
+std::uint8_t ReadKey();
+// a..z become A..Z; every other code is unchanged.
+std::uint8_t UpCase(std::uint8_t ch);
+// Lets ms milliseconds of game time pass, presenting the screen and delivering input meanwhile.
+void Delay(std::uint16_t ms);
+// Restores the text attribute found at start-up.
+void NormVideo();
+// Writes one line of text to the console (standard output).
+void WriteLine(std::string_view text);
+
+// Machine side.
+constexpr int KeyBufferSize = 15;
+// Puts a keystroke into the buffer; false when the buffer is full and it was dropped.
+bool PushKey(std::uint8_t ch);
+bool PushExtendedKey(std::uint8_t scan);
+int KeystrokesWaiting();
+// Game time in milliseconds: the sum of all pauses, advanced also by waits for input.
+std::uint64_t GameTime();
+// Waits for input through the host (used by ReadKey and the report's wait).
+void WaitForInput();
+// Replaces the console's output (tests capture it); an empty function restores standard output.
+void SetConsoleSink(std::function<void(std::string_view)> sink);
+// Empties the key buffer and sets game time back to 0.
+void ResetCrt();
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+// Handing one input event to the machine: the mouse driver or the keyboard buffer.
+
+#include <functional>
+
+#include "platform/input_event.hpp"
+
+namespace platform {
+
+// Delivers the event now; its Time is the game time at which the game receives it.
+void DeliverEvent(const InputEvent& event);
+// Sees every delivered event (the recorder); an empty function stops it.
+void SetDeliveryObserver(std::function<void(const InputEvent&)> observer);
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#pragma once
+// The graphics surface: the operations of the classic 16-colour graphics
+// library, by their documented names, drawing into one indexed framebuffer.
+// Coordinates are relative to the current viewport and clipped to it.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/adapter.hpp"
+#include "platform/framebuffer.hpp"
+
+namespace platform {
+
+// Results of GraphResult.
+enum GraphResultCode : std::int16_t {
+    grOk = 0,
+    grNoInitGraph = -1,
+    grNotDetected = -2,
+    grFileNotFound = -3,
+    grInvalidDriver = -4,
+    grNoLoadMem = -5,
+    grError = -11,
+};
+
+// Driver and mode numbers of DetectGraph and InitGraph.
+enum GraphDriverCode : std::int16_t { Detect = 0, EGA = 3, VGA = 9 };
+enum GraphModeCode : std::int16_t { EGAHi = 1, VGAHi = 2 };
+
+using FillPatternType = std::array<std::uint8_t, 8>;
+
+// The screen driver image linked into the program.
+std::span<const std::uint8_t> EgaVgaDriverImage();
+
+// Registers a driver image; the driver number (>= 0), or a negative error that GraphResult also gives.
+std::int16_t RegisterBGIdriver(std::span<const std::uint8_t> image);
+// The result of the last graphics operation that sets one; reading it resets it to grOk.
+std::int16_t GraphResult();
+// The text for a GraphResult code.
+std::string GraphErrorMsg(std::int16_t code);
+// The adapter the machine has (set by main from --adapter): EGA/EGAHi or VGA/VGAHi.
+void DetectGraph(std::int16_t& graphDriver, std::int16_t& graphMode);
+// Opens the host's display and switches to graphics; on failure GraphResult says why.
+void InitGraph(std::int16_t& graphDriver, std::int16_t& graphMode, std::string_view pathToDriver);
+// Back to text mode: the host's display is closed.
+void CloseGraph();
+
+void ClearDevice();
+std::int16_t GetMaxX();
+std::int16_t GetMaxY();
+std::uint16_t GetMaxColor();
+std::uint16_t GetBkColor();
+void SetColor(std::uint16_t color);
+std::uint16_t GetColor();
+
+void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+void Rectangle(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+// Arc of the ellipse about (x, y) from stAngle to endAngle degrees, 0 pointing right, 90 up, counter-clockwise.
+void Ellipse(std::int16_t x, std::int16_t y, std::uint16_t stAngle, std::uint16_t endAngle,
+             std::uint16_t xRadius, std::uint16_t yRadius);
+void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t color);
+std::uint16_t GetPixel(std::int16_t x, std::int16_t y);
+
+void MoveTo(std::int16_t x, std::int16_t y);
+std::int16_t GetX();
+std::int16_t GetY();
+// Draws text at the current position and moves the position right by TextWidth(text).
+void OutText(std::string_view text);
+// Draws text with its top-left corner at (x, y); the position does not move.
+void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text);
+std::int16_t TextWidth(std::string_view text);
+
+void SetViewPort(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, bool clip);
+void ClearViewPort();
+
+void GetFillPattern(FillPatternType& pattern);
+void SetFillPattern(const FillPatternType& pattern, std::uint16_t color);
+// Fills the area holding (x, y) that is bounded by the border colour and the viewport.
+void FloodFill(std::int16_t x, std::int16_t y, std::uint16_t border);
+
+// Machine side.
+void SetMachineAdapter(Adapter adapter);
+Adapter MachineAdapter();
+bool GraphicsActive();
+Framebuffer& Screen();
+// Forgets all graphics state: no driver registered, graphics off.
+void ResetGraph();
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+// The one narrow interface every backend (window, headless, browser) implements.
+// The game never talks to a host directly: the graphics, console and mouse
+// services of this folder do.
+
+#include <cstdint>
+
+#include "platform/adapter.hpp"
+#include "platform/framebuffer.hpp"
+
+namespace platform {
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // Opens the display for the adapter; false when there is none (InitGraph then fails).
+    virtual bool Open(Adapter adapter) = 0;
+    // Closes the display (text mode again); harmless when not open.
+    virtual void Close() = 0;
+    // Shows the framebuffer as drawn so far; the host clears its dirty rectangle.
+    virtual void Present(Framebuffer& screen) = 0;
+    // Lets ms of game time pass from game time start, delivering the events due in [start, start + ms).
+    virtual void Pause(std::uint64_t start, std::uint16_t ms) = 0;
+    // Idles until input arrives or a quit is asked; returns the game time after the wait.
+    virtual std::uint64_t WaitForInput(std::uint64_t now) = 0;
+    // Moves the OS pointer to match the driver's new position.
+    virtual void WarpPointer(std::uint16_t x, std::uint16_t y) = 0;
+    // True once a quit is asked: window closed, a scripted quit due by game time now, end of a headless run.
+    virtual bool QuitRequested(std::uint64_t now) = 0;
+    // Called after every frame with its number; the headless host decides its end here.
+    virtual void FrameEnded(std::uint32_t frame) { (void)frame; }
+    // Wall-clock time of day in milliseconds, for seeding.
+    virtual std::uint64_t TimeOfDayMs() const = 0;
+};
+
+// The host in use; set once by main before anything else starts.
+void SetHost(Host* host);
+Host& CurrentHost();
+bool HasHost();
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#include "platform/host_headless.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/crt.hpp"
+
+namespace platform {
+
+HeadlessHost::HeadlessHost(std::vector<InputEvent> events, bool framesGiven)
+    : feed_(std::move(events)), framesGiven_(framesGiven) {}
+
+bool HeadlessHost::Open(Adapter) {
+    return true;
+}
+
+void HeadlessHost::Pause(std::uint64_t start, std::uint16_t ms) {
+    feed_.DeliverDue(start + ms);
+}
+
+std::uint64_t HeadlessHost::WaitForInput(std::uint64_t now) {
+    if (feed_.Empty()) {
+        // Nothing more will ever arrive: stop waiting.
+        finished_ = true;
+        return now;
+    }
+    const std::uint64_t due = std::max(now, feed_.Next().Time);
+    // Game time jumps to the next event; everything stamped up to then arrives together.
+    while (!feed_.Empty() && feed_.Next().Time <= due) feed_.DeliverNext();
+    return due;
+}
+
+bool HeadlessHost::QuitRequested(std::uint64_t now) {
+    return finished_ || feed_.QuitDue(now);
+}
+
+void HeadlessHost::FrameEnded(std::uint32_t) {
+    // The script's last keys must still be acted on: end only once they have been read.
+    if (!framesGiven_ && feed_.AllInputDelivered() && KeystrokesWaiting() == 0) finished_ = true;
+}
+
+std::uint64_t HeadlessHost::TimeOfDayMs() const {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace platform

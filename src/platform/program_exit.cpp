@@ -1,0 +1,9 @@
+#include "platform/program_exit.hpp"
+
+namespace platform {
+
+void ExitProgram(int code) {
+    throw ProgramExit{code};
+}
+
+}  // namespace platform

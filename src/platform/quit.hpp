@@ -1,0 +1,26 @@
+#pragma once
+// Quit requests from outside the game: a signal, the end of --frames, or the host's own.
+
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+// True once a quit is asked; tested by the frame loop after its own two tests, and by the waits.
+bool QuitRequested();
+// Ask for a quit right after this frame number.
+void SetFrameLimit(std::optional<std::uint32_t> frames);
+// The frame loop reports each finished frame.
+void NoteFrameEnded(std::uint32_t frame);
+std::uint32_t FramesRun();
+// SIGINT, SIGTERM and SIGHUP ask for a quit; a second SIGINT while quitting ends at once.
+void InstallSignalHandlers();
+// The signal that asked for the quit, or 0.
+int QuitSignal();
+// The game time at which a quit was first seen, if one was.
+std::optional<std::uint64_t> QuitTakenAt();
+// The machine itself asks for a quit (a replay that went its own way).
+void RequestQuit();
+void ResetQuit();
+
+}  // namespace platform

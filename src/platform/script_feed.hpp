@@ -1,0 +1,37 @@
+#pragma once
+// Scripted input handed out by game time, shared by the headless host and the window's playback.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/input_event.hpp"
+
+namespace platform {
+
+class ScriptFeed {
+public:
+    ScriptFeed() = default;
+    explicit ScriptFeed(std::vector<InputEvent> events);
+
+    // True when every event, quits included, has been handed out.
+    bool Empty() const { return next_ >= events_.size(); }
+    // The next event in file order; only when not Empty().
+    const InputEvent& Next() const { return events_[next_]; }
+    // Delivers the next event now, stamped with its own time; a quit is only noted.
+    void DeliverNext();
+    // Delivers, in file order, every event stamped before end.
+    void DeliverDue(std::uint64_t end);
+    // True once a scripted quit is due by game time now (it is taken then).
+    bool QuitDue(std::uint64_t now);
+    // True when no mouse or key event is left, whatever quits remain.
+    bool AllInputDelivered() const { return inputLeft_ == 0; }
+
+private:
+    std::vector<InputEvent> events_;
+    std::size_t next_ = 0;
+    std::size_t inputLeft_ = 0;
+    bool quitTaken_ = false;
+};
+
+}  // namespace platform
