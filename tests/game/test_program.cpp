@@ -1,0 +1,110 @@
+// The real program, run as a player's or a tool's shell would run it.
+
+#include <gtest/gtest.h>
+
+#include "support/run_program.hpp"
+
+namespace {
+
+using testsupport::RunProgram;
+
+const std::vector<std::string> NoDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+
+TEST(Program, WithoutADisplayTheGraphicsStopEndsItWithCodeOne) {
+    const auto r = RunProgram({}, NoDisplay);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Out, "External graphics driver registered.\nBGI Error: Graphics not initialized (use InitGraph)\n");
+}
+
+TEST(Program, BadCommandLinesStopBeforeAnythingStarts) {
+    const struct {
+        std::vector<std::string> args;
+        const char* names;
+    } cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--seed"}, "--seed"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "4294967296"}, "--seed"},
+        {{"--frames", "x"}, "--frames"},
+        {{"--frames", "0"}, "--frames"},
+        {{"--shot", "5"}, "--shot"},
+        {{"--scale", "0"}, "--scale"},
+        {{"--adapter", "cga"}, "--adapter"},
+        {{"extra"}, "extra"},
+    };
+    for (const auto& c : cases) {
+        const auto r = RunProgram(c.args, NoDisplay);
+        SCOPED_TRACE(c.names);
+        EXPECT_EQ(r.ExitCode, 2);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_NE(r.Err.find(c.names), std::string::npos) << r.Err;
+        EXPECT_NE(r.Err.find("--help"), std::string::npos) << r.Err;
+        EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+    }
+}
+
+TEST(Program, ScriptErrorsNameTheFileAndLine) {
+    const std::string path = testsupport::TempPath("bad.txt");
+    testsupport::WriteFile(path, "seed 4\n0 move 1 2\n10 jump\n");
+    const auto r = RunProgram({"--headless", "--script", path});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_NE(r.Err.find(path + ":3:"), std::string::npos) << r.Err;
+    // A recording replays only as it was made.
+    testsupport::WriteFile(path, "seed 4\nadapter ega\n");
+    EXPECT_EQ(RunProgram({"--headless", "--script", path, "--seed", "5"}).ExitCode, 2);
+    EXPECT_EQ(RunProgram({"--headless", "--script", path, "--adapter", "vga"}).ExitCode, 2);
+    EXPECT_EQ(RunProgram({"--headless", "--script", path, "--adapter", "ega", "--seed", "4"}).ExitCode, 0);
+    std::remove(path.c_str());
+}
+
+TEST(Program, HeadlessRunWritesItsTraceAndEndsCleanly) {
+    const std::string trace = testsupport::TempPath("trace.jsonl");
+    const auto r = RunProgram({"--headless", "--seed", "7", "--frames", "3", "--trace", trace});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Out, "External graphics driver registered.\n");
+    const std::string text = testsupport::ReadWholeFile(trace);
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0],
+              "{\"event\":\"start\",\"adapter\":\"vga\",\"GetMaxX\":639,\"GetMaxY\":479,\"seed\":7,\"FieldTop\":50,"
+              "\"FieldBottom\":429,\"SeaTop\":350,\"ShipSpan\":73,\"BirdTop\":56,\"BirdSpan\":294,\"HeliMinY\":59,"
+              "\"HeliMaxY\":344,\"FrameDelay\":55}");
+    EXPECT_EQ(lines[1].rfind("{\"event\":\"frame\",\"frame\":1,\"time\":275,\"MouseX\":319,\"MouseY\":239,", 0), 0u)
+        << lines[1];
+    EXPECT_NE(lines[3].find("\"frame\":3,\"time\":825,"), std::string::npos);
+    EXPECT_EQ(lines[4].rfind("{\"event\":\"report\",", 0), 0u);
+    EXPECT_NE(lines[4].find("\"Lives\":3,"), std::string::npos);
+    EXPECT_EQ(lines[5], "{\"event\":\"exit\",\"code\":0}");
+    std::remove(trace.c_str());
+}
+
+TEST(Program, SameSeedAndScriptGiveTheSameTrace) {
+    const std::string script = testsupport::TempPath("same.txt");
+    testsupport::WriteFile(script, "0 move 100 100\n300 down left\n320 up left\n600 move 500 200\n900 down right\n"
+                                   "1000 key z\n1400 up right\n");
+    const std::string a = testsupport::TempPath("a.jsonl");
+    const std::string b = testsupport::TempPath("b.jsonl");
+    ASSERT_EQ(RunProgram({"--headless", "--seed", "99", "--script", script, "--frames", "40", "--trace", a}).ExitCode, 0);
+    ASSERT_EQ(RunProgram({"--headless", "--seed", "99", "--script", script, "--frames", "40", "--trace", b}).ExitCode, 0);
+    EXPECT_EQ(testsupport::ReadWholeFile(a), testsupport::ReadWholeFile(b));
+    EXPECT_GT(testsupport::ReadWholeFile(a).size(), 1000u);
+    // --verify accepts its own trace and names the first field that differs in a changed one.
+    EXPECT_EQ(RunProgram({"--headless", "--seed", "99", "--script", script, "--frames", "40", "--verify", a}).ExitCode, 0);
+    std::string changed = testsupport::ReadWholeFile(a);
+    const auto at = changed.find("\"frame\":5,");
+    ASSERT_NE(at, std::string::npos);
+    const auto delay = changed.find("\"FrameDelay\":", at);
+    // The z read in frame 5 has slowed the game from 55 to 57.
+    ASSERT_EQ(changed.substr(delay, 15), "\"FrameDelay\":57");
+    changed.replace(delay, 15, "\"FrameDelay\":99");
+    testsupport::WriteFile(b, changed);
+    const auto r = RunProgram({"--headless", "--seed", "99", "--script", script, "--frames", "40", "--verify", b});
+    EXPECT_EQ(r.ExitCode, 3);
+    EXPECT_EQ(r.Err, "verify: frame 5: FrameDelay: expected 99, got 57\n");
+    for (const auto& p : {script, a, b}) std::remove(p.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# Rewrites the golden games' expected outcomes with the program given as $1. Review the diff.
+set -euo pipefail
+python3 "$(dirname "$0")/make_scripts.py"
+exec python3 "$(dirname "$0")/golden.py" regenerate "$1"

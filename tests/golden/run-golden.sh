@@ -1,0 +1,3 @@
+#!/usr/bin/env bash
+# CTest entry: the golden games against the program given as $1.
+exec python3 "$(dirname "$0")/golden.py" check "$1"
