@@ -1,0 +1,21 @@
+#include "platform/screen_hash.hpp"
+
+#include <xxhash.h>
+
+namespace platform {
+
+std::uint64_t ScreenHash(const Framebuffer& screen) {
+    return XXH3_64bits(screen.Pixels.data(), screen.Pixels.size());
+}
+
+std::string HashHex(std::uint64_t hash) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i) {
+        text[static_cast<std::size_t>(i)] = Digits[hash & 15];
+        hash >>= 4;
+    }
+    return text;
+}
+
+}  // namespace platform
