@@ -12,8 +12,10 @@ struct DirtyRect {
     bool Empty() const { return x0 > x1 || y0 > y1; }
     void Add(int x, int y) {
         if (Empty()) { x0 = x1 = x; y0 = y1 = y; return; }
-        if (x < x0) x0 = x; if (x > x1) x1 = x;
-        if (y < y0) y0 = y; if (y > y1) y1 = y;
+        x0 = x < x0 ? x : x0;
+        x1 = x > x1 ? x : x1;
+        y0 = y < y0 ? y : y0;
+        y1 = y > y1 ? y : y1;
     }
     void AddRect(int ax0, int ay0, int ax1, int ay1) { Add(ax0, ay0); Add(ax1, ay1); }
     void Clear() { *this = DirtyRect{}; }

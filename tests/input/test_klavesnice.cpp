@@ -46,8 +46,10 @@ TEST_F(Keys, TableActsAndLeavesTheNeutralKey) {
         EXPECT_EQ(Handle(), input::NeutralKey);
         EXPECT_EQ(MouseX, c.x1);
         EXPECT_EQ(MouseY, c.y1);
-        if (*c.keys.begin() != F1 && *c.keys.begin() != 187)
+        if (*c.keys.begin() != F1) {
+            ASSERT_FALSE(host.Warps.empty());
             EXPECT_EQ(host.Warps.back(), std::make_pair(c.x1, c.y1)) << "the driver's pointer follows";
+        }
     }
 }
 
