@@ -17,7 +17,7 @@ TEST(Random, FirstDrawsForSeedZero) {
 }
 
 TEST(Random, SameSeedSameSequenceAndBounds) {
-    for (std::uint16_t n : {1, 2, 7, 100, 294, 65535}) {
+    for (const std::uint16_t n : std::initializer_list<std::uint16_t>{1, 2, 7, 100, 294, 65535}) {
         SCOPED_TRACE(n);
         platform::SetFixedSeed(12345);
         platform::Randomize();
