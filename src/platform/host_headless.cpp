@@ -36,7 +36,8 @@ bool HeadlessHost::QuitRequested(std::uint64_t now) {
 
 void HeadlessHost::FrameEnded(std::uint32_t) {
     // The script's last keys must still be acted on: end only once they have been read.
-    if (!framesGiven_ && feed_.AllInputDelivered() && KeystrokesWaiting() == 0) finished_ = true;
+    // A scripted quit still to come is an event too: the game runs on until it is due.
+    if (!framesGiven_ && feed_.Empty() && KeystrokesWaiting() == 0) finished_ = true;
 }
 
 std::uint64_t HeadlessHost::TimeOfDayMs() const {

@@ -110,6 +110,17 @@ TEST_F(Headless, ScriptedQuitIsTakenOnceGameTimeReachesIt) {
     EXPECT_EQ(platform::QuitTakenAt(), 300u);
 }
 
+TEST_F(Headless, AScriptedQuitStillToComeKeepsTheGameRunning) {
+    Start({Key(0, 'a'), {1000, EventKind::Quit, 0, 0}});
+    platform::Delay(275);
+    platform::ReadKey();
+    platform::NoteFrameEnded(1);
+    EXPECT_FALSE(platform::QuitRequested()) << "the end of the script is the quit, not the last key";
+    platform::Delay(725);
+    platform::NoteFrameEnded(2);
+    EXPECT_TRUE(platform::QuitRequested());
+}
+
 TEST_F(Headless, WaitForInputJumpsToTheNextEventAndStopsWhenNoneIsLeft) {
     Start({{5000, EventKind::Move, 1, 2}, Key(5000, 'q'), Key(6000, 'r')});
     platform::WaitForInput();
