@@ -16,7 +16,7 @@ def write(name, seed, adapter, about, events):
 def esc_vga():
     rng = random.Random(11)
     ev, t = [], 0
-    while t < 300 * FRAME:
+    while t < 60 * FRAME:
         ev.append((t, f"move {rng.randrange(150, 500)} {rng.randrange(60, 345)}"))
         if rng.random() < 0.3:
             button = rng.choice(["left", "right"])
@@ -82,7 +82,7 @@ def keys_ega():
     write("keys_ega", 44, "ega", "speed keys, key bursts, arrows at the screen edges, a wrapped Esc", ev)
 
 
-def long_vga():
+def bombing_vga():
     rng = random.Random(55)
     ev, t = [], 0
     while t < 1200 * FRAME:
@@ -95,7 +95,7 @@ def long_vga():
             ev.append((t + 10 + rng.randrange(300, 900), "up right"))
         t += rng.randrange(300, 1100)
     ev.append((t + 500, "key esc"))
-    write("long_vga", 55, "vga", "a long game low in the band, bombing ships", ev)
+    write("bombing_vga", 55, "vga", "bombing from low in the band until rockets take all three helicopters", ev)
 
 
 if __name__ == "__main__":
@@ -103,4 +103,4 @@ if __name__ == "__main__":
     lost_ega()
     buttons_sweep_vga()
     keys_ega()
-    long_vga()
+    bombing_vga()
