@@ -1,0 +1,70 @@
+#pragma once
+// Where the framebuffer appears in a desktop window, and how the window's pointer maps back onto it.
+// Pure arithmetic, so that the window host stays thin and the mapping can be checked pixel by pixel.
+
+#include <cstdint>
+
+namespace platform {
+
+// The shape of the picture every screen is shown at: 4:3, as the monitors of the day showed 350 rows too.
+constexpr int DisplayWidth = 640;
+constexpr int DisplayHeight = 480;
+
+// A rectangle: left, top, width, height.
+struct PixelRect {
+    int X = 0;
+    int Y = 0;
+    int W = 0;
+    int H = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// A point in whole units (window points, output pixels or framebuffer pixels, as the caller says).
+struct PixelPoint {
+    int X = 0;
+    int Y = 0;
+    friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
+};
+
+// A window as the host sees it: its size in points (pointer coordinates) and in output pixels
+// (more of them than points on a HiDPI screen), and the framebuffer shown in it.
+struct WindowShape {
+    int WindowW = DisplayWidth;
+    int WindowH = DisplayHeight;
+    int OutputW = DisplayWidth;
+    int OutputH = DisplayHeight;
+    int ScreenW = 640;
+    int ScreenH = 480;
+};
+
+// The picture in output pixels: the largest whole multiple of 640x480 that fits, else the largest 4:3
+// rectangle; centred, with black bars around it. Empty for an empty output.
+PixelRect PictureRect(int outputW, int outputH);
+
+// The framebuffer pixel under the window point (x, y), clamped to the screen (a point on a bar gives the edge).
+PixelPoint WindowToScreen(const WindowShape& shape, int x, int y);
+
+// The window point over the middle of framebuffer pixel (x, y), clamped to the screen; where the picture is at
+// least the framebuffer's size in points, WindowToScreen gives (x, y) back.
+PixelPoint ScreenToWindow(const WindowShape& shape, int x, int y);
+
+// The integer window scale that fits a usable desktop area with room for the window's frame; at least 1.
+int FittingScale(int usableW, int usableH);
+
+// Turns relative pointer motion in window points into whole framebuffer pixels at the picture's own scale,
+// keeping the remainders, so that slow motion adds up instead of being lost.
+class MotionScaler {
+public:
+    // The framebuffer pixels that motion (dx, dy) amounts to, with what earlier calls left over.
+    PixelPoint Add(const WindowShape& shape, int dx, int dy);
+    // Forgets the remainders (the pointer was put somewhere else).
+    void Reset();
+
+private:
+    std::int64_t restX_ = 0;
+    std::int64_t restY_ = 0;
+    std::int64_t unitX_ = 0;  // the denominators the remainders count in; a new shape starts afresh
+    std::int64_t unitY_ = 0;
+};
+
+}  // namespace platform
