@@ -1,0 +1,127 @@
+// Cost per call of the drawing primitives the game uses most, on a 640x480
+// screen without a display. "pixels" is the number of pixels one call writes,
+// so items_per_second reads as pixels written per second.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "platform/graph.hpp"
+#include "platform/host.hpp"
+
+namespace {
+
+class NullHost : public platform::Host {
+public:
+    bool Open(platform::Adapter) override { return true; }
+    void Close() override {}
+    void Present(platform::Framebuffer& screen) override { screen.Dirty.Clear(); }
+    void Pause(std::uint64_t, std::uint16_t) override {}
+    std::uint64_t WaitForInput(std::uint64_t now) override { return now; }
+    void WarpPointer(std::uint16_t, std::uint16_t) override {}
+    bool QuitRequested(std::uint64_t) override { return false; }
+    std::uint64_t TimeOfDayMs() const override { return 0; }
+};
+
+NullHost host;
+
+void StartGraphics() {
+    platform::ResetGraph();
+    platform::SetHost(&host);
+    platform::SetMachineAdapter(platform::Adapter::Vga);
+    platform::RegisterBGIdriver(platform::EgaVgaDriverImage());
+    std::int16_t driver = platform::Detect;
+    std::int16_t mode = 0;
+    platform::DetectGraph(driver, mode);
+    platform::InitGraph(driver, mode, "");
+}
+
+// How many pixels one call of draw writes on a clear screen.
+int PixelsWritten(const std::function<void()>& draw) {
+    platform::ClearDevice();
+    platform::SetColor(15);
+    draw();
+    const auto& p = platform::Screen().Pixels;
+    const auto n = static_cast<int>(std::count(p.begin(), p.end(), 15));
+    platform::ClearDevice();
+    return n;
+}
+
+// Runs draw once per iteration, switching colours so that every call writes.
+void Measure(benchmark::State& state, const std::function<void()>& draw) {
+    StartGraphics();
+    const int pixels = PixelsWritten(draw);
+    std::uint16_t color = 1;
+    for (auto _ : state) {
+        platform::SetColor(color);
+        draw();
+        color = static_cast<std::uint16_t>(color ^ 3);
+    }
+    state.counters["pixels"] = pixels;
+    state.SetItemsProcessed(state.iterations() * pixels);
+    benchmark::DoNotOptimize(platform::Screen().Pixels.data());
+}
+
+void BM_LineShort(benchmark::State& state) {
+    Measure(state, [] { platform::Line(300, 200, 315, 206); });
+}
+BENCHMARK(BM_LineShort);
+
+void BM_LineLong(benchmark::State& state) {
+    Measure(state, [] { platform::Line(0, 0, 639, 479); });
+}
+BENCHMARK(BM_LineLong);
+
+struct ArcCase {
+    const char* name;
+    std::int16_t dx;
+    std::uint16_t start, end, rx, ry;
+};
+
+constexpr ArcCase Arcs[] = {
+    {"rocket_dome", 0, 0, 180, 2, 6},     {"bird_arch", -8, 0, 180, 8, 5},
+    {"shot_dome", 0, 90, 270, 6, 2},      {"bomb_dome", 0, 180, 360, 2, 6},
+    {"heli_body", 0, 0, 360, 10, 5},      {"tail_rotor", 30, 0, 360, 5, 3},
+};
+
+void BM_FigureArc(benchmark::State& state) {
+    const ArcCase& a = Arcs[state.range(0)];
+    state.SetLabel(a.name);
+    Measure(state, [&a] {
+        platform::Ellipse(static_cast<std::int16_t>(320 + a.dx), 240, a.start, a.end, a.rx, a.ry);
+    });
+}
+BENCHMARK(BM_FigureArc)->DenseRange(0, 5);
+
+void BM_OutTextXY48(benchmark::State& state) {
+    static constexpr std::string_view text = "Z celkoveho poctu 123 nepratel jsi zasahl 45 kr.";
+    static_assert(text.size() == 48);
+    Measure(state, [] { platform::OutTextXY(0, 469, text); });
+}
+BENCHMARK(BM_OutTextXY48);
+
+// The end-of-game report's box: a 321 x 241 viewport filled solid. Each call
+// fills the whole box again, over the previous call's colour.
+void BM_FloodFillReportBox(benchmark::State& state) {
+    StartGraphics();
+    const platform::FillPatternType solid{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    platform::SetViewPort(159, 119, 479, 359, true);
+    platform::ClearViewPort();
+    std::uint16_t color = 1;
+    for (auto _ : state) {
+        platform::SetFillPattern(solid, color);
+        platform::FloodFill(0, 0, 15);
+        color = static_cast<std::uint16_t>(color ^ 3);
+    }
+    state.counters["pixels"] = 321 * 241;
+    state.SetItemsProcessed(state.iterations() * 321 * 241);
+    benchmark::DoNotOptimize(platform::Screen().Pixels.data());
+}
+BENCHMARK(BM_FloodFillReportBox);
+
+}  // namespace
+
+BENCHMARK_MAIN();
