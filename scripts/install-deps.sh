@@ -12,7 +12,7 @@ for group in "${groups[@]}"; do
     build) packages+=(cmake make g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev) ;;
     test)  packages+=(cmake make g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev
                       googletest libgtest-dev libgmock-dev libbenchmark-dev
-                      xvfb xauth xdotool openbox x11-utils python3) ;;
+                      xvfb xauth xdotool openbox x11-utils x11-apps python3) ;;
     web)   packages+=(emscripten nodejs npm chromium python3) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""A real window game, recorded, replayed headless and in a window: the same game every time.
+
+The game runs under Xvfb at scale 1; xdotool moves the pointer fast and irregularly and clicks in the
+middle of pauses. Its recording must replay headless into exactly the trace the window wrote, screen
+hashes included, and a window replay of it must give that trace again.
+"""
+import random
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from xsession import XSession  # noqa: E402
+
+
+def fail(message):
+    print(f"window-replay: FAILED: {message}")
+    sys.exit(1)
+
+
+def main():
+    binary = sys.argv[1]
+    rng = random.Random(2026)
+    with tempfile.TemporaryDirectory() as tmp, XSession() as x:
+        tmp = Path(tmp)
+        record, played, headless, replayed = (tmp / n for n in ("game.txt", "played.jsonl", "headless.jsonl",
+                                                               "replayed.jsonl"))
+        game = subprocess.Popen([binary, "--scale", "1", "--seed", "77", "--record", record, "--trace", played],
+                                env=x.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        window = x.find_window("Vrtulnik")
+        x.xdotool("windowactivate", "--sync", window, check=False)
+        end = time.time() + 12
+        while time.time() < end:
+            x.xdotool("mousemove", "--window", window, rng.randrange(0, 640), rng.randrange(0, 480))
+            if rng.random() < 0.15:
+                button = rng.choice([1, 3])
+                x.xdotool("mousedown", button)
+                time.sleep(rng.uniform(0.0, 0.4))
+                x.xdotool("mouseup", button)
+            if rng.random() < 0.05:
+                x.xdotool("key", rng.choice(["a", "z", "Up", "Left"]))
+            time.sleep(rng.uniform(0.0, 0.03))
+        x.xdotool("key", "Escape")
+        time.sleep(1.0)
+        x.xdotool("key", "space")
+        try:
+            out, err = game.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            game.kill()
+            fail("the window game did not end")
+        if game.returncode != 0:
+            fail(f"the window game ended with {game.returncode}: {err}")
+        frames = played.read_text().count('"event":"frame"')
+        if frames < 20:
+            fail(f"only {frames} frames were played")
+
+        r = subprocess.run([binary, "--headless", "--script", record, "--trace", headless], capture_output=True,
+                           text=True, timeout=120)
+        if r.returncode != 0:
+            fail(f"headless replay exited {r.returncode}: {r.stderr}")
+        if headless.read_text() != played.read_text():
+            v = subprocess.run([binary, "--headless", "--script", record, "--verify", played], capture_output=True,
+                               text=True, timeout=120)
+            fail(f"headless replay differs: {v.stderr.strip()}")
+
+        r = subprocess.run([binary, "--scale", "1", "--script", record, "--trace", replayed], env=x.env,
+                           capture_output=True, text=True, timeout=300)
+        if r.returncode != 0:
+            fail(f"window replay exited {r.returncode}: {r.stderr}")
+        if replayed.read_text() != played.read_text():
+            fail("the window replay differs from the game it replays")
+        print(f"window-replay: ok ({frames} frames, {len(record.read_text().splitlines())} recorded lines)")
+        print("1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,60 @@
+"""A private X display for real-window tests: Xvfb on a free display number with openbox."""
+import os
+import shutil
+import subprocess
+import time
+
+
+def _free_display():
+    for n in range(90, 400):
+        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            return n
+    raise RuntimeError("no free X display number")
+
+
+class XSession:
+    def __init__(self, width=1280, height=1024):
+        for tool in ("Xvfb", "openbox", "xdotool", "xdpyinfo"):
+            if shutil.which(tool) is None:
+                raise RuntimeError(f"{tool} is missing (scripts/install-deps.sh test installs it)")
+        self.number = _free_display()
+        self.display = f":{self.number}"
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("SDL_VIDEODRIVER", None)
+        deadline = time.time() + 30
+        while subprocess.run(["xdpyinfo"], env=self.env, capture_output=True).returncode != 0:
+            if time.time() > deadline or self.xvfb.poll() is not None:
+                raise RuntimeError("Xvfb did not start")
+            time.sleep(0.1)
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def xdotool(self, *args, check=True):
+        return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True,
+                              check=check, timeout=30).stdout
+
+    def find_window(self, name, timeout=30):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            out = self.xdotool("search", "--name", name, check=False).split()
+            if out:
+                return int(out[0])
+            time.sleep(0.1)
+        raise RuntimeError(f"no window named {name!r} appeared")
+
+    def close(self):
+        for proc in (self.wm, self.xvfb):
+            proc.terminate()
+            try:
+                proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
