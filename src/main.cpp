@@ -96,8 +96,15 @@ int main(int argc, char** argv) {
     std::string error;
     if (options.TracePath && !observer.OpenTrace(*options.TracePath, error)) return Fail("vrtulnik: " + error);
     if (options.VerifyPath && !observer.LoadVerify(*options.VerifyPath, error)) return Fail("vrtulnik: " + error);
-    for (const auto& [frame, path] : options.Shots) observer.AddShot(frame, path);
-    if (options.ScreenshotPath) observer.SetScreenshot(*options.ScreenshotPath);
+    // Screenshots are written late, so their places are tried now: a bad path stops the run before it starts.
+    for (const auto& [frame, path] : options.Shots) {
+        if (!platform::CanWrite(path, error)) return Fail("vrtulnik: " + error);
+        observer.AddShot(frame, path);
+    }
+    if (options.ScreenshotPath) {
+        if (!platform::CanWrite(*options.ScreenshotPath, error)) return Fail("vrtulnik: " + error);
+        observer.SetScreenshot(*options.ScreenshotPath);
+    }
     std::unique_ptr<Recorder> recorder;
     if (options.RecordPath) {
         recorder = std::make_unique<Recorder>();

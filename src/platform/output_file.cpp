@@ -120,4 +120,18 @@ void OutputFile::Abandon() {
     failure_ = 0;
 }
 
+bool CanWrite(const std::string& path, std::string& error) {
+    struct stat info {};
+    if (!path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) {
+        // Opening a pipe to probe it would wait for its reader and then hand it an early end.
+        if (::access(path.c_str(), W_OK) == 0) return true;
+        error = Why(path, "cannot write", errno);
+        return false;
+    }
+    OutputFile probe;
+    if (!probe.Open(path, error)) return false;
+    probe.Abandon();
+    return true;
+}
+
 }  // namespace platform

@@ -33,4 +33,8 @@ private:
     int failure_ = 0;        // errno of the first failed write
 };
 
+// True when path could be written now: its temporary is made and dropped again, nothing else is touched;
+// false with "PATH: why" as Open gives it.
+bool CanWrite(const std::string& path, std::string& error);
+
 }  // namespace platform
