@@ -503,7 +503,9 @@ void DrawText(Framebuffer& fb, const ClipRect& clip, Origin origin, int x, int y
             bool drew;
             if (rowsInside && gx >= c.x0 && gx + GlyphSize - 1 <= c.x1) {
                 DrawGlyphInside(rowStart + gx, fb.Width, *glyph, color8);
-                drew = *glyph != Glyph8x8{};
+                std::uint64_t rows;
+                std::memcpy(&rows, glyph->data(), sizeof rows);
+                drew = rows != 0;
             } else {
                 drew = DrawGlyphClipped(fb, c, gx, gy, *glyph, color);
             }
