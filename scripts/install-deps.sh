@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and its tests need, when any is missing.
-# Usage: scripts/install-deps.sh [group...]   groups: build (default), test, web
+# Usage: scripts/install-deps.sh [group...]   groups: build (default), test, web, fuzz
 set -euo pipefail
 
 groups=("$@")
@@ -14,6 +14,7 @@ for group in "${groups[@]}"; do
                       googletest libgtest-dev libgmock-dev libbenchmark-dev
                       xvfb xauth xdotool openbox x11-utils x11-apps python3) ;;
     web)   packages+=(emscripten nodejs npm chromium python3) ;;
+    fuzz)  packages+=(clang libclang-rt-14-dev) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
