@@ -15,7 +15,11 @@
 #include "platform/delivery.hpp"
 #include "platform/graph.hpp"
 #include "platform/host_headless.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/host_web.hpp"
+#else
 #include "platform/host_sdl.hpp"
+#endif
 #include "platform/options.hpp"
 #include "platform/output_file.hpp"
 #include "platform/program_exit.hpp"
@@ -43,6 +47,7 @@ public:
     void Finish() {
         platform::SetDeliveryObserver({});
         if (const auto at = platform::QuitTakenAt()) Write(platform::FormatEvent({*at, platform::EventKind::Quit, 0, 0}) + "\n");
+        Write(platform::FormatScriptTrailer());
         std::string error;
         if (!failed_ && !file_.Commit(error)) std::fprintf(stderr, "vrtulnik: %s\n", error.c_str());
     }
@@ -112,6 +117,11 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<platform::Host> host;
+#ifdef __EMSCRIPTEN__
+    // In the page, the headless machine is a scripted game on the virtual clock, drawn to the canvas.
+    host = std::make_unique<platform::WebHost>(options.Headless ? platform::WebClock::Virtual : platform::WebClock::Real,
+                                               std::move(script.Events), options.Frames.has_value());
+#else
     if (options.Headless) {
         host = std::make_unique<platform::HeadlessHost>(std::move(script.Events), options.Frames.has_value());
     } else {
@@ -122,6 +132,7 @@ int main(int argc, char** argv) {
         if (options.ScriptPath) window.Playback = std::move(script.Events);
         host = std::make_unique<platform::SdlHost>(std::move(window));
     }
+#endif
     platform::SetHost(host.get());
     platform::SetMachineAdapter(adapter);
     platform::SetFixedSeed(seed);

@@ -17,6 +17,9 @@ namespace platform {
 namespace {
 
 constexpr std::size_t MaxLineLength = 4096;
+// The first and last lines of a file that --record wrote.
+constexpr std::string_view RecordingStart = "# vrtulnik recording";
+constexpr std::string_view RecordingEnd = "# end of recording";
 constexpr std::uint64_t MaxTime = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 constexpr std::uint64_t MaxCoordinate = 65535;
 // A recording carries the seed the game really used, which is the time of day in milliseconds when none
@@ -110,6 +113,9 @@ public:
             Line(pending_);
             pending_.clear();
         }
+        // A recording says where it ends, so one cut short is not replayed as if it were whole.
+        if (!failed_ && recording_ && lastLine_ != RecordingEnd)
+            Fail("recording cut short (its last line is not '" + std::string(RecordingEnd) + "')");
         if (failed_) return {false, {}, error_};
         return {true, std::move(script_), {}};
     }
@@ -130,6 +136,8 @@ private:
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.size() > MaxLineLength) return Fail("line longer than 4096 characters");
         if (line.find('\0') != std::string_view::npos) return Fail("line contains a NUL byte");
+        if (lineNumber_ == 1 && line == RecordingStart) recording_ = true;
+        if (recording_ && line.find_first_not_of(" \t") != std::string_view::npos) lastLine_ = line;
         if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
 
         tokens_.clear();
@@ -285,6 +293,8 @@ private:
     std::uint64_t adapterLine_ = 0;
     std::uint64_t lastTime_ = 0;
     bool sawEvent_ = false;
+    bool recording_ = false;
+    std::string lastLine_;
     bool failed_ = false;
     std::string error_;
     Script script_;
@@ -317,6 +327,10 @@ ScriptResult LoadScript(const std::string& path) {
     return parser.Finish();
 }
 
+std::string FormatScriptTrailer() {
+    return std::string(RecordingEnd) + "\n";
+}
+
 std::string FormatEvent(const InputEvent& event) {
     std::string line = std::to_string(event.Time) + " ";
     switch (event.Kind) {
@@ -345,7 +359,7 @@ std::string FormatEvent(const InputEvent& event) {
 }
 
 std::string FormatScriptHeader(std::uint64_t seed, Adapter adapter) {
-    return "# vrtulnik recording\nseed " + std::to_string(seed) + "\nadapter " + std::string(AdapterName(adapter)) +
+    return std::string(RecordingStart) + "\nseed " + std::to_string(seed) + "\nadapter " + std::string(AdapterName(adapter)) +
            "\n";
 }
 

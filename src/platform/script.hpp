@@ -35,5 +35,7 @@ ScriptResult LoadScript(const std::string& path);
 std::string FormatEvent(const InputEvent& event);
 // The header a recording starts with: a comment, then the seed and adapter lines, each ending in a newline.
 std::string FormatScriptHeader(std::uint64_t seed, Adapter adapter);
+// The line a recording ends with; a file that starts as a recording but lacks it was cut short.
+std::string FormatScriptTrailer();
 
 }  // namespace platform

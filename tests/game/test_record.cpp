@@ -22,6 +22,17 @@ TEST(Record, AHeadlessRecordingReplaysIntoTheSameTrace) {
     ASSERT_EQ(RunProgram({"--headless", "--script", record, "--trace", second}).ExitCode, 0);
     EXPECT_EQ(ReadWholeFile(first), ReadWholeFile(second));
     EXPECT_EQ(RunProgram({"--headless", "--script", record, "--verify", first}).ExitCode, 0);
+
+    // Cut short anywhere, even between two whole lines, a recording is refused rather than half-played.
+    testsupport::WriteFile(record, recording.substr(0, recording.size() / 2));
+    auto r = RunProgram({"--headless", "--script", record, "--trace", second});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_NE(r.Err.find(record + ":"), std::string::npos) << r.Err;
+    const std::size_t lastEvent = recording.rfind('\n', recording.size() - 2);
+    testsupport::WriteFile(record, recording.substr(0, lastEvent + 1));
+    r = RunProgram({"--headless", "--script", record});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_NE(r.Err.find("recording cut short"), std::string::npos) << r.Err;
     for (const auto& p : {record, first, second}) std::remove(p.c_str());
 }
 

@@ -228,6 +228,7 @@ TEST(Script, EveryEventSurvivesFormatAndParse) {
 
     std::string text = FormatScriptHeader(4102444800000ull, Adapter::Ega);
     for (const InputEvent& e : events) text += FormatEvent(e) + "\n";
+    text += FormatScriptTrailer();
     const ScriptResult r = ParseScript(text, "recording.txt");
     ASSERT_TRUE(r.Ok) << r.Error;
     // A clock seed is far above 32 bits; a recording must replay with it.
