@@ -10,6 +10,7 @@
 #include "platform/quit.hpp"
 #include "platform/random.hpp"
 #include "platform/screen_hash.hpp"
+#include "platform/trace_sink.hpp"
 
 namespace game {
 
@@ -34,6 +35,7 @@ bool RunObserver::LoadVerify(const std::string& path, std::string& error) {
 }
 
 void RunObserver::Emit(const std::string& record) {
+    platform::PublishTraceRecord(record);
     if (trace_ && !traceFailed_ && !trace_->Write(record + "\n")) {
         traceFailed_ = true;
         Complain("cannot write the trace; the game goes on without it");

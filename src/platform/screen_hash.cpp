@@ -1,5 +1,9 @@
 #include "platform/screen_hash.hpp"
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no library to link against: the header compiles the hash in.
+#define XXH_INLINE_ALL
+#endif
 #include <xxhash.h>
 
 namespace platform {
