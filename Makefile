@@ -34,3 +34,23 @@ golden: build
 
 clean:
 	rm -rf build build-release build-sanitize
+
+# libFuzzer targets in their own clang build: the regression cases once, then FUZZ_SECONDS per target.
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz soak
+fuzz:
+	@scripts/install-deps.sh build fuzz
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DVRTULNIK_FUZZ=ON -DVRTULNIK_SANITIZE=ON -DVRTULNIK_TESTS=OFF -DVRTULNIK_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_script fuzz_game make_game_corpus
+	fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
+# A million frames of random input under LeakSanitizer, then the same game on the player's build for
+# its memory figures (SOAK_FRAMES to change); about five minutes.
+SOAK_FRAMES ?= 1000000
+soak: test-deps
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS) --target vrtulnik
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS) --target vrtulnik
+	python3 bench/soak.py --frames $(SOAK_FRAMES) build-sanitize/vrtulnik build/vrtulnik
