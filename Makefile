@@ -54,3 +54,9 @@ soak: test-deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS) --target vrtulnik
 	python3 bench/soak.py --frames $(SOAK_FRAMES) build-sanitize/vrtulnik build/vrtulnik
+
+# The browser build: build-web/ then holds the whole site (index.html, vrtulnik.js, vrtulnik.wasm); serve that
+# folder from any static server, e.g. python3 -m http.server -d build-web, and open it in a browser.
+.PHONY: web
+web:
+	@web/build.sh

@@ -13,7 +13,7 @@ for group in "${groups[@]}"; do
     test)  packages+=(cmake make g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev
                       googletest libgtest-dev libgmock-dev libbenchmark-dev
                       xvfb xauth xdotool openbox x11-utils x11-apps python3) ;;
-    web)   packages+=(emscripten nodejs npm chromium python3) ;;
+    web)   packages+=(emscripten chromium python3); command -v npm >/dev/null || packages+=(nodejs npm) ;;
     fuzz)  packages+=(clang libclang-rt-14-dev) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
