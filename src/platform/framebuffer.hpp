@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/pixel_count.hpp"
+
 namespace platform {
 
 // Bounding box of the pixels written since the last present; empty when x0 > x1.
@@ -39,6 +41,7 @@ struct Framebuffer {
     // Writes one pixel; the caller has clipped (x, y) to the screen.
     void Set(int x, int y, std::uint8_t c) {
         Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x)] = c;
+        CountPixels(1);
         Dirty.Add(x, y);
     }
 };

@@ -1,11 +1,13 @@
 #include "platform/raster.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <utility>
 
 #include "platform/font8x8.hpp"
+#include "platform/pixel_count.hpp"
 
 namespace platform {
 
@@ -261,6 +263,7 @@ void DrawGlyphInside(std::uint8_t* topLeft, std::ptrdiff_t stride, const Glyph8x
             std::memcpy(&pixels, topLeft, sizeof pixels);
             pixels = (pixels & ~mask) | (color8 & mask);
             std::memcpy(topLeft, &pixels, sizeof pixels);
+            CountPixels(static_cast<std::uint64_t>(std::popcount(bits)));
         }
         topLeft += stride;
     }
@@ -277,6 +280,7 @@ bool DrawGlyphClipped(Framebuffer& fb, const ClipRect& c, int gx, int gy, const 
             const int x = gx + col;
             if ((bits & (0x80u >> col)) == 0 || x < c.x0 || x > c.x1) continue;
             fb.Pixels[static_cast<std::size_t>(IndexOf(fb, x, y))] = color;
+            CountPixels(1);
             drew = true;
         }
     }
@@ -368,10 +372,12 @@ void DrawLine(Framebuffer& fb, const ClipRect& clip, Origin origin, int x1, int 
     if (dMinor == 0 && xMajor) {
         // A row: the border lines of the field, every frame.
         std::memset(p, color, static_cast<std::size_t>(count + 1));
+        CountPixels(static_cast<std::uint64_t>(count + 1));
         MarkDirty(fb, sx, sy, sx + static_cast<int>(count), sy);
         return;
     }
     *p = color;
+    CountPixels(static_cast<std::uint64_t>(count + 1));
     for (std::int64_t i = count; i > 0; --i) {
         p += majorStep;
         error += twoMinor;
@@ -461,6 +467,7 @@ void DrawArc(Framebuffer& fb, const ClipRect& clip, Origin origin, int cx, int c
             for (const ArcPoint& p : arc.Points)
                 corner[static_cast<std::ptrdiff_t>(p.dy - arc.MinDy) * fb.Width + (p.dx - arc.MinDx)] = color;
         }
+        CountPixels(arc.Points.size());
         MarkDirty(fb, box.x0, box.y0, box.x1, box.y1);
         return;
     }
@@ -470,6 +477,7 @@ void DrawArc(Framebuffer& fb, const ClipRect& clip, Origin origin, int cx, int c
         const int y = ay + p.dy;
         if (!c.Contains(x, y)) continue;
         pixels[IndexOf(fb, x, y)] = color;
+        CountPixels(1);
         drawn.Add(x, y);
     }
     if (!drawn.Empty()) MarkDirty(fb, drawn.x0, drawn.y0, drawn.x1, drawn.y1);
@@ -529,6 +537,7 @@ void FillRect(Framebuffer& fb, const ClipRect& clip, const ClipRect& area, std::
     if (r.Empty()) return;
     const auto width = static_cast<std::size_t>(r.x1 - r.x0 + 1);
     for (int y = r.y0; y <= r.y1; ++y) std::memset(fb.Pixels.data() + IndexOf(fb, r.x0, y), color, width);
+    CountPixels(width * static_cast<std::size_t>(r.y1 - r.y0 + 1));
     MarkDirty(fb, r.x0, r.y0, r.x1, r.y1);
 }
 
@@ -568,6 +577,7 @@ void FloodFillArea(Framebuffer& fb, const ClipRect& clip, Origin origin, int x, 
 
         const auto count = static_cast<std::size_t>(right - left + 1);
         std::memset(seen + left, 1, count);
+        CountPixels(count);
         const unsigned bits = pattern[static_cast<std::size_t>(sy & 7)];
         if (bits == 0xFF || bits == 0x00) {
             std::memset(row + left, bits != 0 ? fillColor : backColor, count);
