@@ -1,7 +1,10 @@
 #include "objects/bod.hpp"
 
+#include <array>
+
 #include "platform/graph.hpp"
 #include "platform/random.hpp"
+#include "platform/sprite.hpp"
 
 namespace objects {
 
@@ -60,7 +63,47 @@ void Bod::HideFigure() {
     DrawFigure();
 }
 
+namespace {
+
+platform::SpriteOp ToSpriteOp(const Primitive& p) {
+    switch (p.Kind) {
+    case PrimitiveKind::Line: return {platform::SpriteOpKind::Line, p.Dx1, p.Dy1, p.Dx2, p.Dy2, 0, 0, 0, 0};
+    case PrimitiveKind::Rectangle: return {platform::SpriteOpKind::Rectangle, p.Dx1, p.Dy1, p.Dx2, p.Dy2, 0, 0, 0, 0};
+    case PrimitiveKind::Ellipse: break;
+    }
+    return {platform::SpriteOpKind::Ellipse, p.Dx1, p.Dy1, 0, 0, p.StartAngle, p.EndAngle, p.XRadius, p.YRadius};
+}
+
+// The kinds' figures rasterised once each: a figure is found by the address of its table.
+struct KnownFigure {
+    const Primitive* Table = nullptr;
+    int Stride = 0;
+    platform::Sprite Pixels;
+};
+constexpr std::size_t FigureCacheSize = 8;
+std::array<KnownFigure, FigureCacheSize> knownFigures;
+std::size_t nextFigure = 0;
+
+const platform::Sprite& SpriteOf(std::span<const Primitive> figure) {
+    const int stride = platform::Screen().Width;
+    for (KnownFigure& known : knownFigures) {
+        if (known.Table == figure.data() && known.Stride == stride) return known.Pixels;
+    }
+    std::vector<platform::SpriteOp> ops;
+    ops.reserve(figure.size());
+    for (const Primitive& p : figure) ops.push_back(ToSpriteOp(p));
+    KnownFigure& slot = knownFigures[nextFigure];
+    nextFigure = (nextFigure + 1) % FigureCacheSize;
+    slot = KnownFigure{figure.data(), stride, platform::BuildSprite(ops, stride)};
+    return slot.Pixels;
+}
+
+}  // namespace
+
+// A figure wholly on the screen is drawn from its rasterised pixels; one that the clip cuts, and
+// one whose coordinates could wrap at 16 bits, primitive by primitive, with every sum wrapping.
 void Bod::DrawFigure() const {
+    if (platform::DrawSprite(SpriteOf(Figure()), X, Y)) return;
     for (const Primitive& p : Figure()) {
         switch (p.Kind) {
         case PrimitiveKind::Line:

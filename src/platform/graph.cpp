@@ -4,10 +4,12 @@
 #include <cstddef>
 
 #include "platform/crt.hpp"
+#include "platform/pixel_count.hpp"
 #include "platform/font8x8.hpp"
 #include "platform/host.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/raster.hpp"
+#include "platform/sprite.hpp"
 
 namespace platform {
 
@@ -282,6 +284,43 @@ void Ellipse(std::int16_t x, std::int16_t y, std::uint16_t stAngle, std::uint16_
         return;
     }
     DrawArc(s.Screen, DrawingClip(), ViewOrigin(), x, y, FindArc(xRadius, yRadius, stAngle, endAngle), s.Color);
+}
+
+bool DrawSprite(const Sprite& sprite, std::int16_t x, std::int16_t y) {
+    RequireGraphics();
+    GraphState& s = State();
+    Framebuffer& fb = s.Screen;
+    if (sprite.Empty() || sprite.Stride != fb.Width) return false;
+    // The clip lies on the screen, so a figure inside it has all its coordinates near the screen:
+    // none of the 16-bit sums its primitives would take can wrap, and the pixels are theirs.
+    const int x0 = s.Offset.x + x + sprite.MinDx;
+    const int y0 = s.Offset.y + y + sprite.MinDy;
+    const int x1 = s.Offset.x + x + sprite.MaxDx;
+    const int y1 = s.Offset.y + y + sprite.MaxDy;
+    const ClipRect& c = s.Clip;
+    if (x0 < c.x0 || y0 < c.y0 || x1 > c.x1 || y1 > c.y1) return false;
+    std::uint8_t* const corner = fb.Pixels.data() + static_cast<std::ptrdiff_t>(y0) * fb.Width + x0;
+    const std::uint8_t color = s.Color;
+    const std::ptrdiff_t* offset = sprite.Offsets.data();
+    const std::ptrdiff_t* const end = offset + sprite.Offsets.size();
+    for (; end - offset >= 4; offset += 4) {
+        corner[offset[0]] = color;
+        corner[offset[1]] = color;
+        corner[offset[2]] = color;
+        corner[offset[3]] = color;
+    }
+    for (; offset != end; ++offset) corner[*offset] = color;
+    CountPixels(sprite.Offsets.size());
+    DirtyRect& d = fb.Dirty;
+    if (d.Empty()) {
+        d.x0 = x0, d.y0 = y0, d.x1 = x1, d.y1 = y1;
+    } else {
+        d.x0 = std::min(d.x0, x0);
+        d.y0 = std::min(d.y0, y0);
+        d.x1 = std::max(d.x1, x1);
+        d.y1 = std::max(d.y1, y1);
+    }
+    return true;
 }
 
 void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t color) {

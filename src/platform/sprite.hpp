@@ -1,0 +1,46 @@
+#pragma once
+// A one-colour figure made of lines, rectangles and elliptic arcs, rasterised once and kept as the
+// offsets of its pixels. Drawing it wholly inside the clip then costs one store a pixel instead of
+// each primitive's setup and clipping; it sets exactly the pixels its primitives set, because the
+// offsets are what the rasteriser drew for them (a figure drawn unclipped is the same wherever it is).
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+// The primitives a sprite is made of.
+enum class SpriteOpKind : std::uint8_t { Line, Rectangle, Ellipse };
+
+// One primitive about the figure's reference point: a line or rectangle from (X1, Y1) to (X2, Y2), or
+// the arc about (X1, Y1) from StartAngle to EndAngle degrees with radii XRadius, YRadius.
+struct SpriteOp {
+    SpriteOpKind Kind = SpriteOpKind::Line;
+    int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    int StartAngle = 0, EndAngle = 0, XRadius = 0, YRadius = 0;
+};
+
+// The pixels of a figure relative to its reference point, each once, with their bounding box.
+struct Sprite {
+    int MinDx = 0, MinDy = 0, MaxDx = -1, MaxDy = -1;  // MaxDx < MinDx when there are no pixels
+    int Stride = 0;                                    // row length Offsets were made for
+    std::vector<std::ptrdiff_t> Offsets;               // of each pixel from the box's top-left corner
+    bool Empty() const { return MaxDx < MinDx; }
+};
+
+// The largest reach of a primitive from the reference point that a sprite takes; a figure that
+// reaches further is drawn primitive by primitive.
+inline constexpr int LargestSpriteReach = 1024;
+
+// Rasterises ops as the rasteriser draws them and keeps their pixels for rows of stride bytes;
+// an empty sprite when a primitive reaches past LargestSpriteReach.
+Sprite BuildSprite(std::span<const SpriteOp> ops, int stride);
+
+// Draws the sprite in the drawing colour with its reference point at (x, y) of the viewport, when the
+// whole figure lies inside the clip; false, with nothing drawn, otherwise (the caller then draws the
+// primitives one by one, which clips each). Stops the program as every drawing does without graphics.
+bool DrawSprite(const Sprite& sprite, std::int16_t x, std::int16_t y);
+
+}  // namespace platform
