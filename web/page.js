@@ -141,7 +141,9 @@
       endText.textContent = 'Program skončil s kódem ' + code + '.';
     } else {
       endText.textContent = 'Hra skončila.';
+      say(scripted ? 'Skript doběhl.' : 'Hra skončila.');
     }
+    hint.textContent = 'Novou hru nabízí tlačítko Hrát znovu; záznam hry lze přehrát i v programu vrtulnik.';
     try {
       const record = Module.FS.readFile(RecordFile, { encoding: 'utf8' });
       const link = document.getElementById('record');
@@ -150,8 +152,8 @@
     } catch (e) {
       // A scripted game or a bad address records nothing.
     }
+    // Not focused: a key still pressed after the report must not start a new game by itself.
     end.hidden = false;
-    document.getElementById('again').focus();
   }
 
   function commandLine() {

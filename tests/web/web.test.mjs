@@ -357,6 +357,43 @@ test('Esc shows the report; the pointer lock takes the first Esc; a key then end
   assert.deepEqual(errors, []);
 });
 
+test('a game played in the page is recorded, and the recording replays natively into the same trace', async (t) => {
+  const { page, errors } = await openGame(t, '?seed=12');
+  await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame'));
+  // Input all through the frames, so that events land in every one of a frame's five pauses, each one
+  // stamped with the game time it came at.
+  const box = await page.locator('#canvas').boundingBox();
+  for (let i = 0; i < 80; ++i) {
+    const a = i / 8;
+    await page.mouse.move(box.x + box.width * (0.5 + 0.4 * Math.cos(a)), box.y + box.height * (0.5 + 0.3 * Math.sin(2 * a)));
+    if (i % 20 === 3) await page.mouse.down({ button: i % 40 === 3 ? 'left' : 'right' });
+    if (i % 20 === 12) await page.mouse.up({ button: i % 40 === 12 ? 'left' : 'right' });
+    if (i % 16 === 7) await page.keyboard.press(['z', 'ArrowDown', 'a', 'ArrowRight', 'x'][(i >> 4) % 5]);
+    await page.waitForTimeout(37);
+  }
+  if (await page.evaluate(() => document.pointerLockElement === canvas)) {
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => document.pointerLockElement === null);
+  }
+  await page.keyboard.press('Escape');
+  await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'report'));
+  await page.keyboard.press('Enter');
+  await waitFor(page, () => vrtulnik.done);
+
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vrtulnik-web-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#record').click()]);
+  const recording = path.join(dir, 'zaznam.txt');
+  await download.saveAs(recording);
+  const trace = path.join(dir, 'trace.jsonl');
+  const records = await page.evaluate(() => vrtulnik.trace);
+  fs.writeFileSync(trace, records.map((r) => JSON.stringify(r)).join('\n') + '\n');
+  t.diagnostic(`${records.length} records, ${fs.readFileSync(recording, 'utf8').split('\n').length} lines of recording`);
+  // --verify exits 3 at the first record that differs.
+  execFileSync(Native, ['--headless', '--script', recording, '--verify', trace], { stdio: ['ignore', 'ignore', 'inherit'] });
+  assert.deepEqual(errors, []);
+});
+
 for (const { name, query, args, endsAtReportWait } of [
   { name: 'a script with its own seed, on VGA', query: 'script=scripts/play_vga.script', args: [], endsAtReportWait: true },
   {
