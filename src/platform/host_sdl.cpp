@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/crt.hpp"
@@ -13,15 +15,22 @@
 #include "platform/mouse_driver.hpp"
 #include "platform/png.hpp"
 #include "platform/quit.hpp"
+#include "platform/screenshot_file.hpp"
 
 namespace platform {
 
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// The picture is shown at 4:3 whatever the number of rows, as the monitors of the day did.
-constexpr int DisplayW = 640;
-constexpr int DisplayH = 480;
+// The longest the host sleeps in one go: a signal or a closed window is noticed within this.
+constexpr int MaxSleepMs = 20;
+// A warp's own motion event arrives within this, or it is not coming.
+constexpr std::uint32_t WarpEchoMs = 500;
+
+constexpr std::string_view Title = "Vrtulnik";
+constexpr std::string_view PlaybackTitle = " - prehravani zaznamu (playing a recording)";
+constexpr std::string_view CapturedTitle = " - mys zachycena, uvolni ji Alt+Tab (pointer captured: Alt+Tab releases it)";
+constexpr std::string_view ReleasedTitle = " - kliknutim zachytis mys (click to capture the pointer)";
 
 struct KeyMapping {
     SDL_Keycode Sym;
@@ -41,6 +50,13 @@ constexpr KeyMapping KeyTable[] = {
     {SDLK_F9, true, 67},       {SDLK_F10, true, 68},
 };
 
+// The keypad with Num Lock off is the PC's second set of cursor keys (with it on, the digits come as text).
+constexpr KeyMapping KeypadTable[] = {
+    {SDLK_KP_8, true, 72}, {SDLK_KP_2, true, 80}, {SDLK_KP_4, true, 75}, {SDLK_KP_6, true, 77},
+    {SDLK_KP_7, true, 71}, {SDLK_KP_1, true, 79}, {SDLK_KP_9, true, 73}, {SDLK_KP_3, true, 81},
+    {SDLK_KP_0, true, 82}, {SDLK_KP_PERIOD, true, 83},
+};
+
 std::uint64_t MsSince(Clock::time_point t0) {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
 }
@@ -50,8 +66,30 @@ bool DriverIsNoDisplay() {
     if (chosen != nullptr && *chosen != '\0') return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr) return true;
-    const std::string name = driver;
+    const std::string_view name = driver;
     return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+// Where the windowing system does not let a program move the pointer, only a captured pointer can follow
+// SetMousePos.
+bool PointerCannotWarp() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::string_view(driver) == "wayland";
+}
+
+const KeyMapping* Find(const KeyMapping* begin, const KeyMapping* end, SDL_Keycode sym) {
+    const KeyMapping* found = std::find_if(begin, end, [sym](const KeyMapping& m) { return m.Sym == sym; });
+    return found != end ? found : nullptr;
+}
+
+// The driver's button number for an SDL button, or -1 for one the driver does not have.
+int DriverButtonIndex(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+    }
 }
 }  // namespace
 
@@ -69,46 +107,58 @@ SdlHost::~SdlHost() {
 bool SdlHost::Open(Adapter adapter) {
     width_ = ScreenWidth(adapter);
     height_ = ScreenHeight(adapter);
+    // The program has its own signal handling; SDL's would turn SIGINT into a window close (exit 0).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     videoStarted_ = true;
     if (DriverIsNoDisplay()) {
         Close();
         return false;
     }
+    mode_ = (settings_.Capture || PointerCannotWarp()) ? PointerMode::Capture : PointerMode::Absolute;
+    // SDL drops the click that gives a window the focus. In absolute mode that keeps a bomb from falling
+    // when the player only meant to come back to the game; a released capture, though, is taken again by
+    // exactly that click.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, mode_ == PointerMode::Capture ? "1" : "0");
     int scale = settings_.Scale;
     if (scale <= 0) {
         SDL_Rect usable{};
-        scale = 1;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-            scale = std::max(1, std::min((usable.w - 16) / DisplayW, (usable.h - 64) / DisplayH));
+        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? FittingScale(usable.w, usable.h) : 1;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings_.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Vrtulnik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DisplayW * scale,
-                               DisplayH * scale, flags);
+    window_ = SDL_CreateWindow(Title.data(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DisplayWidth * scale,
+                               DisplayHeight * scale, flags);
     if (window_ == nullptr) {
         Close();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, DisplayW / 2, DisplayH / 2);
+    SDL_SetWindowMinimumSize(window_, DisplayWidth / 2, DisplayHeight / 2);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) {
         Close();
         return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
     if (texture_ == nullptr) {
         Close();
         return false;
     }
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     rgb_.assign(static_cast<std::size_t>(width_ * height_), 0xFF000000u);
-    // The helicopter is the only mark of the pointer.
-    SDL_ShowCursor(SDL_DISABLE);
+    // In absolute mode the helicopter is the only mark of the pointer; a pointer that is not captured stays
+    // visible, so that the player can see where a click will go.
+    SDL_ShowCursor(mode_ == PointerMode::Absolute ? SDL_DISABLE : SDL_ENABLE);
     SDL_StartTextInput();
+    if (mode_ == PointerMode::Capture && !playing_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0) {
+        captureOnFocus_ = false;
+        TakeCapture();
+    }
     UpdateTitle();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -117,56 +167,55 @@ bool SdlHost::Open(Adapter adapter) {
 }
 
 void SdlHost::Close() {
+    if (window_) {
+        // Whatever happens next, the player gets the pointer back, free and visible.
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+        SDL_SetWindowGrab(window_, SDL_FALSE);
+        SDL_ShowCursor(SDL_ENABLE);
+        captured_ = false;
+    }
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) {
-        SDL_SetRelativeMouseMode(SDL_FALSE);
-        SDL_ShowCursor(SDL_ENABLE);
-        SDL_DestroyWindow(window_);
-    }
+    if (window_) SDL_DestroyWindow(window_);
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
-    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (videoStarted_) {
+        SDL_StopTextInput();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
     videoStarted_ = false;
 }
 
 void SdlHost::UpdateTitle() {
     if (!window_) return;
-    std::string title = "Vrtulnik";
-    if (playing_) title += " - prehravani zaznamu (playing a recording)";
+    std::string title(Title);
+    if (playing_)
+        title += PlaybackTitle;
+    else if (mode_ == PointerMode::Capture)
+        title += captured_ ? CapturedTitle : ReleasedTitle;
     SDL_SetWindowTitle(window_, title.c_str());
 }
 
-SdlHost::Rect SdlHost::PictureRect() const {
-    int w = DisplayW;
-    int h = DisplayH;
-    if (window_) SDL_GetWindowSize(window_, &w, &h);
-    // The largest 4:3 rectangle in the window, at an integer multiple where one fits.
-    int pw = std::min(w, h * 4 / 3);
-    int ph = pw * 3 / 4;
-    const int scale = std::min(w / DisplayW, h / DisplayH);
-    if (scale >= 1) {
-        pw = DisplayW * scale;
-        ph = DisplayH * scale;
+WindowShape SdlHost::Shape() const {
+    WindowShape shape;
+    shape.ScreenW = width_;
+    shape.ScreenH = height_;
+    if (window_) SDL_GetWindowSize(window_, &shape.WindowW, &shape.WindowH);
+    // A HiDPI screen has more output pixels than the window has points; the picture is placed in pixels.
+    if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &shape.OutputW, &shape.OutputH) != 0) {
+        shape.OutputW = shape.WindowW;
+        shape.OutputH = shape.WindowH;
     }
-    return {(w - pw) / 2, (h - ph) / 2, pw, ph};
+    return shape;
 }
 
 void SdlHost::Redraw() {
     if (!renderer_) return;
-    int ow = 0;
-    int oh = 0;
-    int ww = 0;
-    int wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    SDL_GetWindowSize(window_, &ww, &wh);
-    const Rect r = PictureRect();
-    // Window coordinates to output pixels (HiDPI screens have more of the latter).
-    const double sx = ww > 0 ? static_cast<double>(ow) / ww : 1.0;
-    const double sy = wh > 0 ? static_cast<double>(oh) / wh : 1.0;
-    const SDL_Rect dst{static_cast<int>(r.X * sx), static_cast<int>(r.Y * sy), static_cast<int>(r.W * sx),
-                       static_cast<int>(r.H * sy)};
+    const WindowShape shape = Shape();
+    const PixelRect r = PictureRect(shape.OutputW, shape.OutputH);
+    const SDL_Rect dst{r.X, r.Y, r.W, r.H};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
@@ -193,55 +242,152 @@ void SdlHost::Present(Framebuffer& screen) {
     Redraw();
 }
 
-void SdlHost::DeliverPointer(int windowX, int windowY, std::uint64_t stamp) {
-    const Rect r = PictureRect();
-    if (r.W <= 0 || r.H <= 0) return;
-    const int fx = std::clamp((windowX - r.X) * width_ / r.W, 0, width_ - 1);
-    const int fy = std::clamp((windowY - r.Y) * height_ / r.H, 0, height_ - 1);
-    const auto x = static_cast<std::uint16_t>(fx);
-    const auto y = static_cast<std::uint16_t>(fy);
-    // Motion inside one pixel, and the echo of our own warp, change nothing the driver reports.
-    if (x == DriverX() && y == DriverY()) return;
+bool SdlHost::DeliverPointer(int windowX, int windowY, std::uint64_t stamp) {
+    const PixelPoint p = WindowToScreen(Shape(), windowX, windowY);
+    const auto x = static_cast<std::uint16_t>(p.X);
+    const auto y = static_cast<std::uint16_t>(p.Y);
+    // Motion within one framebuffer pixel changes nothing the driver reports.
+    if (x == DriverX() && y == DriverY()) return false;
     DeliverEvent({stamp, EventKind::Move, x, y});
+    return true;
 }
 
 void SdlHost::WarpPointer(std::uint16_t x, std::uint16_t y) {
     if (!window_ || playing_) return;
-    const Rect r = PictureRect();
-    const int fx = std::min<int>(x, width_ - 1);
-    const int fy = std::min<int>(y, height_ - 1);
-    // The middle of the framebuffer pixel, so the echo maps back onto the same pixel.
-    const int wx = r.X + (2 * fx + 1) * r.W / (2 * width_);
-    const int wy = r.Y + (2 * fy + 1) * r.H / (2 * height_);
-    SDL_WarpMouseInWindow(window_, wx, wy);
+    // A captured pointer is the driver's own position, which SetMousePos has already set; motion goes on
+    // from there.
+    if (mode_ == PointerMode::Capture) {
+        motion_.Reset();
+        return;
+    }
+    // The pointer is moved only while it is over the focused window: a pointer that has just left, or a
+    // window in the background, must not pull it back.
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) == 0) return;
+    int globalX = 0;
+    int globalY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    SDL_GetWindowPosition(window_, &windowX, &windowY);
+    const WindowShape shape = Shape();
+    const int inX = globalX - windowX;
+    const int inY = globalY - windowY;
+    if (inX < 0 || inY < 0 || inX >= shape.WindowW || inY >= shape.WindowH) return;
+    const PixelPoint target = ScreenToWindow(shape, x, y);
+    SDL_WarpMouseInWindow(window_, target.X, target.Y);
+    warpEcho_ = target;
+    warpTicks_ = SDL_GetTicks();
+}
+
+void SdlHost::TakeCapture() {
+    if (!window_ || captured_) return;
+    if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) return;
+    captured_ = true;
+    motion_.Reset();
+    UpdateTitle();
+}
+
+void SdlHost::ReleaseCapture() {
+    if (!captured_) return;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    captured_ = false;
+    UpdateTitle();
 }
 
 void SdlHost::ToggleFullscreen() {
     if (!window_) return;
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Back in a window, the player wants the desktop's pointer again.
+    if (full) ReleaseCapture();
+    motion_.Reset();
+    Redraw();
 }
 
-bool SdlHost::HandleKeyDown(const SDL_Event& event, std::uint64_t stamp) {
-    const SDL_Keysym& key = event.key.keysym;
-    const bool alt = (key.mod & KMOD_ALT) != 0;
-    // The machine's own keys never reach the game.
-    if ((alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER)) || key.sym == SDLK_F11) {
-        if (event.key.repeat == 0) ToggleFullscreen();
-        return false;
-    }
-    if (playing_) return false;
-    for (const KeyMapping& m : KeyTable) {
-        if (m.Sym != key.sym) continue;
-        DeliverEvent({stamp, m.Extended ? EventKind::Extended : EventKind::Key, m.Code, 0});
+void SdlHost::TakeScreenshot() {
+    if (!GraphicsActive()) return;
+    std::string error;
+    if (const auto path = platform::SaveScreenshot("", Screen(), std::time(nullptr), error))
+        WriteLine("vrtulnik: screenshot saved as " + *path);
+    else
+        std::fprintf(stderr, "vrtulnik: %s\n", error.c_str());
+}
+
+bool SdlHost::MachineKey(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode sym = key.keysym.sym;
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    if ((alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) || sym == SDLK_F11) {
+        if (key.repeat == 0) ToggleFullscreen();
         return true;
     }
-    // Ctrl with a letter gives its control character, as on the PC.
-    if ((key.mod & KMOD_CTRL) != 0 && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-        DeliverEvent({stamp, EventKind::Key, static_cast<std::uint16_t>(key.sym - SDLK_a + 1), 0});
+    if (sym == SDLK_F12 || sym == SDLK_PRINTSCREEN) {
+        if (key.repeat == 0) TakeScreenshot();
         return true;
     }
     return false;
+}
+
+bool SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key, std::uint64_t stamp) {
+    // The machine's own keys never reach the game.
+    if (MachineKey(key)) return false;
+    if (playing_) return false;
+    const SDL_Keycode sym = key.keysym.sym;
+    const KeyMapping* m = Find(std::begin(KeyTable), std::end(KeyTable), sym);
+    if (m == nullptr && (key.keysym.mod & KMOD_NUM) == 0) m = Find(std::begin(KeypadTable), std::end(KeypadTable), sym);
+    if (m != nullptr) {
+        DeliverEvent({stamp, m->Extended ? EventKind::Extended : EventKind::Key, m->Code, 0});
+        return true;
+    }
+    // Ctrl with a letter gives its control character, as on the PC.
+    if ((key.keysym.mod & KMOD_CTRL) != 0 && sym >= SDLK_a && sym <= SDLK_z) {
+        DeliverEvent({stamp, EventKind::Key, static_cast<std::uint16_t>(sym - SDLK_a + 1), 0});
+        return true;
+    }
+    return false;
+}
+
+bool SdlHost::HandleMotion(const SDL_Event& event, std::uint64_t stamp) {
+    if (playing_) return false;
+    if (mode_ == PointerMode::Capture) {
+        if (!captured_) return false;
+        const PixelPoint d = motion_.Add(Shape(), event.motion.xrel, event.motion.yrel);
+        // The driver keeps its pointer inside its range, as the old driver did.
+        const int x = std::clamp(static_cast<int>(DriverX()) + d.X, 0, width_ - 1);
+        const int y = std::clamp(static_cast<int>(DriverY()) + d.Y, 0, height_ - 1);
+        if (x == DriverX() && y == DriverY()) return false;
+        DeliverEvent({stamp, EventKind::Move, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)});
+        return true;
+    }
+    if (warpEcho_) {
+        const bool fresh = SDL_GetTicks() - warpTicks_ < WarpEchoMs;
+        const bool echo = fresh && event.motion.x == warpEcho_->X && event.motion.y == warpEcho_->Y;
+        if (echo || !fresh) warpEcho_.reset();
+        // SetMousePos raises no event, and neither does the warp that carries it out.
+        if (echo) return false;
+    }
+    return DeliverPointer(event.motion.x, event.motion.y, stamp);
+}
+
+bool SdlHost::HandleButton(const SDL_MouseButtonEvent& button, std::uint64_t stamp) {
+    if (playing_) return false;
+    const int index = DriverButtonIndex(button.button);
+    if (index < 0) return false;
+    const auto bit = static_cast<std::uint8_t>(1u << index);
+    const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    if (down && mode_ == PointerMode::Capture && !captured_) {
+        // The click that takes the pointer back is the machine's, not a bomb or a shot.
+        TakeCapture();
+        swallowedButtons_ = static_cast<std::uint8_t>(swallowedButtons_ | bit);
+        return false;
+    }
+    if (!down && (swallowedButtons_ & bit) != 0) {
+        swallowedButtons_ = static_cast<std::uint8_t>(swallowedButtons_ & ~bit);
+        return false;
+    }
+    // In absolute mode the driver reports the click where it happened.
+    if (mode_ == PointerMode::Absolute) DeliverPointer(button.x, button.y, stamp);
+    DeliverEvent({stamp, down ? EventKind::Down : EventKind::Up, static_cast<std::uint16_t>(index), 0});
+    return true;
 }
 
 bool SdlHost::Handle(const SDL_Event& event, std::uint64_t stamp) {
@@ -250,15 +396,33 @@ bool SdlHost::Handle(const SDL_Event& event, std::uint64_t stamp) {
         quit_ = true;
         return false;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED)
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (mode_ == PointerMode::Capture && captureOnFocus_ && !playing_) TakeCapture();
+            captureOnFocus_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            captureOnFocus_ = false;
+            ReleaseCapture();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+            motion_.Reset();
             Redraw();
+            break;
+        default:
+            break;
+        }
         return false;
     case SDL_KEYDOWN:
-        return HandleKeyDown(event, stamp);
+        return HandleKeyDown(event.key, stamp);
     case SDL_TEXTINPUT: {
         if (playing_) return false;
-        if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) != 0) return false;
+        // Ctrl and the left Alt make shortcuts, not text; AltGr (the right Alt on many layouts) makes text.
+        if ((SDL_GetModState() & (KMOD_CTRL | KMOD_LALT)) != 0) return false;
         bool delivered = false;
         for (const char* p = event.text.text; *p != '\0'; ++p) {
             const auto c = static_cast<unsigned char>(*p);
@@ -269,24 +433,17 @@ bool SdlHost::Handle(const SDL_Event& event, std::uint64_t stamp) {
         return delivered;
     }
     case SDL_MOUSEMOTION:
-        if (playing_) return false;
-        DeliverPointer(event.motion.x, event.motion.y, stamp);
-        return true;
+        return HandleMotion(event, stamp);
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        if (playing_) return false;
-        std::uint16_t button = 0;
-        if (event.button.button == SDL_BUTTON_LEFT) button = 0;
-        else if (event.button.button == SDL_BUTTON_RIGHT) button = 1;
-        else if (event.button.button == SDL_BUTTON_MIDDLE) button = 2;
-        else return false;
-        DeliverPointer(event.button.x, event.button.y, stamp);
-        DeliverEvent({stamp, event.type == SDL_MOUSEBUTTONDOWN ? EventKind::Down : EventKind::Up, button, 0});
-        return true;
-    }
+    case SDL_MOUSEBUTTONUP:
+        return HandleButton(event.button, stamp);
     default:
         return false;
     }
+}
+
+bool SdlHost::Quitting() const {
+    return quit_ || QuitSignal() != 0;
 }
 
 void SdlHost::Pause(std::uint64_t start, std::uint16_t ms) {
@@ -296,16 +453,21 @@ void SdlHost::Pause(std::uint64_t start, std::uint16_t ms) {
     auto stamp = [&] { return start + std::min<std::uint64_t>(MsSince(t0), ms - 1u); };
     SDL_Event event;
     for (;;) {
-        while (SDL_PollEvent(&event)) Handle(event, stamp());
-        if (playing_) playback_.DeliverDue(start + std::min<std::uint64_t>(MsSince(t0), ms - 1u) + 1);
+        if (videoStarted_)
+            while (SDL_PollEvent(&event)) Handle(event, stamp());
+        if (playing_) playback_.DeliverDue(stamp() + 1);
+        // Once a quit is asked the rest of the pause is not waited for: the frame loop ends at its next
+        // test, and a long pace (FrameDelay can reach 65535 ms) must not hold the program up.
+        if (Quitting()) return;
         const auto now = Clock::now();
         if (now >= deadline) break;
         const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count();
-        if (left > 2000) {
-            // Sleep in the event queue for the whole milliseconds; wake early for input.
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(left / 1000) - 1)) Handle(event, stamp());
+        if (left > 2000 && videoStarted_) {
+            // Sleep in the event queue for whole milliseconds, waking early for input.
+            const int wait = std::min(static_cast<int>(left / 1000) - 1, MaxSleepMs);
+            if (SDL_WaitEventTimeout(&event, wait)) Handle(event, stamp());
         } else if (left > 200) {
-            std::this_thread::sleep_for(std::chrono::microseconds(left - 150));
+            std::this_thread::sleep_for(std::chrono::microseconds(std::min<long long>(left - 150, MaxSleepMs * 1000)));
         } else {
             std::this_thread::yield();
         }
@@ -322,18 +484,17 @@ std::uint64_t SdlHost::WaitForInput(std::uint64_t now) {
         }
         const std::uint64_t due = std::max(now, playback_.Next().Time);
         const auto t0 = Clock::now();
-        while (MsSince(t0) < due - now && !quit_) {
-            if (SDL_WaitEventTimeout(&event, 20)) Handle(event, now);
+        while (MsSince(t0) < due - now) {
+            if (Quitting()) return now;
+            if (SDL_WaitEventTimeout(&event, MaxSleepMs)) Handle(event, now);
         }
         while (!playback_.Empty() && playback_.Next().Time <= due) playback_.DeliverNext();
         return due;
     }
     for (;;) {
-        // Short waits, so a signal is noticed soon after it arrives.
-        if (SDL_WaitEventTimeout(&event, 50)) {
-            if (Handle(event, now)) return now;
-        }
-        if (quit_ || QuitSignal() != 0 || !window_) return now;
+        if (Quitting() || !window_) return now;
+        // Short waits, so that a signal is noticed soon after it arrives.
+        if (SDL_WaitEventTimeout(&event, MaxSleepMs) && Handle(event, now)) return now;
     }
 }
 

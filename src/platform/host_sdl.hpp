@@ -1,5 +1,6 @@
 #pragma once
-// The desktop window (SDL2): a 4:3 picture with sharp pixels, the OS pointer as the driver's pointer.
+// The desktop window (SDL2): a sharp 4:3 picture, the OS pointer as the driver's pointer (or a captured
+// pointer moving the driver's own), the window's own keys for fullscreen and screenshots.
 
 #include <cstdint>
 #include <optional>
@@ -7,13 +8,22 @@
 
 #include "platform/host.hpp"
 #include "platform/script_feed.hpp"
+#include "platform/window_geometry.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
+struct SDL_KeyboardEvent;
+struct SDL_MouseButtonEvent;
 
 namespace platform {
+
+// How the OS pointer drives the mouse driver.
+enum class PointerMode : std::uint8_t {
+    Absolute,  // the OS pointer is the driver's pointer, hidden over the window and warped by SetMousePos
+    Capture,   // the pointer is captured and its relative motion moves the driver's own position
+};
 
 struct WindowSettings {
     int Scale = 0;  // 0: the largest integer scale that fits the desktop
@@ -38,22 +48,38 @@ public:
     std::uint64_t TimeOfDayMs() const override;
 
 private:
-    struct Rect {
-        int X, Y, W, H;
-    };
     // Handles one OS event; true when it reached the game as input.
     bool Handle(const SDL_Event& event, std::uint64_t stamp);
-    bool HandleKeyDown(const SDL_Event& event, std::uint64_t stamp);
-    void DeliverPointer(int windowX, int windowY, std::uint64_t stamp);
-    // Where the picture lies in the window, in window coordinates.
-    Rect PictureRect() const;
+    bool HandleKeyDown(const SDL_KeyboardEvent& key, std::uint64_t stamp);
+    bool HandleButton(const SDL_MouseButtonEvent& button, std::uint64_t stamp);
+    bool HandleMotion(const SDL_Event& event, std::uint64_t stamp);
+    // True when the machine's own keys (fullscreen, screenshot) took the key.
+    bool MachineKey(const SDL_KeyboardEvent& key);
+    // Moves the driver to the framebuffer pixel under window point (x, y); true when it moved.
+    bool DeliverPointer(int windowX, int windowY, std::uint64_t stamp);
+    // True once the loop should stop waiting: the window closed or a signal came.
+    bool Quitting() const;
+    WindowShape Shape() const;
     void ToggleFullscreen();
+    void TakeCapture();
+    void ReleaseCapture();
     void UpdateTitle();
+    void TakeScreenshot();
     void Redraw();
 
     WindowSettings settings_;
     ScriptFeed playback_;
     bool playing_ = false;
+    PointerMode mode_ = PointerMode::Absolute;
+    bool captured_ = false;
+    // The capture is first taken when the window first gets the focus; later only by a click.
+    bool captureOnFocus_ = true;
+    // Buttons whose press took the capture: their release is not the game's either.
+    std::uint8_t swallowedButtons_ = 0;
+    MotionScaler motion_;
+    // Where our last warp put the OS pointer, and when: its own motion event is not a move of the player's.
+    std::optional<PixelPoint> warpEcho_;
+    std::uint32_t warpTicks_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
