@@ -428,7 +428,7 @@ class WindowTest(unittest.TestCase):
         self.assertNotIn(["310", "200"], moves, "the warp of the arrow key came back as a move")
         self.assertNotIn(["300", str(VGA["heli_min_y"])], moves, "the warp to the band came back as a move")
 
-    def test_a_and_z_change_the_pace_one_key_a_frame(self):
+    def test_a_and_z_change_the_pace(self):
         game = self.start("--scale", 1)
         for key, delay in (("a", 53), ("A", 51), ("z", 53), ("Z", 55), ("z", 57)):
             count = game.frame_count()
@@ -446,11 +446,13 @@ class WindowTest(unittest.TestCase):
         for key in ("alt+Return", "F11"):
             game.key(key)
             game.wait(f"fullscreen after {key}", lambda: game.size() == (SCREEN_W, SCREEN_H))
-            # 1280x1024 holds the picture twice over: 1280x960 with black bars of 32 rows.
-            self.assertEqual(picture_rect(SCREEN_W, SCREEN_H), (0, 32, 1280, 960))
+            # 1280x1024 holds the picture twice over: 1280x960 with black bars of 32 rows, so the field's top
+            # line (row 50) is window rows 132 and 133.
             game.helicopter_at(300, 200)
             image = game.image()
             self.assertTrue(all(image.at(x, y) == 0 for y in (0, 31, 992, 1023) for x in range(0, SCREEN_W, 7)))
+            self.assertEqual([y for y in range(120, 146) if all(image.at(x, y) == WHITE for x in range(0, 1280, 5))],
+                             [132, 133])
             # Every framebuffer pixel is a sharp 2x2 block.
             x0, y0, _, _ = helicopter_box(300, 200)
             for y in range(y0, y0 + 14):
