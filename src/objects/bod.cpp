@@ -83,11 +83,17 @@ struct KnownFigure {
 constexpr std::size_t FigureCacheSize = 8;
 std::array<KnownFigure, FigureCacheSize> knownFigures;
 std::size_t nextFigure = 0;
+// A figure is hidden and shown again, and a list holds one kind: most lookups find the last one.
+const KnownFigure* lastFigure = &knownFigures[0];
 
 const platform::Sprite& SpriteOf(std::span<const Primitive> figure) {
     const int stride = platform::Screen().Width;
-    for (KnownFigure& known : knownFigures) {
-        if (known.Table == figure.data() && known.Stride == stride) return known.Pixels;
+    if (lastFigure->Table == figure.data() && lastFigure->Stride == stride) return lastFigure->Pixels;
+    for (const KnownFigure& known : knownFigures) {
+        if (known.Table == figure.data() && known.Stride == stride) {
+            lastFigure = &known;
+            return known.Pixels;
+        }
     }
     std::vector<platform::SpriteOp> ops;
     ops.reserve(figure.size());
@@ -95,6 +101,7 @@ const platform::Sprite& SpriteOf(std::span<const Primitive> figure) {
     KnownFigure& slot = knownFigures[nextFigure];
     nextFigure = (nextFigure + 1) % FigureCacheSize;
     slot = KnownFigure{figure.data(), stride, platform::BuildSprite(ops, stride)};
+    lastFigure = &slot;
     return slot.Pixels;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/crt.hpp"
 #include "platform/pixel_count.hpp"
@@ -126,6 +127,17 @@ const Arc& FindArc(std::uint16_t rx, std::uint16_t ry, std::uint16_t start, std:
     CachedArc& entry = s.Arcs[static_cast<std::size_t>(slot)];
     entry = CachedArc{true, key, BuildArc(rx, ry, start, end, s.Screen.Width)};
     return entry.Shape;
+}
+
+void GrowDirty(DirtyRect& d, int x0, int y0, int x1, int y1) {
+    if (d.Empty()) {
+        d.x0 = x0, d.y0 = y0, d.x1 = x1, d.y1 = y1;
+        return;
+    }
+    d.x0 = std::min(d.x0, x0);
+    d.y0 = std::min(d.y0, y0);
+    d.x1 = std::max(d.x1, x1);
+    d.y1 = std::max(d.y1, y1);
 }
 
 void FailInit(std::int16_t& graphDriver, std::int16_t code) {
@@ -287,20 +299,22 @@ void Ellipse(std::int16_t x, std::int16_t y, std::uint16_t stAngle, std::uint16_
 }
 
 bool DrawSprite(const Sprite& sprite, std::int16_t x, std::int16_t y) {
-    RequireGraphics();
     GraphState& s = State();
+    if (!s.Active) RequireGraphics();
     Framebuffer& fb = s.Screen;
-    if (sprite.Empty() || sprite.Stride != fb.Width) return false;
+    if (sprite.Stride != fb.Width || sprite.Empty()) return false;
     // The clip lies on the screen, so a figure inside it has all its coordinates near the screen:
     // none of the 16-bit sums its primitives would take can wrap, and the pixels are theirs.
-    const int x0 = s.Offset.x + x + sprite.MinDx;
-    const int y0 = s.Offset.y + y + sprite.MinDy;
-    const int x1 = s.Offset.x + x + sprite.MaxDx;
-    const int y1 = s.Offset.y + y + sprite.MaxDy;
+    const int ax = s.Offset.x + x;
+    const int ay = s.Offset.y + y;
+    const int x0 = ax + sprite.MinDx;
+    const int y0 = ay + sprite.MinDy;
+    const int x1 = ax + sprite.MaxDx;
+    const int y1 = ay + sprite.MaxDy;
     const ClipRect& c = s.Clip;
     if (x0 < c.x0 || y0 < c.y0 || x1 > c.x1 || y1 > c.y1) return false;
-    std::uint8_t* const corner = fb.Pixels.data() + static_cast<std::ptrdiff_t>(y0) * fb.Width + x0;
     const std::uint8_t color = s.Color;
+    std::uint8_t* const corner = fb.Pixels.data() + static_cast<std::ptrdiff_t>(y0) * fb.Width + x0;
     const std::ptrdiff_t* offset = sprite.Offsets.data();
     const std::ptrdiff_t* const end = offset + sprite.Offsets.size();
     for (; end - offset >= 4; offset += 4) {
@@ -310,16 +324,15 @@ bool DrawSprite(const Sprite& sprite, std::int16_t x, std::int16_t y) {
         corner[offset[3]] = color;
     }
     for (; offset != end; ++offset) corner[*offset] = color;
-    CountPixels(sprite.Offsets.size());
-    DirtyRect& d = fb.Dirty;
-    if (d.Empty()) {
-        d.x0 = x0, d.y0 = y0, d.x1 = x1, d.y1 = y1;
-    } else {
-        d.x0 = std::min(d.x0, x0);
-        d.y0 = std::min(d.y0, y0);
-        d.x1 = std::max(d.x1, x1);
-        d.y1 = std::max(d.y1, y1);
+    // A run is written eight pixels at a time; its last eight are written last, over what is done.
+    const std::uint64_t color8 = 0x0101010101010101ull * color;
+    for (const SpriteRun& run : sprite.Runs) {
+        std::uint8_t* const p = corner + run.Offset;
+        for (int i = 0; i + 8 < run.Length; i += 8) std::memcpy(p + i, &color8, 8);
+        std::memcpy(p + run.Length - 8, &color8, 8);
     }
+    CountPixels(sprite.Pixels);
+    GrowDirty(fb.Dirty, x0, y0, x1, y1);
     return true;
 }
 

@@ -56,10 +56,22 @@ Sprite BuildSprite(std::span<const SpriteOp> ops, int stride) {
     if (sprite.Empty()) return sprite;
     sprite.Stride = stride;
     for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            if (scratch.At(x, y) == 0) continue;
-            const std::ptrdiff_t row = y - centre.y - sprite.MinDy;
-            sprite.Offsets.push_back(row * stride + (x - centre.x - sprite.MinDx));
+        const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y - centre.y - sprite.MinDy) * stride;
+        for (int x = 0; x < side;) {
+            if (scratch.At(x, y) == 0) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < side && scratch.At(end, y) != 0) ++end;
+            const std::ptrdiff_t first = row + (x - centre.x - sprite.MinDx);
+            if (end - x >= SpriteRunLength) {
+                sprite.Runs.push_back({first, end - x});
+            } else {
+                for (int i = 0; i < end - x; ++i) sprite.Offsets.push_back(first + i);
+            }
+            sprite.Pixels += static_cast<std::size_t>(end - x);
+            x = end;
         }
     }
     return sprite;

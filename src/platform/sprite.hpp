@@ -22,11 +22,22 @@ struct SpriteOp {
     int StartAngle = 0, EndAngle = 0, XRadius = 0, YRadius = 0;
 };
 
+// A horizontal run of pixels of a sprite: the offset of its first pixel and its length.
+struct SpriteRun {
+    std::ptrdiff_t Offset;
+    int Length;  // at least SpriteRunLength
+};
+
+// Runs this long or longer are written eight pixels at a time; shorter ones pixel by pixel.
+inline constexpr int SpriteRunLength = 8;
+
 // The pixels of a figure relative to its reference point, each once, with their bounding box.
 struct Sprite {
     int MinDx = 0, MinDy = 0, MaxDx = -1, MaxDy = -1;  // MaxDx < MinDx when there are no pixels
-    int Stride = 0;                                    // row length Offsets were made for
-    std::vector<std::ptrdiff_t> Offsets;               // of each pixel from the box's top-left corner
+    int Stride = 0;                                    // row length the offsets were made for
+    std::vector<std::ptrdiff_t> Offsets;               // single pixels, from the box's top-left corner
+    std::vector<SpriteRun> Runs;                       // the long horizontal runs, from the same corner
+    std::size_t Pixels = 0;                            // how many pixels the two hold together
     bool Empty() const { return MaxDx < MinDx; }
 };
 
@@ -40,7 +51,8 @@ Sprite BuildSprite(std::span<const SpriteOp> ops, int stride);
 
 // Draws the sprite in the drawing colour with its reference point at (x, y) of the viewport, when the
 // whole figure lies inside the clip; false, with nothing drawn, otherwise (the caller then draws the
-// primitives one by one, which clips each). Stops the program as every drawing does without graphics.
+// primitives one by one, which clips each; cutting a sprite pixel by pixel costs more than that).
+// Stops the program as every drawing does without graphics.
 bool DrawSprite(const Sprite& sprite, std::int16_t x, std::int16_t y);
 
 }  // namespace platform

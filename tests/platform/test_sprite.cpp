@@ -111,8 +111,7 @@ TEST_F(Sprite, SetsExactlyThePixelsOfItsPrimitivesWhereverItStandsWhole) {
 }
 
 TEST_F(Sprite, DrawsNothingAndSaysSoWhenTheClipCutsIt) {
-    const Figure& ship = Figures[1];
-    const platform::Sprite sprite = platform::BuildSprite(ship.Ops, 640);
+    const platform::Sprite sprite = platform::BuildSprite(Figures[1].Ops, 640);
     Paint();
     const std::vector<std::uint8_t> before = platform::Screen().Pixels;
     platform::Screen().Dirty.Clear();
@@ -131,7 +130,7 @@ TEST_F(Sprite, HonoursTheViewportsOriginAndClip) {
     const platform::Sprite sprite = platform::BuildSprite(bird.Ops, 640);
     platform::SetViewPort(100, 50, 300, 150, true);
     ExpectSameAsPrimitives(bird, 40, 30);
-    // Inside the screen but across the viewport's right edge: clipped, so not drawn whole.
+    // Inside the screen but across the viewport's right edge: cut, so not drawn whole.
     EXPECT_FALSE(platform::DrawSprite(sprite, 195, 30));
     // With clipping off the viewport only moves the origin.
     platform::SetViewPort(100, 50, 300, 150, false);
