@@ -60,3 +60,13 @@ soak: test-deps
 .PHONY: web
 web:
 	@web/build.sh
+
+# The Debian package, build-release/vrtulnik_VERSION_ARCH.deb: the program, its desktop entry, icons, metainfo
+# and manual page, with the dependencies dpkg-shlibdeps finds in what the program links.
+.PHONY: package
+package: deps
+	@command -v dpkg-shlibdeps >/dev/null || { echo "make package: dpkg-shlibdeps is missing (Debian package dpkg-dev)" >&2; exit 1; }
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	cd build-release && cpack -G DEB
+	@ls build-release/vrtulnik_*.deb
