@@ -9,7 +9,7 @@ deps:
 	@scripts/install-deps.sh build
 
 test-deps:
-	@scripts/install-deps.sh test
+	@scripts/install-deps.sh test web
 
 build: deps
 	cmake --preset default

@@ -95,6 +95,8 @@ void Hra::ShowReport() {
     Piece(".");
 
     if (Watcher) Watcher->OnReport(*this);
+    // Shown at once, so that a game ended by a quit still shows its report before the window goes.
+    platform::ShowScreen();
     // The key is only looked at, never read: it stays for whoever reads the keyboard next.
     while (!platform::KeyPressed()) {
         if (platform::QuitRequested()) break;

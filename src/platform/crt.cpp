@@ -29,12 +29,13 @@ bool Push(Keystroke k) {
     return true;
 }
 
-void PresentIfChanged() {
+}  // namespace
+
+void ShowScreen() {
     if (!HasHost() || !GraphicsActive()) return;
     Framebuffer& screen = Screen();
     if (!screen.Dirty.Empty()) CurrentHost().Present(screen);
 }
-}  // namespace
 
 bool KeyPressed() {
     return pendingScan.has_value() || !keyBuffer.empty();
@@ -62,7 +63,7 @@ std::uint8_t UpCase(std::uint8_t ch) {
 }
 
 void Delay(std::uint16_t ms) {
-    PresentIfChanged();
+    ShowScreen();
     if (ms == 0 || !HasHost()) return;
     CurrentHost().Pause(gameTime, ms);
     gameTime += ms;
@@ -99,7 +100,7 @@ std::uint64_t GameTime() {
 }
 
 void WaitForInput() {
-    PresentIfChanged();
+    ShowScreen();
     if (!HasHost()) return;
     gameTime = CurrentHost().WaitForInput(gameTime);
 }

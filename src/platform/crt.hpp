@@ -28,6 +28,8 @@ bool PushExtendedKey(std::uint8_t scan);
 int KeystrokesWaiting();
 // Game time in milliseconds: the sum of all pauses, advanced also by waits for input.
 std::uint64_t GameTime();
+// Shows the screen as drawn so far, if it changed since it was last shown.
+void ShowScreen();
 // Waits for input through the host (used by ReadKey and the report's wait).
 void WaitForInput();
 // Replaces the console's output (tests capture it); an empty function restores standard output.
