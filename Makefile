@@ -23,9 +23,13 @@ test: test-deps
 	cmake --build --preset default -j $(JOBS)
 	ctest --preset default -j $(JOBS)
 
+# The window tests draw through SDL's software renderer here, so that no GL driver is loaded whose memory,
+# kept to the end, LeakSanitizer would report; D-Bus's connection is suppressed (tests/reliability/).
 test-sanitize: test-deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
+	SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/reliability/lsan-display.supp \
 	ctest --preset sanitize -j $(JOBS)
 
 # Rewrites the expected outcomes of the golden games: a deliberate, reviewed step.

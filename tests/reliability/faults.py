@@ -216,9 +216,12 @@ class Display:
         os.close(read_end)
         self.env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
         self.env["DISPLAY"] = ":" + number.decode().strip()
-        # The display's own libraries (D-Bus, the GL driver) keep memory to the end that is theirs to keep;
-        # leaks are the soak's and the headless suite's to find, these runs are about signals.
-        self.env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        # Under LeakSanitizer the desktop's own libraries must not read as leaks of the game: no GL driver
+        # (SDL's software renderer), and D-Bus's connection suppressed.
+        self.env["SDL_RENDER_DRIVER"] = "software"
+        self.env["SDL_FRAMEBUFFER_ACCELERATION"] = "0"
+        supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan-display.supp")
+        self.env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), "suppressions=" + supp]))
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True,
