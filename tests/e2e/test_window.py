@@ -389,21 +389,23 @@ class WindowTest(unittest.TestCase):
             game.frame_after(0, f"a frame with the pointer and the helicopter at ({x}, {y})",
                              lambda f: (f["MouseX"], f["MouseY"]) == (x, y) and f["Helicopters"][0][:2] == [x, y])
 
-        # A button held at a frame's start fires once; the driver's own event routine did the rest.
+        # A button held at a frame's start fires once: the left one a bomb, the right one a shot.
         game.helicopter_at(300, 200)
-        count = game.frame_count()
-        game.desktop.xdotool("mousedown", 1)
-        frame = game.frame_after(count, "a bomb", lambda f: f["Bombs"])
-        game.desktop.xdotool("mouseup", 1)
-        self.assertEqual(frame["ShotCount"], 1)
-        game.wait("a green bomb on the screen", lambda: box_of(game.picture(), GREEN))
-
-        count = game.frame_count()
-        game.desktop.xdotool("mousedown", 3)
-        frame = game.frame_after(count, "a shot", lambda f: f["Shots"])
-        game.desktop.xdotool("mouseup", 3)
-        self.assertEqual(frame["ShotCount"], 2)
-        game.wait("a light red shot on the screen", lambda: box_of(game.picture(), LIGHT_RED))
+        for button, kind, colour in ((1, "Bombs", GREEN), (3, "Shots", LIGHT_RED)):
+            # A bomb or shot that meets a ship or a bird at once is gone before it is seen: then another.
+            for attempt in range(3):
+                count = game.frame_count()
+                fired = game.frames()[-1]["ShotCount"]
+                game.desktop.xdotool("mousedown", button)
+                frame = game.frame_after(count, f"{kind} after button {button}", lambda f: f[kind])
+                game.desktop.xdotool("mouseup", button)
+                self.assertEqual(frame["ShotCount"], fired + 1)
+                try:
+                    game.wait(f"{kind} on the screen", lambda: box_of(game.picture(), colour), timeout=10)
+                    break
+                except AssertionError:
+                    if attempt == 2:
+                        raise
         self.end_with_esc(game)
 
     def test_set_mouse_pos_moves_the_os_pointer_and_its_warp_is_not_a_move(self):
@@ -451,8 +453,9 @@ class WindowTest(unittest.TestCase):
             game.helicopter_at(300, 200)
             image = game.image()
             self.assertTrue(all(image.at(x, y) == 0 for y in (0, 31, 992, 1023) for x in range(0, SCREEN_W, 7)))
-            self.assertEqual([y for y in range(120, 146) if all(image.at(x, y) == WHITE for x in range(0, 1280, 5))],
-                             [132, 133])
+            # A rocket crossing the line erases a piece of it until the next frame draws it again.
+            game.wait("the field's top line on window rows 132 and 133", lambda: [
+                y for y in range(120, 146) if all(v == WHITE for v in game.image().rgb[y][::5])] == [132, 133])
             # Every framebuffer pixel is a sharp 2x2 block.
             x0, y0, _, _ = helicopter_box(300, 200)
             for y in range(y0, y0 + 14):
@@ -480,17 +483,19 @@ class WindowTest(unittest.TestCase):
         game = self.start("--scale", 2, adapter=EGA)
         self.assertEqual(game.size(), (1280, 960))
         game.helicopter_at(250, 150)
-        picture = game.picture()
-        self.assertTrue(all(picture[EGA["field_top"]][x] == WHITE for x in range(640)))
-        # 350 rows stretched over 960: the field's top line is two or three window rows high.
-        image = game.image()
-        rows = [y for y in range(960) if image.at(600, y) == WHITE and y < 200]
-        self.assertIn(len(rows), (2, 3))
-        self.assertEqual(rows, list(range(rows[0], rows[0] + len(rows))))
+        # 350 rows stretched over 960: the field's top line (row 50) is two or three window rows high, and
+        # sampled back it is row 50 again. A rocket crossing it erases a piece until the next frame.
+        def field_line():
+            image = game.image()
+            rows = [y for y in range(200) if all(v == WHITE for v in image.rgb[y][::5])]
+            back = [y for y, row in enumerate(to_framebuffer(image, EGA["size"])[:100]) if all(v == WHITE for v in row)]
+            return len(rows) in (2, 3) and rows == list(range(rows[0], rows[0] + len(rows))) and \
+                back == [EGA["field_top"]]
+        game.wait("the field's top line, stretched", field_line)
         self.end_with_esc(game)
 
     def test_f12_and_print_screen_write_new_screenshots_and_say_so(self):
-        game = self.start("--scale", 1)
+        game = self.start("--scale", 1, "--record", "game.txt")
         game.helicopter_at(300, 200)
         said = []
         for key in ("F12", "F12", "Print"):
@@ -500,6 +505,7 @@ class WindowTest(unittest.TestCase):
                              lambda: (lambda lines: lines if len(lines) > len(said) else None)(
                                  [line for line in game.read("stdout.txt").splitlines() if "screenshot" in line]))
         self.assertEqual(len(said), 3)
+        picture = game.picture()
         written = [line.removeprefix("vrtulnik: screenshot saved as ") for line in said]
         self.assertEqual(sorted(written), sorted(n for n in os.listdir(game.dir) if n.endswith(".png")))
         for name in written:
@@ -507,11 +513,17 @@ class WindowTest(unittest.TestCase):
             width, height, palette, rows = read_png(os.path.join(game.dir, name))
             self.assertEqual((width, height), (640, 480))
             self.assertEqual(palette, PALETTE)
+            # The helicopter where the pointer is (a bird flying through may have erased some of it) ...
+            x0, y0, x1, y1 = helicopter_box(300, 200)
             yellow = [(x, y) for y, row in enumerate(rows) for x, p in enumerate(row) if p == 14]
-            self.assertEqual((min(x for x, _ in yellow), min(y for _, y in yellow),
-                              max(x for x, _ in yellow), max(y for _, y in yellow)), helicopter_box(300, 200))
-            self.assertTrue(all(p == 15 for p in rows[VGA["field_top"]]))
+            self.assertGreater(len(yellow), 100)
+            self.assertTrue(all(x0 <= x <= x1 and y0 <= y <= y1 for x, y in yellow))
+            # ... and below the field, where nothing moves, exactly what the window shows.
+            self.assertEqual([[PALETTE[p] for p in row] for row in rows[440:]], picture[440:])
         self.end_with_esc(game)
+        with open(os.path.join(game.dir, "game.txt")) as f:
+            keys = [line.split()[2] for line in f if re.match(r"\d+ key ", line)]
+        self.assertEqual(keys, ["esc", "space"], "a screenshot key reached the game")
 
     def test_the_window_closed_ends_the_game_with_0_and_draws_the_report(self):
         game = self.start("--scale", 1)
@@ -550,7 +562,16 @@ class WindowTest(unittest.TestCase):
         def relative(dx, dy, start):
             game.desktop.xdotool("mousemove_relative", "--", dx, dy)
             target = (start[0] + dx, start[1] + dy)
-            return game.wait(f"the helicopter at {target}", lambda: helicopter() == target and target)
+            return game.wait(f"the helicopter at {target}", lambda: at(target))
+
+        def at(target):
+            """A bird flying over the rotor erases part of the figure until the helicopter moves again."""
+            tries[0] += 1
+            if tries[0] % 10 == 0:
+                game.desktop.xdotool("mousemove_relative", "--", 0, 1)
+                game.desktop.xdotool("mousemove_relative", "--", 0, -1)
+            return helicopter() == target and target
+        tries = [0]
 
         # The first motion after the capture can carry what the server had before; measure from the next.
         game.desktop.xdotool("mousemove_relative", "--", 5, 5)
@@ -559,12 +580,11 @@ class WindowTest(unittest.TestCase):
         start = relative(-50, 0, start)
         # SetMousePos sets the driver's position; the motion goes on from there.
         game.key("Right")
-        start = game.wait("the helicopter nudged right", lambda: helicopter() == (start[0] + 10, start[1]) and
-                          (start[0] + 10, start[1]))
+        start = game.wait("the helicopter nudged right", lambda: at((start[0] + 10, start[1])))
         start = relative(7, -3, start)
         # The driver keeps its pointer in its range: far right stops at 639.
         game.desktop.xdotool("mousemove_relative", "--", 2000, 0)
-        game.wait("the helicopter at the right edge", lambda: helicopter() == (639, start[1]))
+        game.wait("the helicopter at the right edge", lambda: at((639, start[1])))
 
         # Focus lost: the pointer is released; a click takes it again and is no bomb.
         game.desktop.xdotool("windowfocus", game.desktop.root)
