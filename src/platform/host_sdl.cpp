@@ -16,6 +16,7 @@
 #include "platform/png.hpp"
 #include "platform/quit.hpp"
 #include "platform/screenshot_file.hpp"
+#include "platform/timing_log.hpp"
 
 namespace platform {
 
@@ -119,6 +120,10 @@ bool SdlHost::Open(Adapter adapter) {
         Close();
         return false;
     }
+    // On X11 the window's pixels are shared memory that the server copies from, rectangle by rectangle;
+    // SDL would otherwise put an OpenGL texture behind them and draw all of it at every update.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && std::string_view(driver) == "x11")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     mode_ = (settings_.Capture || PointerCannotWarp()) ? PointerMode::Capture : PointerMode::Absolute;
     // SDL drops the click that gives a window the focus. In absolute mode that keeps a bomb from falling
     // when the player only meant to come back to the game; a released capture, though, is taken again by
@@ -138,19 +143,13 @@ bool SdlHost::Open(Adapter adapter) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, DisplayWidth / 2, DisplayHeight / 2);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) {
+    // The picture goes into the window's own pixels and only what changed is sent to the screen: a
+    // renderer would copy and scale the whole window at every present, some ten times the work.
+    changes_.Reset(width_, height_);
+    if (!TakeSurface()) {
         Close();
         return false;
     }
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
-    if (texture_ == nullptr) {
-        Close();
-        return false;
-    }
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    rgb_.assign(static_cast<std::size_t>(width_ * height_), 0xFF000000u);
     // In absolute mode the helicopter is the only mark of the pointer; a pointer that is not captured stays
     // visible, so that the player can see where a click will go.
     SDL_ShowCursor(mode_ == PointerMode::Absolute ? SDL_DISABLE : SDL_ENABLE);
@@ -160,9 +159,7 @@ bool SdlHost::Open(Adapter adapter) {
         TakeCapture();
     }
     UpdateTitle();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    Redraw();
     return true;
 }
 
@@ -174,12 +171,13 @@ void SdlHost::Close() {
         SDL_ShowCursor(SDL_ENABLE);
         captured_ = false;
     }
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (canvas_) SDL_FreeSurface(canvas_);
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
+    canvas_ = nullptr;
+    surface_ = nullptr;
     window_ = nullptr;
+    surfaceW_ = 0;
+    surfaceH_ = 0;
     if (videoStarted_) {
         SDL_StopTextInput();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -204,42 +202,95 @@ WindowShape SdlHost::Shape() const {
     shape.ScreenH = height_;
     if (window_) SDL_GetWindowSize(window_, &shape.WindowW, &shape.WindowH);
     // A HiDPI screen has more output pixels than the window has points; the picture is placed in pixels.
-    if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &shape.OutputW, &shape.OutputH) != 0) {
+    if (surface_ != nullptr) {
+        shape.OutputW = surfaceW_;
+        shape.OutputH = surfaceH_;
+    } else {
         shape.OutputW = shape.WindowW;
         shape.OutputH = shape.WindowH;
     }
     return shape;
 }
 
+bool SdlHost::TakeSurface() {
+    if (!window_) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return false;
+    if (surface == surface_ && surface->w == surfaceW_ && surface->h == surfaceH_) return true;
+    surface_ = surface;
+    surfaceW_ = surface->w;
+    surfaceH_ = surface->h;
+    const PixelRect picture = PictureRect(surfaceW_, surfaceH_);
+    scaler_.Set(width_, height_, picture);
+    if (canvas_) SDL_FreeSurface(canvas_);
+    canvas_ = nullptr;
+    // Most windows have 32-bit pixels and are drawn in directly; any other kind gets a 32-bit canvas
+    // that SDL converts from, rectangle by rectangle.
+    if (surface->format->BytesPerPixel != 4) {
+        canvas_ = SDL_CreateRGBSurfaceWithFormat(0, surfaceW_, surfaceH_, 32, SDL_PIXELFORMAT_XRGB8888);
+        if (canvas_ == nullptr) return false;
+    }
+    const SDL_PixelFormat* format = canvas_ ? canvas_->format : surface->format;
+    const auto& rgb = DefaultPalette();
+    for (std::size_t i = 0; i < palette_.size(); ++i) {
+        const std::uint32_t c = rgb[i];
+        palette_[i] = SDL_MapRGB(format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c));
+    }
+    // A new surface holds nothing yet: the next present paints all of it.
+    return true;
+}
+
 void SdlHost::Redraw() {
-    if (!renderer_) return;
-    const WindowShape shape = Shape();
-    const PixelRect r = PictureRect(shape.OutputW, shape.OutputH);
-    const SDL_Rect dst{r.X, r.Y, r.W, r.H};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-    SDL_RenderPresent(renderer_);
+    if (!TakeSurface()) return;
+    SDL_Surface* target = canvas_ ? canvas_ : surface_;
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    const Framebuffer& screen = Screen();
+    if (screen.Width == width_ && screen.Height == height_) {
+        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+        scaler_.Paint(screen, {0, 0, width_, height_}, palette_, static_cast<std::uint8_t*>(target->pixels), target->pitch);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        changes_.TakeAll(screen);
+    } else {
+        changes_.Reset(width_, height_);
+    }
+    if (canvas_) SDL_BlitSurface(canvas_, nullptr, surface_, nullptr);
+    SDL_UpdateWindowSurface(window_);
 }
 
 void SdlHost::Present(Framebuffer& screen) {
-    if (!renderer_ || screen.Width != width_ || screen.Height != height_) {
-        screen.Dirty.Clear();
-        return;
-    }
+    const auto begin = TimingOn() ? TimingClock::now() : TimingClock::time_point{};
     const DirtyRect d = screen.Dirty;
     screen.Dirty.Clear();
-    if (d.Empty()) return;
-    const auto& palette = DefaultPalette();
-    for (int y = d.y0; y <= d.y1; ++y) {
-        const std::uint8_t* src = &screen.Pixels[static_cast<std::size_t>(y * width_)];
-        std::uint32_t* dst = &rgb_[static_cast<std::size_t>(y * width_)];
-        for (int x = d.x0; x <= d.x1; ++x) dst[x] = 0xFF000000u | palette[src[x] & 15];
+    if (!window_ || screen.Width != width_ || screen.Height != height_ || d.Empty()) return;
+    std::int64_t changed = 0;
+    SDL_Surface* const before = surface_;
+    const int beforeW = surfaceW_;
+    const int beforeH = surfaceH_;
+    if (!TakeSurface()) return;
+    if (surface_ != before || surfaceW_ != beforeW || surfaceH_ != beforeH) {
+        // The window changed size under us: all of it is drawn again.
+        Redraw();
+        changed = static_cast<std::int64_t>(width_) * height_;
+    } else {
+        const std::vector<PixelRect>& rects = changes_.Find(screen, d);
+        if (!rects.empty()) {
+            SDL_Surface* target = canvas_ ? canvas_ : surface_;
+            if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+            sent_.clear();
+            for (const PixelRect& r : rects) {
+                scaler_.Paint(screen, r, palette_, static_cast<std::uint8_t*>(target->pixels), target->pitch);
+                const PixelRect out = scaler_.OutputOf(r);
+                sent_.push_back(SDL_Rect{out.X, out.Y, out.W, out.H});
+                changed += static_cast<std::int64_t>(r.W) * r.H;
+            }
+            if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+            if (canvas_) {
+                for (SDL_Rect& r : sent_) SDL_BlitSurface(canvas_, &r, surface_, &r);
+            }
+            SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
+        }
     }
-    const SDL_Rect area{d.x0, d.y0, d.x1 - d.x0 + 1, d.y1 - d.y0 + 1};
-    SDL_UpdateTexture(texture_, &area, &rgb_[static_cast<std::size_t>(d.y0 * width_ + d.x0)],
-                      width_ * static_cast<int>(sizeof(std::uint32_t)));
-    Redraw();
+    if (TimingOn()) NotePresent(begin, TimingClock::now(), changed);
 }
 
 bool SdlHost::DeliverPointer(int windowX, int windowY, std::uint64_t stamp) {
@@ -473,6 +524,7 @@ void SdlHost::Pause(std::uint64_t start, std::uint16_t ms) {
         }
     }
     if (playing_) playback_.DeliverDue(start + ms);
+    if (TimingOn()) NotePause(ms, t0, Clock::now());
 }
 
 std::uint64_t SdlHost::WaitForInput(std::uint64_t now) {

@@ -2,17 +2,19 @@
 // The desktop window (SDL2): a sharp 4:3 picture, the OS pointer as the driver's pointer (or a captured
 // pointer moving the driver's own), the window's own keys for fullscreen and screenshots.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "platform/host.hpp"
+#include "platform/present_rects.hpp"
 #include "platform/script_feed.hpp"
 #include "platform/window_geometry.hpp"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 struct SDL_KeyboardEvent;
 struct SDL_MouseButtonEvent;
@@ -65,7 +67,10 @@ private:
     void ReleaseCapture();
     void UpdateTitle();
     void TakeScreenshot();
+    // Shows the whole framebuffer again, bars and all (a new window size, an exposed window).
     void Redraw();
+    // The window's surface, taken afresh when the window has changed size; false when there is none.
+    bool TakeSurface();
 
     WindowSettings settings_;
     ScriptFeed playback_;
@@ -81,11 +86,16 @@ private:
     std::optional<PixelPoint> warpEcho_;
     std::uint32_t warpTicks_ = 0;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // the window's own pixels, owned by the window
+    SDL_Surface* canvas_ = nullptr;   // 32-bit pixels to draw in when the window's are not
+    int surfaceW_ = 0;
+    int surfaceH_ = 0;
+    std::array<std::uint32_t, 16> palette_{};
+    ChangeFinder changes_;
+    PictureScaler scaler_;
+    std::vector<SDL_Rect> sent_;
     int width_ = 640;
     int height_ = 480;
-    std::vector<std::uint32_t> rgb_;
     bool quit_ = false;
     bool videoStarted_ = false;
 };
