@@ -1,0 +1,364 @@
+#!/usr/bin/env python3
+"""Runs every benchmark of the game and prints one table: figure, goal, measured, how measured.
+
+    bench/run.py [--release DIR] [--count DIR] [--doc docs/performance.md] [--quick]
+
+--release is a Release build with the benchmarks (build-release/), --count the same sources built with
+VRTULNIK_COUNT_PIXELS=ON (build-bench-count/). --doc rewrites the table and the machine in that file.
+--quick shortens the window run and the repeats (for trying the harness, not for the figures).
+"""
+import argparse
+import datetime
+import gzip
+import os
+import pathlib
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tests" / "replay"))
+sys.path.insert(0, str(ROOT / "bench"))
+import busy_game  # noqa: E402
+
+WINDOW_SECONDS = 30
+HEADLESS_FRAMES = busy_game.FRAMES
+
+
+class Row:
+    def __init__(self, figure, goal, measured, how, met):
+        self.figure, self.goal, self.measured, self.how, self.met = figure, goal, measured, how, met
+
+
+def one_core():
+    """A prefix that keeps a run on one core, so that frames per second are a single core's."""
+    return ["taskset", "-c", "1"] if shutil.which("taskset") and (os.cpu_count() or 1) > 1 else []
+
+
+def wall(cmd, repeats, env=None):
+    """The best wall time of several runs, in seconds (the least disturbed one)."""
+    best = None
+    for _ in range(repeats):
+        t0 = time.perf_counter()
+        subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+        t = time.perf_counter() - t0
+        best = t if best is None else min(best, t)
+    return best
+
+
+def time_v(cmd, env=None):
+    """Runs cmd under /usr/bin/time -v; its fields as a dict."""
+    r = subprocess.run(["/usr/bin/time", "-v", *cmd], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                       env=env)
+    if r.returncode != 0:
+        raise RuntimeError(f"{cmd[0]} failed: {r.stderr[-500:]}")
+    fields = {}
+    for line in r.stderr.splitlines():
+        if ":" in line:
+            k, _, v = line.strip().rpartition(": ")
+            fields[k] = v
+    return fields
+
+
+def elapsed_seconds(text):
+    parts = [float(p) for p in text.split(":")]
+    s = 0.0
+    for p in parts:
+        s = s * 60 + p
+    return s
+
+
+def percentile(values, p):
+    v = sorted(values)
+    if not v:
+        return float("nan")
+    k = (len(v) - 1) * p / 100
+    lo = int(k)
+    hi = min(lo + 1, len(v) - 1)
+    return v[lo] + (v[hi] - v[lo]) * (k - lo)
+
+
+def read_timing(path):
+    pauses, presents = [], []
+    if not path.exists():
+        return pauses, presents
+    for line in path.read_text().splitlines():
+        kind, begin, end, value = line.split()
+        (pauses if kind == "pause" else presents).append((int(begin), int(end), int(value)))
+    return pauses, presents
+
+
+# --- headless -------------------------------------------------------------------------------------------
+
+def headless_rows(release, count, tmp, repeats):
+    binary = str(release / "vrtulnik")
+    script = tmp / "busy.script"
+    script.write_text(busy_game.script_text(busy_game.DETOURS))
+    game = ["--headless", "--script", str(script), "--frames", str(HEADLESS_FRAMES)]
+    rows = []
+
+    t_plain = wall(one_core() + [binary, *game], repeats)
+    fps = HEADLESS_FRAMES / t_plain
+    rows.append(Row("headless speed", ">= 100,000 frames/s", f"{fps:,.0f} frames/s",
+                    f"{HEADLESS_FRAMES:,}-frame busy game (bench/busy_game.py), no trace, one core, best of {repeats}",
+                    fps >= 100_000))
+
+    ipp = instructions_per_pixel(binary, count, game, tmp)
+    if ipp is None:
+        rows.append(Row("instructions per pixel", "<= 8", "not measured (no valgrind or no counting build)",
+                        "callgrind, pixel counter", False))
+    else:
+        ir, pixels, per = ipp
+        rows.append(Row("instructions per pixel", "<= 8", f"{per:.2f} ({ir / HEADLESS_FRAMES:,.0f} instr., "
+                        f"{pixels / (HEADLESS_FRAMES - 1):,.0f} pixels a frame)",
+                        "callgrind Ir inside Hra::RunFrame / pixel writes counted by the VRTULNIK_COUNT_PIXELS build",
+                        per <= 8))
+
+    trace = tmp / "busy.jsonl"
+    t_trace = wall(one_core() + [binary, *game, "--trace", str(trace)], repeats)
+    ratio = t_trace / t_plain
+    rows.append(Row("trace cost", "<= 2.0x the frame time", f"{ratio:.2f}x ({HEADLESS_FRAMES / t_trace:,.0f} frames/s)",
+                    "the same game with --trace FILE, best of each", ratio <= 2.0))
+
+    one = [binary, "--headless", "--frames", "1", "--seed", "1"]
+    t_one = wall(one, max(repeats, 20))
+    rows.append(Row("start-up, headless", "<= 10 ms", f"{t_one * 1000:.1f} ms",
+                    f"exec to exit of --headless --frames 1, wall time, best of {max(repeats, 20)}", t_one <= 0.010))
+
+    rss = int(time_v([binary, *game])["Maximum resident set size (kbytes)"])
+    rows.append(Row("memory, headless", "<= 8 MB peak RSS", f"{rss / 1024:.1f} MB",
+                    "/usr/bin/time -v, the busy game", rss <= 8 * 1024))
+    return rows
+
+
+def instructions_per_pixel(binary, count, game, tmp):
+    counted = count / "vrtulnik"
+    if shutil.which("valgrind") is None or not counted.exists():
+        return None
+    out = tmp / "callgrind.out"
+    subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", "--toggle-collect=*Hra::RunFrame*",
+                    "--dump-instr=no", "--compress-strings=no", binary, *game],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    ir = None
+    for line in out.read_text().splitlines():
+        if line.startswith("summary:") or line.startswith("totals:"):
+            ir = int(line.split()[1])
+    pixels = {}
+    for frames in (HEADLESS_FRAMES, 1):
+        f = tmp / f"pixels{frames}"
+        args = [a if a != str(HEADLESS_FRAMES) else str(frames) for a in game]
+        subprocess.run([str(counted), *args], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       env=dict(os.environ, VRTULNIK_PIXELS=str(f)))
+        pixels[frames] = int(f.read_text().split()[1])
+    # The start-up's clear screen and the report are written in both runs; their difference is the frames'.
+    frame_pixels = pixels[HEADLESS_FRAMES] - pixels[1]
+    per_frame_ir = ir * (HEADLESS_FRAMES - 1) / HEADLESS_FRAMES
+    return ir, frame_pixels, per_frame_ir / frame_pixels
+
+
+# --- window ---------------------------------------------------------------------------------------------
+
+def window_script(seconds):
+    """The busy game's events for the first `seconds` of game time, then a quit."""
+    end = seconds * 1000
+    lines = [f"seed {busy_game.SEED}", "adapter vga"]
+    lines += [f"{t} {e}" for t, e in busy_game.events(busy_game.DETOURS) if t < end]
+    lines.append(f"{end} quit")
+    return "\n".join(lines) + "\n"
+
+
+def move_pointer(x, window, stop):
+    """Keeps the OS pointer moving over the window, as a player's hand does."""
+    i = 0
+    while not stop.is_set():
+        x.xdotool("mousemove", "--window", window, 40 + (i * 37) % 1200, 40 + (i * 23) % 880, check=False)
+        i += 1
+        time.sleep(0.01)
+
+
+def window_rows(release, tmp, seconds, starts):
+    from xsession import XSession
+    binary = str(release / "vrtulnik")
+    script = tmp / "window.script"
+    script.write_text(window_script(seconds))
+    timing = tmp / "window.timing"
+    rows = []
+    with XSession() as x:
+        env = dict(x.env, VRTULNIK_TIMING=str(timing))
+        proc = subprocess.Popen(["/usr/bin/time", "-f", "%e %U %S %M", "-o", str(tmp / "window.time"), binary,
+                                 "--scale", "2", "--script", str(script)], env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        stop = threading.Event()
+        mover = None
+        try:
+            window = x.find_window("Vrtulnik")
+            mover = threading.Thread(target=move_pointer, args=(x, window, stop), daemon=True)
+            mover.start()
+            _, err = proc.communicate(timeout=seconds + 60)
+        finally:
+            stop.set()
+            if proc.poll() is None:
+                proc.kill()
+            if mover:
+                mover.join()
+        if proc.returncode != 0:
+            raise RuntimeError(f"the window game ended with {proc.returncode}: {err[-500:]}")
+        wall_s, user, system, rss = (tmp / "window.time").read_text().split()[-4:]
+        cpu = (float(user) + float(system)) / float(wall_s)
+        pauses, presents = read_timing(timing)
+        play = [p for p in pauses if p[2] == 55]
+        overshoot = [(e - b) / 1e6 - 55 for b, e, _ in play]
+        latency = [(e - b) / 1e6 for b, e, _ in presents]
+
+        rows.append(Row("CPU while playing in a window", "<= 2 % of one core", f"{cpu * 100:.1f} %",
+                        f"busy game played back at scale 2 under Xvfb+openbox for {seconds} s, pointer moving: "
+                        "(user + sys) / wall of /usr/bin/time", cpu <= 0.02))
+        mean = statistics.fmean(overshoot) if overshoot else float("nan")
+        p99 = percentile(overshoot, 99)
+        rows.append(Row("pause precision", "Delay(55) overshoot mean <= 0.1 ms, p99 <= 0.5 ms",
+                        f"mean {mean:.3f} ms, p99 {p99:.3f} ms ({len(overshoot)} pauses)",
+                        "the same run, VRTULNIK_TIMING: each pause against the steady clock", mean <= 0.1 and p99 <= 0.5))
+        med = statistics.median(latency) if latency else float("nan")
+        rows.append(Row("drawing to screen", "median <= 1 ms", f"median {med:.3f} ms, p99 {percentile(latency, 99):.3f} ms",
+                        "the same run: from the present's call after the last drawing to its return", med <= 1.0))
+
+        first = []
+        for i in range(starts):
+            log = tmp / f"start{i}.timing"
+            t0 = time.monotonic_ns()
+            subprocess.run([binary, "--scale", "2", "--frames", "1", "--seed", "1"], env=dict(x.env, VRTULNIK_TIMING=str(log)),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+            _, pres = read_timing(log)
+            if pres:
+                first.append((pres[0][1] - t0) / 1e6)
+        med_first = statistics.median(first) if first else float("nan")
+        rows.append(Row("start-up, window", "<= 150 ms", f"{med_first:.0f} ms",
+                        f"exec to the return of the first present under Xvfb, median of {len(first)}", med_first <= 150))
+        rows.append(Row("memory, window", "<= 80 MB peak RSS", f"{int(rss) / 1024:.1f} MB",
+                        "/usr/bin/time, the window run above", int(rss) <= 80 * 1024))
+    return rows
+
+
+# --- browser --------------------------------------------------------------------------------------------
+
+def browser_rows(tmp, seconds):
+    web = ROOT / "build-web"
+    wasm, js = web / "vrtulnik.wasm", web / "vrtulnik.js"
+    playwright = ROOT / "tests" / "web" / "node_modules" / "playwright-core"
+    if not wasm.exists() or not js.exists():
+        return [Row("browser", ".wasm + .js <= 120 KB gzipped; first frame <= 300 ms; overshoot mean <= 1 ms",
+                    "not measured (no browser build yet)", "make web, then bench/web_bench.mjs", False)]
+    size = sum(len(gzip.compress(f.read_bytes(), 9)) for f in (wasm, js))
+    rows = [Row("browser size", "<= 120 KB gzipped", f"{size / 1024:.0f} KB "
+                f"(.wasm {wasm.stat().st_size / 1024:.0f} KB, .js {js.stat().st_size / 1024:.0f} KB raw)",
+                "build-web/vrtulnik.wasm + vrtulnik.js, gzip -9", size <= 120 * 1024)]
+    if not playwright.exists() or shutil.which("node") is None or not pathlib.Path("/usr/bin/chromium").exists():
+        rows.append(Row("browser first frame, pauses", "<= 300 ms; overshoot mean <= 1 ms",
+                        "not measured (no Chromium or playwright-core: make test installs them)", "", False))
+        return rows
+    site = tmp / "site"
+    site.mkdir()
+    for name in ("index.html", "page.js", "page.css", "vrtulnik.js", "vrtulnik.wasm"):
+        (site / name).symlink_to(web / name)
+    import socket
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        port = s.getsockname()[1]
+    server = subprocess.Popen([sys.executable, "-m", "http.server", "--bind", "127.0.0.1", "--directory", str(site),
+                               str(port)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        import urllib.request
+        for _ in range(100):
+            try:
+                urllib.request.urlopen(f"http://127.0.0.1:{port}/index.html", timeout=1)
+                break
+            except OSError:
+                time.sleep(0.1)
+        r = subprocess.run(["node", str(ROOT / "bench" / "web_bench.mjs"), f"http://127.0.0.1:{port}/", str(seconds)],
+                           capture_output=True, text=True, timeout=300)
+    finally:
+        server.terminate()
+        server.wait()
+    m = re.search(r"first_frame_ms (\S+) overshoot_mean_ms (\S+) pauses (\d+)", r.stdout)
+    if not m:
+        rows.append(Row("browser first frame, pauses", "<= 300 ms; overshoot mean <= 1 ms",
+                        "not measured (the harness failed)", (r.stderr or r.stdout)[-200:].replace("\n", " "), False))
+        return rows
+    first, over = float(m.group(1)), float(m.group(2))
+    rows.append(Row("browser first frame", "<= 300 ms after navigation", f"{first:.0f} ms",
+                    "headless Chromium (Debian's) via playwright-core, page firstDrawMs, median of 5 loads",
+                    first <= 300))
+    rows.append(Row("browser pause precision", "Delay overshoot mean <= 1 ms", f"{over:.2f} ms ({m.group(3)} pauses)",
+                    f"the same page on the real clock for {seconds} s: frame-record intervals less five pauses",
+                    over <= 1.0))
+    return rows
+
+
+# --- output ---------------------------------------------------------------------------------------------
+
+def table(rows):
+    lines = ["| figure | goal | measured | met | how measured |", "|---|---|---|---|---|"]
+    for r in rows:
+        lines.append(f"| {r.figure} | {r.goal} | {r.measured} | {'yes' if r.met else 'NO'} | {r.how} |")
+    return "\n".join(lines)
+
+
+def machine():
+    model = "unknown"
+    try:
+        for line in open("/proc/cpuinfo"):
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    return f"{os.cpu_count()} cores (nproc), {model}"
+
+
+def write_doc(path, text):
+    begin, end = "<!-- bench table begin -->", "<!-- bench table end -->"
+    doc = path.read_text() if path.exists() else f"{begin}\n{end}\n"
+    if begin not in doc:
+        doc += f"\n{begin}\n{end}\n"
+    head, rest = doc.split(begin, 1)
+    _, tail = rest.split(end, 1)
+    path.write_text(f"{head}{begin}\n{text}\n{end}{tail}")
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--release", default=str(ROOT / "build-release"))
+    p.add_argument("--count", default=str(ROOT / "build-bench-count"))
+    p.add_argument("--doc")
+    p.add_argument("--quick", action="store_true")
+    p.add_argument("--only", choices=["headless", "window", "browser"])
+    a = p.parse_args()
+    release, count = pathlib.Path(a.release), pathlib.Path(a.count)
+    repeats = 2 if a.quick else 5
+    rows = []
+    with tempfile.TemporaryDirectory() as tmp:
+        tmp = pathlib.Path(tmp)
+        if a.only in (None, "headless"):
+            rows += headless_rows(release, count, tmp, repeats)
+        if a.only in (None, "window"):
+            try:
+                rows += window_rows(release, tmp, 5 if a.quick else WINDOW_SECONDS, 3 if a.quick else 9)
+            except RuntimeError as e:
+                rows.append(Row("window figures", "see docs/performance.md", f"not measured ({e})", "Xvfb", False))
+        if a.only in (None, "browser"):
+            rows += browser_rows(tmp, 4 if a.quick else 15)
+    text = table(rows)
+    stamp = datetime.date.today().isoformat()
+    print(text)
+    print(f"\nmachine: {machine()}; {stamp}")
+    if a.doc:
+        write_doc(pathlib.Path(a.doc), f"{text}\n\nMachine: {machine()}. Measured {stamp}.")
+
+
+if __name__ == "__main__":
+    main()
