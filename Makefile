@@ -74,3 +74,16 @@ package: deps
 	cmake --build --preset release -j $(JOBS)
 	cd build-release && cpack -G DEB
 	@ls build-release/vrtulnik_*.deb
+
+# Every performance figure on a Release build, as one table (figure, goal, measured, how), also kept in
+# docs/performance.md: headless speed and instructions per pixel (callgrind, and a pixel-counting build),
+# the window under Xvfb (CPU, pauses, presents, start-up, memory) and the browser build in Chromium.
+bench:
+	@scripts/install-deps.sh bench web
+	cmake --preset release -DVRTULNIK_BENCH=ON
+	cmake --build --preset release -j $(JOBS)
+	cmake -S . -B build-bench-count -DCMAKE_BUILD_TYPE=Release -DVRTULNIK_TESTS=OFF -DVRTULNIK_COUNT_PIXELS=ON
+	cmake --build build-bench-count -j $(JOBS) --target vrtulnik
+	web/build.sh >/dev/null
+	@cd tests/web && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error; }
+	python3 bench/run.py --release build-release --count build-bench-count --doc docs/performance.md

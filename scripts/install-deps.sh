@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and its tests need, when any is missing.
-# Usage: scripts/install-deps.sh [group...]   groups: build (default), test, web, fuzz
+# Usage: scripts/install-deps.sh [group...]   groups: build (default), test, web, fuzz, bench
 set -euo pipefail
 
 groups=("$@")
@@ -15,6 +15,8 @@ for group in "${groups[@]}"; do
                       xvfb xauth xdotool openbox x11-utils x11-apps python3) ;;
     web)   packages+=(emscripten chromium python3); command -v npm >/dev/null || packages+=(nodejs npm) ;;
     fuzz)  packages+=(clang libclang-rt-14-dev) ;;
+    bench) packages+=(cmake make g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev libbenchmark-dev
+                      valgrind time util-linux xvfb xauth xdotool openbox x11-utils python3) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
