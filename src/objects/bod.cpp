@@ -86,9 +86,8 @@ std::size_t nextFigure = 0;
 // A figure is hidden and shown again, and a list holds one kind: most lookups find the last one.
 const KnownFigure* lastFigure = &knownFigures[0];
 
-const platform::Sprite& SpriteOf(std::span<const Primitive> figure) {
-    const int stride = platform::Screen().Width;
-    if (lastFigure->Table == figure.data() && lastFigure->Stride == stride) return lastFigure->Pixels;
+// The figure is looked for among those known, and rasterised when it is new.
+[[gnu::noinline]] const platform::Sprite& FindFigure(std::span<const Primitive> figure, int stride) {
     for (const KnownFigure& known : knownFigures) {
         if (known.Table == figure.data() && known.Stride == stride) {
             lastFigure = &known;
@@ -105,10 +104,17 @@ const platform::Sprite& SpriteOf(std::span<const Primitive> figure) {
     return slot.Pixels;
 }
 
+// Kept small, so that the common case costs two comparisons and no stack frame.
+inline const platform::Sprite& SpriteOf(std::span<const Primitive> figure) {
+    const int stride = platform::Screen().Width;
+    if (lastFigure->Table == figure.data() && lastFigure->Stride == stride) return lastFigure->Pixels;
+    return FindFigure(figure, stride);
+}
+
 }  // namespace
 
-// A figure wholly on the screen is drawn from its rasterised pixels; one that the clip cuts, and
-// one whose coordinates could wrap at 16 bits, primitive by primitive, with every sum wrapping.
+// A figure is drawn from its rasterised pixels; one whose coordinates could wrap at 16 bits is
+// drawn primitive by primitive, with every sum wrapping.
 void Bod::DrawFigure() const {
     if (platform::DrawSprite(SpriteOf(Figure()), X, Y)) return;
     for (const Primitive& p : Figure()) {

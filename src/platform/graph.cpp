@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/crt.hpp"
@@ -138,6 +139,45 @@ void GrowDirty(DirtyRect& d, int x0, int y0, int x1, int y1) {
     d.y0 = std::min(d.y0, y0);
     d.x1 = std::max(d.x1, x1);
     d.y1 = std::max(d.y1, y1);
+}
+
+// A sprite the clip cuts: only its rows inside the clip are looked at, and in each only the pixels
+// between the clip's sides are written. The screen is marked changed over the pixels written, as the
+// primitives mark it.
+void DrawSpriteClipped(Framebuffer& fb, const ClipRect& clip, const Sprite& sprite, int ax, int ay,
+                       std::uint8_t color) {
+    const ClipRect c = ClipToScreen(fb, clip);
+    const int rowFirst = std::max(c.y0 - ay - sprite.MinDy, 0);
+    const int rowLast = std::min(c.y1 - ay - sprite.MinDy, sprite.MaxDy - sprite.MinDy);
+    const int dxLo = c.x0 - ax;
+    const int dxHi = c.x1 - ax;
+    int drawnFirstRow = -1;
+    int drawnLastRow = -1;
+    int drawnLo = INT16_MAX;
+    int drawnHi = INT16_MIN;
+    std::size_t count = 0;
+    for (int r = rowFirst; r <= rowLast; ++r) {
+        std::uint8_t* const row = fb.Pixels.data() + static_cast<std::ptrdiff_t>(ay + sprite.MinDy + r) * fb.Width;
+        const std::int16_t* dx = sprite.RowDx.data() + sprite.RowStart[static_cast<std::size_t>(r)];
+        const std::int16_t* const end = sprite.RowDx.data() + sprite.RowStart[static_cast<std::size_t>(r) + 1];
+        int first = INT16_MAX;
+        int last = INT16_MIN;
+        for (; dx != end; ++dx) {
+            if (*dx < dxLo || *dx > dxHi) continue;
+            row[ax + *dx] = color;
+            first = std::min(first, static_cast<int>(*dx));
+            last = *dx;  // the row's pixels come in increasing dx
+            ++count;
+        }
+        if (last == INT16_MIN) continue;
+        if (drawnFirstRow < 0) drawnFirstRow = r;
+        drawnLastRow = r;
+        drawnLo = std::min(drawnLo, first);
+        drawnHi = std::max(drawnHi, last);
+    }
+    if (count == 0) return;
+    CountPixels(count);
+    GrowDirty(fb.Dirty, ax + drawnLo, ay + sprite.MinDy + drawnFirstRow, ax + drawnHi, ay + sprite.MinDy + drawnLastRow);
 }
 
 void FailInit(std::int16_t& graphDriver, std::int16_t code) {
@@ -303,8 +343,6 @@ bool DrawSprite(const Sprite& sprite, std::int16_t x, std::int16_t y) {
     if (!s.Active) RequireGraphics();
     Framebuffer& fb = s.Screen;
     if (sprite.Stride != fb.Width || sprite.Empty()) return false;
-    // The clip lies on the screen, so a figure inside it has all its coordinates near the screen:
-    // none of the 16-bit sums its primitives would take can wrap, and the pixels are theirs.
     const int ax = s.Offset.x + x;
     const int ay = s.Offset.y + y;
     const int x0 = ax + sprite.MinDx;
@@ -312,8 +350,18 @@ bool DrawSprite(const Sprite& sprite, std::int16_t x, std::int16_t y) {
     const int x1 = ax + sprite.MaxDx;
     const int y1 = ay + sprite.MaxDy;
     const ClipRect& c = s.Clip;
-    if (x0 < c.x0 || y0 < c.y0 || x1 > c.x1 || y1 > c.y1) return false;
     const std::uint8_t color = s.Color;
+    if (x0 < c.x0 || y0 < c.y0 || x1 > c.x1 || y1 > c.y1) {
+        // Each primitive takes its points as 16-bit sums of (x, y) and its offsets; where none can wrap,
+        // the primitives' pixels are the sprite's moved to (x, y), and clipping them one by one keeps
+        // exactly the sprite's pixels inside the clip. (A figure wholly inside lies near the screen,
+        // where nothing wraps.)
+        if (x < INT16_MIN + sprite.Reach || x > INT16_MAX - sprite.Reach || y < INT16_MIN + sprite.Reach ||
+            y > INT16_MAX - sprite.Reach)
+            return false;
+        DrawSpriteClipped(fb, c, sprite, ax, ay, color);
+        return true;
+    }
     std::uint8_t* const corner = fb.Pixels.data() + static_cast<std::ptrdiff_t>(y0) * fb.Width + x0;
     const std::ptrdiff_t* offset = sprite.Offsets.data();
     const std::ptrdiff_t* const end = offset + sprite.Offsets.size();

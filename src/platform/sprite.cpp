@@ -24,6 +24,7 @@ Sprite BuildSprite(std::span<const SpriteOp> ops, int stride) {
     int reach = 0;
     for (const SpriteOp& op : ops) reach = std::max(reach, Reach(op));
     if (reach > LargestSpriteReach || ops.empty()) return sprite;
+    sprite.Reach = reach;
     const int side = 2 * reach + 3;
     Framebuffer scratch;
     scratch.Resize(side, side);
@@ -55,6 +56,12 @@ Sprite BuildSprite(std::span<const SpriteOp> ops, int stride) {
     }
     if (sprite.Empty()) return sprite;
     sprite.Stride = stride;
+    for (int y = centre.y + sprite.MinDy; y <= centre.y + sprite.MaxDy; ++y) {
+        sprite.RowStart.push_back(static_cast<int>(sprite.RowDx.size()));
+        for (int x = 0; x < side; ++x)
+            if (scratch.At(x, y) != 0) sprite.RowDx.push_back(static_cast<std::int16_t>(x - centre.x));
+    }
+    sprite.RowStart.push_back(static_cast<int>(sprite.RowDx.size()));
     for (int y = 0; y < side; ++y) {
         const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y - centre.y - sprite.MinDy) * stride;
         for (int x = 0; x < side;) {

@@ -38,6 +38,11 @@ struct Sprite {
     std::vector<std::ptrdiff_t> Offsets;               // single pixels, from the box's top-left corner
     std::vector<SpriteRun> Runs;                       // the long horizontal runs, from the same corner
     std::size_t Pixels = 0;                            // how many pixels the two hold together
+    // Every pixel again by rows, for drawing the sprite cut by the clip: row r (from MinDy) holds the
+    // pixels RowStart[r] to RowStart[r + 1] - 1 of RowDx, their dx in increasing order.
+    std::vector<int> RowStart;
+    std::vector<std::int16_t> RowDx;
+    int Reach = 0;  // the farthest any primitive reaches from the reference point
     bool Empty() const { return MaxDx < MinDx; }
 };
 
@@ -49,10 +54,11 @@ inline constexpr int LargestSpriteReach = 1024;
 // an empty sprite when a primitive reaches past LargestSpriteReach.
 Sprite BuildSprite(std::span<const SpriteOp> ops, int stride);
 
-// Draws the sprite in the drawing colour with its reference point at (x, y) of the viewport, when the
-// whole figure lies inside the clip; false, with nothing drawn, otherwise (the caller then draws the
-// primitives one by one, which clips each; cutting a sprite pixel by pixel costs more than that).
-// Stops the program as every drawing does without graphics.
+// Draws the sprite in the drawing colour with its reference point at (x, y) of the viewport, clipped
+// as its primitives clip themselves, and marks the screen changed where they would. False, with
+// nothing drawn, where the primitives' own 16-bit coordinates could wrap (the caller then draws them
+// one by one) or the sprite was made for another row length. Stops the program as every drawing does
+// without graphics.
 bool DrawSprite(const Sprite& sprite, std::int16_t x, std::int16_t y);
 
 }  // namespace platform

@@ -93,16 +93,25 @@ protected:
     testsupport::FakeHost host;
 };
 
-TEST_F(Sprite, SetsExactlyThePixelsOfItsPrimitivesWhereverItStandsWhole) {
+TEST_F(Sprite, SetsExactlyThePixelsOfItsPrimitivesWholeCutOrOffTheScreen) {
     for (const Figure& f : Figures) {
         const platform::Sprite sprite = platform::BuildSprite(f.Ops, 640);
         ASSERT_FALSE(sprite.Empty()) << f.Name;
-        // At the middle and with the box touching each edge of the screen.
+        // Whole at the middle and touching each edge; one pixel over each edge; in the corners; far off.
         const int positions[][2] = {{320, 240},
                                     {-sprite.MinDx, 200},
                                     {639 - sprite.MaxDx, 200},
                                     {300, -sprite.MinDy},
-                                    {300, 479 - sprite.MaxDy}};
+                                    {300, 479 - sprite.MaxDy},
+                                    {-sprite.MinDx - 1, 200},
+                                    {640 - sprite.MaxDx, 200},
+                                    {300, -sprite.MinDy - 1},
+                                    {300, 480 - sprite.MaxDy},
+                                    {2, 477},
+                                    {637, 1},
+                                    {-sprite.MaxDx, 100},
+                                    {-sprite.MaxDx - 1, 100},
+                                    {3000, -3000}};
         for (const auto& pos : positions) {
             SCOPED_TRACE(std::string(f.Name) + " at " + std::to_string(pos[0]) + "," + std::to_string(pos[1]));
             ExpectSameAsPrimitives(f, pos[0], pos[1]);
@@ -110,31 +119,35 @@ TEST_F(Sprite, SetsExactlyThePixelsOfItsPrimitivesWhereverItStandsWhole) {
     }
 }
 
-TEST_F(Sprite, DrawsNothingAndSaysSoWhenTheClipCutsIt) {
+TEST_F(Sprite, HonoursTheViewportsOriginAndClip) {
+    const Figure& bird = Figures[2];
+    platform::SetViewPort(100, 50, 300, 150, true);
+    for (const int x : {40, 195, -5, 300}) {
+        SCOPED_TRACE(x);
+        ExpectSameAsPrimitives(bird, x, 30);
+    }
+    // With clipping off the viewport only moves the origin, and the screen clips.
+    platform::SetViewPort(100, 50, 300, 150, false);
+    ExpectSameAsPrimitives(bird, 400, 200);
+    ExpectSameAsPrimitives(bird, 535, 200);
+}
+
+TEST_F(Sprite, LeavesToThePrimitivesAFigureWhoseCoordinatesCouldWrap) {
     const platform::Sprite sprite = platform::BuildSprite(Figures[1].Ops, 640);
     Paint();
     const std::vector<std::uint8_t> before = platform::Screen().Pixels;
     platform::Screen().Dirty.Clear();
-    const int cuts[][2] = {{-sprite.MinDx - 1, 200}, {640 - sprite.MaxDx, 200}, {300, -sprite.MinDy - 1},
-                           {300, 480 - sprite.MaxDy}, {32767, 200}, {-32768, -32768}};
-    for (const auto& pos : cuts) {
+    const int wrapping[][2] = {{32767 - sprite.Reach + 1, 200}, {-32768 + sprite.Reach - 1, 200},
+                               {300, 32767}, {-32768, -32768}};
+    for (const auto& pos : wrapping) {
         SCOPED_TRACE(std::to_string(pos[0]) + "," + std::to_string(pos[1]));
         EXPECT_FALSE(platform::DrawSprite(sprite, static_cast<std::int16_t>(pos[0]), static_cast<std::int16_t>(pos[1])));
     }
     EXPECT_TRUE(platform::Screen().Pixels == before);
     EXPECT_TRUE(platform::Screen().Dirty.Empty());
-}
-
-TEST_F(Sprite, HonoursTheViewportsOriginAndClip) {
-    const Figure& bird = Figures[2];
-    const platform::Sprite sprite = platform::BuildSprite(bird.Ops, 640);
-    platform::SetViewPort(100, 50, 300, 150, true);
-    ExpectSameAsPrimitives(bird, 40, 30);
-    // Inside the screen but across the viewport's right edge: cut, so not drawn whole.
-    EXPECT_FALSE(platform::DrawSprite(sprite, 195, 30));
-    // With clipping off the viewport only moves the origin.
-    platform::SetViewPort(100, 50, 300, 150, false);
-    ExpectSameAsPrimitives(bird, 400, 200);
+    // Just short of a wrap it is the sprite's, and off the screen.
+    EXPECT_TRUE(platform::DrawSprite(sprite, static_cast<std::int16_t>(32767 - sprite.Reach), 200));
+    EXPECT_TRUE(platform::Screen().Pixels == before);
 }
 
 TEST_F(Sprite, AFigureReachingTooFarIsLeftToItsPrimitives) {
