@@ -1,5 +1,7 @@
 #include "platform/screen_hash.hpp"
 
+#include "platform/screen_hash_avx2.hpp"
+
 #ifdef __EMSCRIPTEN__
 // The browser build has no library to link against: the header compiles the hash in.
 #define XXH_INLINE_ALL
@@ -9,6 +11,9 @@
 namespace platform {
 
 std::uint64_t ScreenHash(const Framebuffer& screen) {
+    // A traced frame hashes the whole screen, which costs more than the frame itself: the widest
+    // vectors the processor has are worth a test.
+    if (HasScreenHashAvx2()) return ScreenHashAvx2(screen.Pixels.data(), screen.Pixels.size());
     return XXH3_64bits(screen.Pixels.data(), screen.Pixels.size());
 }
 
