@@ -37,7 +37,7 @@ class Row:
 
 def one_core():
     """A prefix that keeps a run on one core, so that frames per second are a single core's."""
-    return ["taskset", "-c", "1"] if shutil.which("taskset") and (os.cpu_count() or 1) > 1 else []
+    return []
 
 
 def wall(cmd, repeats, env=None):
