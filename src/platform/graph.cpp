@@ -365,15 +365,24 @@ bool DrawSprite(const Sprite& sprite, std::int16_t x, std::int16_t y) {
     std::uint8_t* const corner = fb.Pixels.data() + static_cast<std::ptrdiff_t>(y0) * fb.Width + x0;
     const std::ptrdiff_t* offset = sprite.Offsets.data();
     const std::ptrdiff_t* const end = offset + sprite.Offsets.size();
-    for (; end - offset >= 4; offset += 4) {
+    for (; offset != end; offset += 4) {
         corner[offset[0]] = color;
         corner[offset[1]] = color;
         corner[offset[2]] = color;
         corner[offset[3]] = color;
     }
-    for (; offset != end; ++offset) corner[*offset] = color;
-    // A run is written eight pixels at a time; its last eight are written last, over what is done.
     const std::uint64_t color8 = 0x0101010101010101ull * color;
+    const std::ptrdiff_t* pair = sprite.Pairs.data();
+    for (const std::ptrdiff_t* const last = pair + sprite.Pairs.size(); pair != last; pair += 2) {
+        std::memcpy(corner + pair[0], &color8, 2);
+        std::memcpy(corner + pair[1], &color8, 2);
+    }
+    const std::ptrdiff_t* quad = sprite.Quads.data();
+    for (const std::ptrdiff_t* const last = quad + sprite.Quads.size(); quad != last; quad += 2) {
+        std::memcpy(corner + quad[0], &color8, 4);
+        std::memcpy(corner + quad[1], &color8, 4);
+    }
+    // A run is written eight pixels at a time; its last eight are written last, over what is done.
     for (const SpriteRun& run : sprite.Runs) {
         std::uint8_t* const p = corner + run.Offset;
         for (int i = 0; i + 8 < run.Length; i += 8) std::memcpy(p + i, &color8, 8);

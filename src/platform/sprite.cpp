@@ -72,15 +72,29 @@ Sprite BuildSprite(std::span<const SpriteOp> ops, int stride) {
             int end = x;
             while (end < side && scratch.At(end, y) != 0) ++end;
             const std::ptrdiff_t first = row + (x - centre.x - sprite.MinDx);
-            if (end - x >= SpriteRunLength) {
-                sprite.Runs.push_back({first, end - x});
+            // A run is covered by stores of one width, the last one overlapping the one before.
+            const int length = end - x;
+            if (length >= SpriteRunLength) {
+                sprite.Runs.push_back({first, length});
+            } else if (length >= 4) {
+                sprite.Quads.push_back(first);
+                if (length > 4) sprite.Quads.push_back(first + length - 4);
+            } else if (length >= 2) {
+                sprite.Pairs.push_back(first);
+                if (length > 2) sprite.Pairs.push_back(first + length - 2);
             } else {
-                for (int i = 0; i < end - x; ++i) sprite.Offsets.push_back(first + i);
+                sprite.Offsets.push_back(first);
             }
             sprite.Pixels += static_cast<std::size_t>(end - x);
             x = end;
         }
     }
+    auto pad = [](std::vector<std::ptrdiff_t>& list, std::size_t block) {
+        while (!list.empty() && list.size() % block != 0) list.push_back(list.back());
+    };
+    pad(sprite.Offsets, 4);
+    pad(sprite.Pairs, 2);
+    pad(sprite.Quads, 2);
     return sprite;
 }
 

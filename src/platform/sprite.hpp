@@ -28,14 +28,21 @@ struct SpriteRun {
     int Length;  // at least SpriteRunLength
 };
 
-// Runs this long or longer are written eight pixels at a time; shorter ones pixel by pixel.
+// Runs this long or longer are written eight pixels at a time; shorter ones two or four at a time,
+// and single pixels one by one.
 inline constexpr int SpriteRunLength = 8;
 
 // The pixels of a figure relative to its reference point, each once, with their bounding box.
 struct Sprite {
     int MinDx = 0, MinDy = 0, MaxDx = -1, MaxDy = -1;  // MaxDx < MinDx when there are no pixels
     int Stride = 0;                                    // row length the offsets were made for
-    std::vector<std::ptrdiff_t> Offsets;               // single pixels, from the box's top-left corner
+    // Where the pixels are, from the box's top-left corner: single pixels, stores of two pixels (runs of
+    // 2 and 3, overlapping) and of four (runs of 4 to 7). Each list is padded by repeating its last
+    // entry, to a multiple of four singles and of two for the others, so that they are written in
+    // blocks without a tail; writing a pixel twice in its colour changes nothing.
+    std::vector<std::ptrdiff_t> Offsets;
+    std::vector<std::ptrdiff_t> Pairs;
+    std::vector<std::ptrdiff_t> Quads;
     std::vector<SpriteRun> Runs;                       // the long horizontal runs, from the same corner
     std::size_t Pixels = 0;                            // how many pixels the two hold together
     // Every pixel again by rows, for drawing the sprite cut by the clip: row r (from MinDy) holds the
