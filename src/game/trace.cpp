@@ -1,17 +1,27 @@
 #include "game/trace.hpp"
 
+#include <charconv>
+#include <utility>
+
 #include "game/hra.hpp"
 #include "input/mys.hpp"
 
 namespace game {
 
 namespace {
+// A record is written straight into one string, numbers through to_chars: a traced frame writes some
+// two hundred of them, and temporaries for each would cost more than the frame itself.
 class Json {
 public:
-    explicit Json(std::string_view event) { text_ = "{\"event\":\"" + std::string(event) + "\""; }
+    explicit Json(std::string_view event) {
+        text_.reserve(1024);
+        text_ += "{\"event\":\"";
+        text_ += event;
+        text_ += '"';
+    }
     Json& Num(std::string_view key, long long value) {
         Key(key);
-        text_ += std::to_string(value);
+        Append(value);
         return *this;
     }
     Json& Str(std::string_view key, std::string_view value) {
@@ -27,21 +37,31 @@ public:
         text_ += '[';
         bool first = true;
         list.ForEachItem([&](const objects::Bod& item) {
-            if (!first) text_ += ',';
+            text_ += first ? "[" : ",[";
             first = false;
-            text_ += '[' + std::to_string(item.GetX()) + ',' + std::to_string(item.GetY()) + ',' +
-                     (item.IsVisible() ? '1' : '0') + ']';
+            Append(item.GetX());
+            text_ += ',';
+            Append(item.GetY());
+            text_ += item.IsVisible() ? ",1]" : ",0]";
         });
         text_ += ']';
         return *this;
     }
-    std::string Done() { return text_ + '}'; }
+    std::string Done() {
+        text_ += '}';
+        return std::move(text_);
+    }
 
 private:
     void Key(std::string_view key) {
         text_ += ",\"";
         text_ += key;
         text_ += "\":";
+    }
+    void Append(long long value) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        text_.append(digits, static_cast<std::size_t>(end - digits));
     }
     std::string text_;
 };
