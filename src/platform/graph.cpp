@@ -75,8 +75,9 @@ struct GraphState {
     int LastArc = 0;
 };
 
-// Constant-initialised, so that it exists before any other start-up code runs.
-constinit GraphState state;
+// No start-up code of any other unit draws, so plain static initialisation is early enough.
+// (Not constinit: the browser build's library has no constant-initialisable vector.)
+GraphState state;
 
 GraphState& State() {
     return state;
