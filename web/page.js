@@ -39,7 +39,7 @@
   }
   window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', () => {
-    fullscreenButton.textContent = document.fullscreenElement ? 'Zpět z celé obrazovky' : 'Celá obrazovka';
+    fullscreenButton.textContent = document.fullscreenElement ? 'Zpet z cele obrazovky' : 'Cela obrazovka';
     layout();
   });
 
@@ -69,8 +69,8 @@
     if (scripted) return;
     hint.textContent =
       document.pointerLockElement === canvas
-        ? 'Myš je zachycená: první Esc ji uvolní, hru ukončí až další Esc.'
-        : 'Kliknutím do obrazu se myš zachytí. Zachycenou myš uvolní první Esc, hru ukončí až další Esc.';
+        ? 'Mys je zachycena: prvni Esc ji uvolni, hru ukonci az dalsi Esc.'
+        : 'Kliknutim do obrazu se mys zachyti. Zachycenou mys uvolni prvni Esc, hru ukonci az dalsi Esc.';
   }
   document.addEventListener('pointerlockchange', showPointerHint);
 
@@ -106,11 +106,11 @@
   function onRecord(record) {
     if (record.event === 'start') {
       started = record;
-      const name = record.adapter === 'ega' ? 'EGA 640×350' : 'VGA 640×480';
-      say((scripted ? 'Skript na virtuálních hodinách' : 'Hra') + ' · semínko ' + record.seed + ' · ' + name);
+      const name = record.adapter === 'ega' ? 'EGA 640x350' : 'VGA 640x480';
+      say((scripted ? 'Skript na virtualnich hodinach' : 'Hra') + ' - seminko ' + record.seed + ' - ' + name);
       screenshotButton.disabled = false;
     } else if (record.event === 'report') {
-      say('Konec: stiskni klávesu.');
+      say('Konec: stiskni klavesu.');
     }
   }
 
@@ -135,15 +135,15 @@
     document.getElementById('same').href = started ? gameAddress(started.seed) : gameAddress();
     const endText = document.getElementById('end-text');
     if (error !== undefined) {
-      endText.textContent = 'Program skončil chybou.';
+      endText.textContent = 'Program skoncil chybou.';
       say(run.error, true);
     } else if (code !== 0) {
-      endText.textContent = 'Program skončil s kódem ' + code + '.';
+      endText.textContent = 'Program skoncil s kodem ' + code + '.';
     } else {
-      endText.textContent = 'Hra skončila.';
-      say(scripted ? 'Skript doběhl.' : 'Hra skončila.');
+      endText.textContent = 'Hra skoncila.';
+      say(scripted ? 'Skript dobehl.' : 'Hra skoncila.');
     }
-    hint.textContent = 'Novou hru nabízí tlačítko Hrát znovu; záznam hry lze přehrát i v programu vrtulnik.';
+    hint.textContent = 'Novou hru nabizi tlacitko Hrat znovu; zaznam hry lze prehrat i v programu vrtulnik.';
     try {
       const record = Module.FS.readFile(RecordFile, { encoding: 'utf8' });
       const link = document.getElementById('record');
@@ -218,7 +218,7 @@
     };
     const program = document.createElement('script');
     program.src = 'vrtulnik.js';
-    program.onerror = () => say('Program vrtulnik.js se nepodařilo nahrát.', true);
+    program.onerror = () => say('Program vrtulnik.js se nepodarilo nahrat.', true);
     document.body.appendChild(program);
   }
 
@@ -229,10 +229,10 @@
     loadProgram(null);
   } else {
     scripted = true;
-    hint.textContent = 'Přehrává se skript ' + scriptUrl + '; vstup z myši a klávesnice se nebere.';
+    hint.textContent = 'Prehrava se skript ' + scriptUrl + '; vstup z mysi a klavesnice se nebere.';
     const url = new URL(scriptUrl, location.href);
     if (url.origin !== location.origin) {
-      say('Skript musí být ze stejného serveru jako stránka: ' + scriptUrl, true);
+      say('Skript musi byt ze stejneho serveru jako stranka: ' + scriptUrl, true);
       finish(null, 'script from another origin: ' + scriptUrl);
     } else {
       fetch(url)

@@ -262,7 +262,7 @@ test('with the pointer captured, motion is relative and starts where the game la
   await page.mouse.down();
   await page.mouse.up();
   await waitFor(page, () => document.pointerLockElement === canvas);
-  assert.match(await page.locator('#hint').textContent(), /Myš je zachycená/);
+  assert.match(await page.locator('#hint').textContent(), /Mys je zachycena/);
   const box = await page.locator('#canvas').boundingBox();
   const at = await pointAt(page, 320, 200);
   const step = (css, size, span) => Math.floor((css * size) / span);
@@ -330,7 +330,7 @@ test('Esc shows the report; the pointer lock takes the first Esc; a key then end
   const locked = await page.evaluate(() => document.pointerLockElement === canvas);
   t.diagnostic(locked ? 'the click captured the pointer' : 'this browser refused the pointer lock');
   if (locked) {
-    assert.match(await page.locator('#hint').textContent(), /první Esc ji uvolní/);
+    assert.match(await page.locator('#hint').textContent(), /prvni Esc ji uvolni/);
     await page.keyboard.press('Escape');
     await waitFor(page, () => document.pointerLockElement === null);
     // Two more frames, and still no report: that Esc was the browser's.
@@ -353,7 +353,7 @@ test('Esc shows the report; the pointer lock takes the first Esc; a key then end
   const trace = await page.evaluate(() => vrtulnik.trace);
   assert.deepEqual(trace.at(-1), { event: 'exit', code: 0 });
   await page.locator('#again').waitFor({ state: 'visible' });
-  assert.equal(await page.locator('#again').textContent(), 'Hrát znovu');
+  assert.equal(await page.locator('#again').textContent(), 'Hrat znovu');
   assert.deepEqual(errors, []);
 });
 
