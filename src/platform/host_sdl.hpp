@@ -27,17 +27,21 @@ enum class PointerMode : std::uint8_t {
     Capture,   // the pointer is captured and its relative motion moves the driver's own position
 };
 
+// What the command line says about the window.
 struct WindowSettings {
-    int Scale = 0;  // 0: the largest integer scale that fits the desktop
-    bool Fullscreen = false;
-    bool Capture = false;
+    int Scale = 0;            // 0: the largest integer scale that fits the desktop
+    bool Fullscreen = false;  // start in desktop fullscreen
+    bool Capture = false;     // capture the pointer even where it could be warped
     // A recording to play back; real input then only quits or works the machine's keys.
     std::optional<std::vector<InputEvent>> Playback;
 };
 
+// The desktop's host; its operations are those of Host.
 class SdlHost : public Host {
 public:
+    // Nothing is opened before Open.
     explicit SdlHost(WindowSettings settings);
+    // Closes the window if it is still open.
     ~SdlHost() override;
 
     bool Open(Adapter adapter) override;
@@ -52,8 +56,11 @@ public:
 private:
     // Handles one OS event; true when it reached the game as input.
     bool Handle(const SDL_Event& event, std::uint64_t stamp);
+    // A key: the machine's own, a control or extended key for the game, or nothing (text comes separately).
     bool HandleKeyDown(const SDL_KeyboardEvent& key, std::uint64_t stamp);
+    // A button: the game's, or the click that takes a released capture back.
     bool HandleButton(const SDL_MouseButtonEvent& button, std::uint64_t stamp);
+    // Pointer motion: absolute (a warp's own echo left out) or relative while captured.
     bool HandleMotion(const SDL_Event& event, std::uint64_t stamp);
     // True when the machine's own keys (fullscreen, screenshot) took the key.
     bool MachineKey(const SDL_KeyboardEvent& key);
@@ -61,11 +68,17 @@ private:
     bool DeliverPointer(int windowX, int windowY, std::uint64_t stamp);
     // True once the loop should stop waiting: the window closed or a signal came.
     bool Quitting() const;
+    // The window's size in points and in output pixels, with the screen it shows.
     WindowShape Shape() const;
+    // Desktop fullscreen on or off; leaving it gives a captured pointer back.
     void ToggleFullscreen();
+    // Relative motion on, the pointer hidden and kept in the window.
     void TakeCapture();
+    // The desktop's pointer back, free and visible.
     void ReleaseCapture();
+    // The game's name and, where it matters, how the pointer is held or that a recording plays.
     void UpdateTitle();
+    // Writes the screen as a new PNG in the current directory and names it on the console.
     void TakeScreenshot();
     // Shows the whole framebuffer again, bars and all (a new window size, an exposed window).
     void Redraw();
