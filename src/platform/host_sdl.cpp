@@ -25,6 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 // The longest the host sleeps in one go: a signal or a closed window is noticed within this.
 constexpr int MaxSleepMs = 20;
+// The end of a pause is waited for by spinning, from this many microseconds before it: a sleep may
+// wake a few hundred microseconds late on a busy machine, and the pause would be late with it.
+constexpr long long SpinUs = 300;
 // A warp's own motion event arrives within this, or it is not coming.
 constexpr std::uint32_t WarpEchoMs = 500;
 
@@ -517,11 +520,11 @@ void SdlHost::Pause(std::uint64_t start, std::uint16_t ms) {
             // Sleep in the event queue for whole milliseconds, waking early for input.
             const int wait = std::min(static_cast<int>(left / 1000) - 1, MaxSleepMs);
             if (SDL_WaitEventTimeout(&event, wait)) Handle(event, stamp());
-        } else if (left > 200) {
-            std::this_thread::sleep_for(std::chrono::microseconds(std::min<long long>(left - 150, MaxSleepMs * 1000)));
-        } else {
-            std::this_thread::yield();
+        } else if (left > SpinUs) {
+            std::this_thread::sleep_for(std::chrono::microseconds(std::min<long long>(left - SpinUs, MaxSleepMs * 1000)));
         }
+        // The last stretch is spun through, polling: yielding would hand the processor to whatever
+        // else is runnable, which on a busy machine can take it for milliseconds.
     }
     if (playing_) playback_.DeliverDue(start + ms);
     if (TimingOn()) NotePause(ms, t0, Clock::now());
