@@ -43,6 +43,8 @@ const std::vector<PixelRect>& ChangeFinder::Find(const Framebuffer& screen, cons
             const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
             const std::uint8_t* now = screen.Pixels.data() + row;
             std::uint8_t* was = shown_.data() + row;
+            // Most rows of a frame are as they were: one comparison of the row settles them.
+            if (std::memcmp(now + x0, was + x0, static_cast<std::size_t>(x1 - x0 + 1)) == 0) continue;
             for (int tx = tx0; tx <= tx1; ++tx) {
                 if (flags[tx] != 0) continue;
                 const int cx0 = std::max(tx * TileWidth, x0);
