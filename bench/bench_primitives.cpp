@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "platform/graph.hpp"
 #include "platform/host.hpp"
+#include "platform/sprite.hpp"
 
 namespace {
 
@@ -102,6 +104,45 @@ void BM_OutTextXY48(benchmark::State& state) {
     Measure(state, [] { platform::OutTextXY(0, 469, text); });
 }
 BENCHMARK(BM_OutTextXY48);
+
+// The game's figures as the objects draw them: rasterised once into sprites, then one store a pixel
+// (or a few pixels at once). Compare with the primitives above, which a figure used to be drawn with.
+struct FigureCase {
+    const char* name;
+    std::vector<platform::SpriteOp> ops;
+};
+
+platform::SpriteOp Ln(int x1, int y1, int x2, int y2) {
+    return {platform::SpriteOpKind::Line, x1, y1, x2, y2, 0, 0, 0, 0};
+}
+platform::SpriteOp Box(int x1, int y1, int x2, int y2) {
+    return {platform::SpriteOpKind::Rectangle, x1, y1, x2, y2, 0, 0, 0, 0};
+}
+platform::SpriteOp Arc(int x, int y, int start, int end, int rx, int ry) {
+    return {platform::SpriteOpKind::Ellipse, x, y, 0, 0, start, end, rx, ry};
+}
+
+const FigureCase Figures[] = {
+    {"helicopter", {Arc(0, 0, 0, 360, 10, 5), Ln(10, 0, 25, 0), Arc(30, 0, 0, 360, 5, 3), Ln(0, -5, 0, -8),
+                    Ln(-20, -8, 20, -8)}},
+    {"ship", {Ln(-25, 0, 25, 0), Ln(-35, 6, 15, 6), Ln(-25, 0, -35, 6), Ln(25, 0, 15, 6), Ln(-10, 0, -10, -20),
+              Box(0, -4, 15, 0), Box(5, -8, 10, -4)}},
+    {"bird", {Arc(-8, 0, 0, 180, 8, 5), Arc(8, 0, 0, 180, 8, 5)}},
+    {"rocket", {Arc(0, 0, 0, 180, 2, 6), Ln(-2, 0, 2, 0)}},
+    {"bomb", {Arc(0, 0, 180, 360, 2, 6), Ln(-2, 0, 2, 0)}},
+    {"shot", {Arc(0, 0, 90, 270, 6, 2), Ln(0, -2, 0, 2), Ln(0, 0, 6, 0)}},
+};
+
+void BM_FigureSprite(benchmark::State& state) {
+    const FigureCase& f = Figures[state.range(0)];
+    state.SetLabel(f.name);
+    StartGraphics();
+    const platform::Sprite sprite = platform::BuildSprite(f.ops, platform::Screen().Width);
+    // Wholly on the screen (range 1: across its left edge, drawn row by row).
+    const std::int16_t x = state.range(1) == 0 ? 320 : 3;
+    Measure(state, [&] { platform::DrawSprite(sprite, x, 240); });
+}
+BENCHMARK(BM_FigureSprite)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}});
 
 // The end-of-game report's box: a 321 x 241 viewport filled solid. Each call
 // fills the whole box again, over the previous call's colour.

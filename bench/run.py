@@ -35,11 +35,6 @@ class Row:
         self.figure, self.goal, self.measured, self.how, self.met = figure, goal, measured, how, met
 
 
-def one_core():
-    """A prefix that keeps a run on one core, so that frames per second are a single core's."""
-    return []
-
-
 def wall(cmd, repeats, env=None):
     """The best wall time of several runs, in seconds (the least disturbed one)."""
     best = None
@@ -102,10 +97,11 @@ def headless_rows(release, count, tmp, repeats):
     game = ["--headless", "--script", str(script), "--frames", str(HEADLESS_FRAMES)]
     rows = []
 
-    t_plain = wall(one_core() + [binary, *game], repeats)
+    t_plain = wall([binary, *game], repeats)
     fps = HEADLESS_FRAMES / t_plain
     rows.append(Row("headless speed", ">= 100,000 frames/s", f"{fps:,.0f} frames/s",
-                    f"{HEADLESS_FRAMES:,}-frame busy game (bench/busy_game.py), no trace, one core, best of {repeats}",
+                    f"{HEADLESS_FRAMES:,}-frame busy game (bench/busy_game.py), no trace, one process on one thread, "
+                    f"whole run timed, best of {repeats}",
                     fps >= 100_000))
 
     ipp = instructions_per_pixel(binary, count, game, tmp)
@@ -120,7 +116,7 @@ def headless_rows(release, count, tmp, repeats):
                         per <= 8))
 
     trace = tmp / "busy.jsonl"
-    t_trace = wall(one_core() + [binary, *game, "--trace", str(trace)], repeats)
+    t_trace = wall([binary, *game, "--trace", str(trace)], repeats)
     ratio = t_trace / t_plain
     rows.append(Row("trace cost", "<= 2.0x the frame time", f"{ratio:.2f}x ({HEADLESS_FRAMES / t_trace:,.0f} frames/s)",
                     "the same game with --trace FILE, best of each", ratio <= 2.0))
@@ -159,6 +155,31 @@ def instructions_per_pixel(binary, count, game, tmp):
     frame_pixels = pixels[HEADLESS_FRAMES] - pixels[1]
     per_frame_ir = ir * (HEADLESS_FRAMES - 1) / HEADLESS_FRAMES
     return ir, frame_pixels, per_frame_ir / frame_pixels
+
+
+def micro_rows(release):
+    """The Google Benchmark programs, summed up: what a figure and a present cost the program itself."""
+    import json
+    rows = []
+    wanted = {
+        "bench_primitives": ("drawing, per call", "BM_FigureSprite/", "BM_LineShort", "BM_OutTextXY48"),
+        "bench_present": ("present work, per call", "BM_FindChangedTiles", "BM_PaintTileAtScale2"),
+    }
+    for program, (figure, *names) in wanted.items():
+        exe = release / "bench" / program
+        if not exe.exists():
+            rows.append(Row(figure, "(no goal)", "not measured (built without Google Benchmark)", program, None))
+            continue
+        r = subprocess.run([str(exe), "--benchmark_format=json", "--benchmark_min_time=0.2"], capture_output=True,
+                           text=True, check=True)
+        parts = []
+        for b in json.loads(r.stdout)["benchmarks"]:
+            if any(b["name"].startswith(n) for n in names) and not b["name"].endswith("/1"):
+                label = b.get("label") or b["name"].removeprefix("BM_")
+                parts.append(f"{label} {b['real_time']:.0f} {b['time_unit']}")
+        rows.append(Row(figure, "(no goal: for profiling)", ", ".join(parts), f"bench/{program}.cpp (Google Benchmark)",
+                        None))
+    return rows
 
 
 # --- window ---------------------------------------------------------------------------------------------
@@ -304,7 +325,8 @@ def browser_rows(tmp, seconds):
 def table(rows):
     lines = ["| figure | goal | measured | met | how measured |", "|---|---|---|---|---|"]
     for r in rows:
-        lines.append(f"| {r.figure} | {r.goal} | {r.measured} | {'yes' if r.met else 'NO'} | {r.how} |")
+        met = "-" if r.met is None else ("yes" if r.met else "NO")
+        lines.append(f"| {r.figure} | {r.goal} | {r.measured} | {met} | {r.how} |")
     return "\n".join(lines)
 
 
@@ -317,7 +339,11 @@ def machine():
                 break
     except OSError:
         pass
-    return f"{os.cpu_count()} cores (nproc), {model}"
+    try:
+        load = open("/proc/loadavg").read().split()[0]
+    except OSError:
+        load = "unknown"
+    return f"{os.cpu_count()} cores (nproc), {model}, load average {load} at the end"
 
 
 def write_doc(path, text):
@@ -345,6 +371,7 @@ def main():
         tmp = pathlib.Path(tmp)
         if a.only in (None, "headless"):
             rows += headless_rows(release, count, tmp, repeats)
+            rows += micro_rows(release)
         if a.only in (None, "window"):
             try:
                 rows += window_rows(release, tmp, 5 if a.quick else WINDOW_SECONDS, 3 if a.quick else 9)
