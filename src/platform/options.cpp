@@ -178,6 +178,8 @@ std::string HelpText() {
         "  z, Z                slower\n"
         "  Esc                 end the game; then any key leaves the report\n"
         "  Alt+Enter, F11      fullscreen on and off\n"
+        "  F12, PrintScreen    save a screenshot (vrtulnik-DATE-TIME.png)\n"
+        "  Alt+Tab             release a captured pointer (a click takes it again)\n"
         "\n"
         "Exit codes:\n"
         "  0       a normal end (Esc, lives lost, window closed, end of a headless run)\n"

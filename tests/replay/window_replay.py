@@ -13,7 +13,11 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+import xwd  # noqa: E402
 from xsession import XSession  # noqa: E402
+
+ReportBlue = 0x0000AA
 
 
 def fail(message):
@@ -30,7 +34,7 @@ def main():
                                                                "replayed.jsonl"))
         game = subprocess.Popen([binary, "--scale", "1", "--seed", "77", "--record", record, "--trace", played],
                                 env=x.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        window = x.find_window("Vrtulnik")
+        window = x.find_window(game.pid)
         x.xdotool("windowactivate", "--sync", window, check=False)
         end = time.time() + 12
         while time.time() < end:
@@ -43,8 +47,13 @@ def main():
             if rng.random() < 0.05:
                 x.xdotool("key", rng.choice(["a", "z", "Up", "Left"]))
             time.sleep(rng.uniform(0.0, 0.03))
-        x.xdotool("key", "Escape")
-        time.sleep(1.0)
+        # Esc can be lost to a key in the same frame (the game's rule), so press it until the report shows.
+        deadline = time.time() + 60
+        while xwd.capture(window, x.display).at(165, 125) != ReportBlue:
+            if time.time() > deadline:
+                fail("the report never showed")
+            x.xdotool("key", "Escape")
+            time.sleep(0.5)
         x.xdotool("key", "space")
         try:
             out, err = game.communicate(timeout=60)

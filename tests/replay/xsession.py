@@ -36,14 +36,14 @@ class XSession:
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True,
                               check=check, timeout=30).stdout
 
-    def find_window(self, name, timeout=30):
+    def find_window(self, pid, timeout=30):
         deadline = time.time() + timeout
         while time.time() < deadline:
-            out = self.xdotool("search", "--name", name, check=False).split()
+            out = self.xdotool("search", "--onlyvisible", "--pid", pid, check=False).split()
             if out:
                 return int(out[0])
             time.sleep(0.1)
-        raise RuntimeError(f"no window named {name!r} appeared")
+        raise RuntimeError(f"no window of process {pid} appeared")
 
     def close(self):
         for proc in (self.wm, self.xvfb):

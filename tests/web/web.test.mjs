@@ -371,12 +371,13 @@ test('a game played in the page is recorded, and the recording replays natively 
     if (i % 16 === 7) await page.keyboard.press(['z', 'ArrowDown', 'a', 'ArrowRight', 'x'][(i >> 4) % 5]);
     await page.waitForTimeout(37);
   }
-  if (await page.evaluate(() => document.pointerLockElement === canvas)) {
+  // A click may have locked the pointer, and the lock can be granted late, so the first Esc may only
+  // free it: press Esc until the game has taken one (a lost Esc is the game's own rule, too).
+  for (let tries = 0; !(await page.evaluate(() => vrtulnik.trace.some((r) => r.event === 'report'))); ++tries) {
+    assert.ok(tries < 10, 'an Esc reaches the game');
     await page.keyboard.press('Escape');
-    await waitFor(page, () => document.pointerLockElement === null);
+    await page.waitForTimeout(700);
   }
-  await page.keyboard.press('Escape');
-  await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'report'));
   await page.keyboard.press('Enter');
   await waitFor(page, () => vrtulnik.done);
 
