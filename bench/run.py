@@ -202,6 +202,17 @@ def move_pointer(x, window, stop):
         time.sleep(0.01)
 
 
+def game_window(x, timeout=30):
+    """The game's window on the session's display (by its title; the game runs under /usr/bin/time)."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        found = x.xdotool("search", "--name", "^Vrtulnik", check=False).split()
+        if found:
+            return int(found[0])
+        time.sleep(0.1)
+    raise RuntimeError("no game window appeared")
+
+
 def window_rows(release, tmp, seconds, starts):
     from xsession import XSession
     binary = str(release / "vrtulnik")
@@ -217,7 +228,7 @@ def window_rows(release, tmp, seconds, starts):
         stop = threading.Event()
         mover = None
         try:
-            window = x.find_window("Vrtulnik")
+            window = game_window(x)
             mover = threading.Thread(target=move_pointer, args=(x, window, stop), daemon=True)
             mover.start()
             _, err = proc.communicate(timeout=seconds + 60)
