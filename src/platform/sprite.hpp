@@ -1,8 +1,9 @@
 #pragma once
 // A one-colour figure made of lines, rectangles and elliptic arcs, rasterised once and kept as the
-// offsets of its pixels. Drawing it wholly inside the clip then costs one store a pixel instead of
-// each primitive's setup and clipping; it sets exactly the pixels its primitives set, because the
-// offsets are what the rasteriser drew for them (a figure drawn unclipped is the same wherever it is).
+// offsets of its pixels. Drawing it then costs about one store a pixel instead of each primitive's
+// setup and clipping; it sets exactly the pixels its primitives set, because the offsets are what the
+// rasteriser drew for them (a figure is the same wherever it stands, and a clipped primitive keeps
+// exactly its pixels inside the clip).
 
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +45,7 @@ struct Sprite {
     std::vector<std::ptrdiff_t> Pairs;
     std::vector<std::ptrdiff_t> Quads;
     std::vector<SpriteRun> Runs;                       // the long horizontal runs, from the same corner
-    std::size_t Pixels = 0;                            // how many pixels the two hold together
+    std::size_t Pixels = 0;                            // how many different pixels the figure has
     // Every pixel again by rows, for drawing the sprite cut by the clip: row r (from MinDy) holds the
     // pixels RowStart[r] to RowStart[r + 1] - 1 of RowDx, their dx in increasing order.
     std::vector<int> RowStart;
