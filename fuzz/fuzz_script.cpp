@@ -33,7 +33,7 @@ void CheckEvents(const platform::Script& script) {
         const bool inRange = (e.Kind != platform::EventKind::Down && e.Kind != platform::EventKind::Up) || e.A < 3;
         const bool keyInRange = e.Kind != platform::EventKind::Key || (e.A >= 1 && e.A <= 255);
         const bool scanInRange = e.Kind != platform::EventKind::Extended || e.A <= 255;
-        if (!inRange || !keyInRange || !scanInRange) Broken("an event argument out of its range: " + FormatEvent(e));
+        if (!inRange || !keyInRange || !scanInRange) Broken("an event argument out of its range: " + platform::FormatEvent(e));
     }
 }
 

@@ -19,6 +19,7 @@ public:
     void OnFrame(const game::Hra& hra, std::uint32_t frame) override;
     // Notes that the report was drawn.
     void OnReport(const game::Hra& hra) override;
+    // Nothing is left to check once the report has been drawn.
     void OnReportDone(const game::Hra&) override {}
 
     // The frames seen so far.
