@@ -34,7 +34,7 @@ def main():
                                                                "replayed.jsonl"))
         game = subprocess.Popen([binary, "--scale", "1", "--seed", "77", "--record", record, "--trace", played],
                                 env=x.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        window = x.find_window(game.pid)
+        window = x.find_window(game)
         x.xdotool("windowactivate", "--sync", window, check=False)
         end = time.time() + 12
         while time.time() < end:
@@ -48,13 +48,23 @@ def main():
                 x.xdotool("key", rng.choice(["a", "z", "Up", "Left"]))
             time.sleep(rng.uniform(0.0, 0.03))
         # Esc can be lost to a key in the same frame (the game's rule), so press it until the report shows.
+        def report_shown():
+            # All three helicopters may be lost in the random play, and a key then ends the report.
+            if game.poll() is not None:
+                return True
+            try:
+                return xwd.capture(window, x.display).at(165, 125) == ReportBlue
+            except subprocess.CalledProcessError:
+                return False  # the window is being redrawn or moved; look again
+
         deadline = time.time() + 60
-        while xwd.capture(window, x.display).at(165, 125) != ReportBlue:
+        while not report_shown():
             if time.time() > deadline:
                 fail("the report never showed")
             x.xdotool("key", "Escape")
             time.sleep(0.5)
-        x.xdotool("key", "space")
+        if game.poll() is None:
+            x.xdotool("key", "space")
         try:
             out, err = game.communicate(timeout=60)
         except subprocess.TimeoutExpired:

@@ -14,7 +14,7 @@ def _free_display():
 
 class XSession:
     def __init__(self, width=1280, height=1024):
-        for tool in ("Xvfb", "openbox", "xdotool", "xdpyinfo"):
+        for tool in ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwininfo", "xprop"):
             if shutil.which(tool) is None:
                 raise RuntimeError(f"{tool} is missing (scripts/install-deps.sh test installs it)")
         self.number = _free_display()
@@ -31,19 +31,30 @@ class XSession:
             time.sleep(0.1)
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # A window created before the window manager runs may never be mapped: wait until it has
+        # announced itself on the root window.
+        while "window id #" not in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                                   capture_output=True, text=True).stdout:
+            if time.time() > deadline or self.wm.poll() is not None:
+                raise RuntimeError("openbox did not start")
+            time.sleep(0.1)
 
     def xdotool(self, *args, check=True):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True,
                               check=check, timeout=30).stdout
 
-    def find_window(self, pid, timeout=30):
+    def find_window(self, process, timeout=120):
+        """The mapped window of a running process; a loaded machine may take a while to show it."""
         deadline = time.time() + timeout
         while time.time() < deadline:
-            out = self.xdotool("search", "--onlyvisible", "--pid", pid, check=False).split()
-            if out:
-                return int(out[0])
-            time.sleep(0.1)
-        raise RuntimeError(f"no window of process {pid} appeared")
+            if process.poll() is not None:
+                raise RuntimeError(f"the program ended ({process.returncode}) before its window appeared")
+            for window in self.xdotool("search", "--pid", process.pid, check=False).split():
+                info = subprocess.run(["xwininfo", "-id", window], env=self.env, capture_output=True, text=True)
+                if "IsViewable" in info.stdout:
+                    return int(window)
+            time.sleep(0.2)
+        raise RuntimeError(f"no window of process {process.pid} appeared")
 
     def close(self):
         for proc in (self.wm, self.xvfb):
