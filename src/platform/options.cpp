@@ -27,7 +27,7 @@ struct OptionSpec {
 };
 
 // The one list of options: the parser and --help both read it, so they cannot disagree.
-constexpr std::array<OptionSpec, 15> Specs{{
+constexpr std::array<OptionSpec, 15> OptionTable{{
     {Id::Adapter, "--adapter", "vga|ega", "vga 640x480 (the default) or ega 640x350"},
     {Id::Headless, "--headless", "", "no window: virtual clock, input only from --script"},
     {Id::Script, "--script", "FILE", "input events by game time; in a window, a replay"},
@@ -46,7 +46,7 @@ constexpr std::array<OptionSpec, 15> Specs{{
 }};
 
 const OptionSpec* FindSpec(std::string_view name) {
-    for (const OptionSpec& s : Specs)
+    for (const OptionSpec& s : OptionTable)
         if (s.Name == name) return &s;
     return nullptr;
 }
@@ -55,8 +55,8 @@ std::string Complaint(std::string_view what) {
     return "vrtulnik: " + std::string(what) + " (see --help)";
 }
 
-std::string BadValue(const OptionSpec& spec, std::string_view value, std::string_view expected) {
-    return Complaint(std::string(spec.Name) + ": " + Quoted(value) + " is not " + std::string(expected));
+std::string BadValue(const OptionSpec& entry, std::string_view value, std::string_view expected) {
+    return Complaint(std::string(entry.Name) + ": " + Quoted(value) + " is not " + std::string(expected));
 }
 
 bool WholeNumber(std::string_view text, std::uint64_t min, std::uint64_t max, std::uint64_t& value) {
@@ -68,16 +68,16 @@ std::string RangeText(std::uint64_t min, std::uint64_t max) {
 }
 
 // Stores one option's value; returns the complaint, or an empty string when the value is good.
-std::string Apply(const OptionSpec& spec, std::string_view value, Options& options) {
+std::string Apply(const OptionSpec& entry, std::string_view value, Options& options) {
     std::uint64_t number = 0;
-    switch (spec.Option) {
+    switch (entry.Option) {
     case Id::Adapter:
         if (value == "vga") {
             options.Adapter = Adapter::Vga;
         } else if (value == "ega") {
             options.Adapter = Adapter::Ega;
         } else {
-            return BadValue(spec, value, "vga or ega");
+            return BadValue(entry, value, "vga or ega");
         }
         options.AdapterGiven = true;
         return {};
@@ -87,15 +87,15 @@ std::string Apply(const OptionSpec& spec, std::string_view value, Options& optio
     case Id::Record: options.RecordPath = std::string(value); return {};
     case Id::Verify: options.VerifyPath = std::string(value); return {};
     case Id::Seed:
-        if (!WholeNumber(value, 0, MaxSeed, number)) return BadValue(spec, value, RangeText(0, MaxSeed));
+        if (!WholeNumber(value, 0, MaxSeed, number)) return BadValue(entry, value, RangeText(0, MaxSeed));
         options.Seed = number;
         return {};
     case Id::Frames:
-        if (!WholeNumber(value, 1, MaxFrame, number)) return BadValue(spec, value, RangeText(1, MaxFrame));
+        if (!WholeNumber(value, 1, MaxFrame, number)) return BadValue(entry, value, RangeText(1, MaxFrame));
         options.Frames = static_cast<std::uint32_t>(number);
         return {};
     case Id::Scale:
-        if (!WholeNumber(value, 1, MaxScale, number)) return BadValue(spec, value, RangeText(1, MaxScale));
+        if (!WholeNumber(value, 1, MaxScale, number)) return BadValue(entry, value, RangeText(1, MaxScale));
         options.Scale = static_cast<int>(number);
         return {};
     case Id::Shot: {
@@ -103,7 +103,7 @@ std::string Apply(const OptionSpec& spec, std::string_view value, Options& optio
         const std::size_t colon = value.find(':');
         if (colon == std::string_view::npos || colon + 1 == value.size() ||
             !WholeNumber(value.substr(0, colon), 1, MaxFrame, number))
-            return BadValue(spec, value, "N:FILE with N a frame from 1 to 4294967295");
+            return BadValue(entry, value, "N:FILE with N a frame from 1 to 4294967295");
         options.Shots.emplace_back(static_cast<std::uint32_t>(number), std::string(value.substr(colon + 1)));
         return {};
     }
@@ -120,21 +120,21 @@ std::string Apply(const OptionSpec& spec, std::string_view value, Options& optio
 
 OptionsResult ParseOptions(std::span<const std::string_view> args) {
     Options options;
-    std::array<bool, Specs.size()> given{};
+    std::array<bool, OptionTable.size()> given{};
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (!arg.starts_with("-") || arg == "-")
             return {false, {}, Complaint("unexpected argument " + Quoted(arg) + "; every option starts with --")};
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
-        const OptionSpec* spec = FindSpec(name);
-        if (!spec) return {false, {}, Complaint("unknown option " + Quoted(name))};
-        const auto index = static_cast<std::size_t>(spec - Specs.data());
+        const OptionSpec* entry = FindSpec(name);
+        if (!entry) return {false, {}, Complaint("unknown option " + Quoted(name))};
+        const auto index = static_cast<std::size_t>(entry - OptionTable.data());
 
         std::string_view value;
-        if (spec->Value.empty()) {
+        if (entry->Value.empty()) {
             if (equals != std::string_view::npos)
-                return {false, {}, Complaint(std::string(spec->Name) + " takes no value")};
+                return {false, {}, Complaint(std::string(entry->Name) + " takes no value")};
         } else {
             if (equals != std::string_view::npos) {
                 value = arg.substr(equals + 1);
@@ -143,13 +143,13 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
                 // "--script=--odd-name" still reaches such a file.
                 value = args[++i];
             }
-            if (value.empty()) return {false, {}, Complaint(std::string(spec->Name) + " needs a value")};
+            if (value.empty()) return {false, {}, Complaint(std::string(entry->Name) + " needs a value")};
             // Only --shot may repeat; for the others a second value would silently override the first.
-            if (given[index] && spec->Option != Id::Shot)
-                return {false, {}, Complaint(std::string(spec->Name) + " given twice")};
+            if (given[index] && entry->Option != Id::Shot)
+                return {false, {}, Complaint(std::string(entry->Name) + " given twice")};
         }
         given[index] = true;
-        if (std::string complaint = Apply(*spec, value, options); !complaint.empty()) return {false, {}, complaint};
+        if (std::string complaint = Apply(*entry, value, options); !complaint.empty()) return {false, {}, complaint};
     }
     return {true, std::move(options), {}};
 }
@@ -161,7 +161,7 @@ std::string HelpText() {
         "With no options: the game in a window, on VGA, seeded from the clock.\n"
         "\n"
         "Options (a value may also be given as --option=VALUE):\n";
-    for (const OptionSpec& s : Specs) {
+    for (const OptionSpec& s : OptionTable) {
         std::string left = "  " + std::string(s.Name);
         if (!s.Value.empty()) left += " " + std::string(s.Value);
         left.resize(std::max<std::size_t>(left.size() + 2, 22), ' ');

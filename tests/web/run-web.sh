@@ -37,4 +37,4 @@ for _ in $(seq 100); do
 done
 
 VRTULNIK_NATIVE=$native VRTULNIK_SITE="http://127.0.0.1:$port/" VRTULNIK_SCRIPTS="$here/scripts" \
-  node --test --test-reporter=spec web.test.mjs
+  node --test --test-reporter=tap web.test.mjs
