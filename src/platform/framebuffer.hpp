@@ -19,7 +19,17 @@ struct DirtyRect {
         y0 = y < y0 ? y : y0;
         y1 = y > y1 ? y : y1;
     }
-    void AddRect(int ax0, int ay0, int ax1, int ay1) { Add(ax0, ay0); Add(ax1, ay1); }
+    // Grows the rectangle by a non-empty box (ax0 <= ax1, ay0 <= ay1); cheaper than two calls of Add.
+    void AddRect(int ax0, int ay0, int ax1, int ay1) {
+        if (Empty()) {
+            x0 = ax0, y0 = ay0, x1 = ax1, y1 = ay1;
+            return;
+        }
+        x0 = ax0 < x0 ? ax0 : x0;
+        y0 = ay0 < y0 ? ay0 : y0;
+        x1 = ax1 > x1 ? ax1 : x1;
+        y1 = ay1 > y1 ? ay1 : y1;
+    }
     void Clear() { *this = DirtyRect{}; }
 };
 

@@ -131,17 +131,6 @@ const Arc& FindArc(std::uint16_t rx, std::uint16_t ry, std::uint16_t start, std:
     return entry.Shape;
 }
 
-void GrowDirty(DirtyRect& d, int x0, int y0, int x1, int y1) {
-    if (d.Empty()) {
-        d.x0 = x0, d.y0 = y0, d.x1 = x1, d.y1 = y1;
-        return;
-    }
-    d.x0 = std::min(d.x0, x0);
-    d.y0 = std::min(d.y0, y0);
-    d.x1 = std::max(d.x1, x1);
-    d.y1 = std::max(d.y1, y1);
-}
-
 // A sprite the clip cuts: only its rows inside the clip are looked at, and in each only the pixels
 // between the clip's sides are written. The screen is marked changed over the pixels written, as the
 // primitives mark it.
@@ -178,7 +167,7 @@ void DrawSpriteClipped(Framebuffer& fb, const ClipRect& clip, const Sprite& spri
     }
     if (count == 0) return;
     CountPixels(count);
-    GrowDirty(fb.Dirty, ax + drawnLo, ay + sprite.MinDy + drawnFirstRow, ax + drawnHi, ay + sprite.MinDy + drawnLastRow);
+    fb.Dirty.AddRect(ax + drawnLo, ay + sprite.MinDy + drawnFirstRow, ax + drawnHi, ay + sprite.MinDy + drawnLastRow);
 }
 
 void FailInit(std::int16_t& graphDriver, std::int16_t code) {
@@ -390,7 +379,7 @@ bool DrawSprite(const Sprite& sprite, std::int16_t x, std::int16_t y) {
         std::memcpy(p + run.Length - 8, &color8, 8);
     }
     CountPixels(sprite.Pixels);
-    GrowDirty(fb.Dirty, x0, y0, x1, y1);
+    fb.Dirty.AddRect(x0, y0, x1, y1);
     return true;
 }
 

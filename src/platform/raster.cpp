@@ -35,19 +35,6 @@ ClipRect Visible(const Framebuffer& fb, const ClipRect& clip) {
                     std::min(clip.y1, fb.Height - 1)};
 }
 
-// Grows the dirty rectangle by a non-empty box; cheaper than two calls of Add.
-void MarkDirty(Framebuffer& fb, int x0, int y0, int x1, int y1) {
-    DirtyRect& d = fb.Dirty;
-    if (d.Empty()) {
-        d.x0 = x0, d.y0 = y0, d.x1 = x1, d.y1 = y1;
-        return;
-    }
-    d.x0 = std::min(d.x0, x0);
-    d.y0 = std::min(d.y0, y0);
-    d.x1 = std::max(d.x1, x1);
-    d.y1 = std::max(d.y1, y1);
-}
-
 // ---------------------------------------------------------------------------
 // Angles. Directions are compared exactly in integers: a direction is a vector
 // with y pointing up, and the table gives the direction of each whole degree,
@@ -373,7 +360,7 @@ void DrawLine(Framebuffer& fb, const ClipRect& clip, Origin origin, int x1, int 
         // A row: the border lines of the field, every frame.
         std::memset(p, color, static_cast<std::size_t>(count + 1));
         CountPixels(static_cast<std::uint64_t>(count + 1));
-        MarkDirty(fb, sx, sy, sx + static_cast<int>(count), sy);
+        fb.Dirty.AddRect(sx, sy, sx + static_cast<int>(count), sy);
         return;
     }
     *p = color;
@@ -391,7 +378,7 @@ void DrawLine(Framebuffer& fb, const ClipRect& clip, Origin origin, int x1, int 
     const std::ptrdiff_t endIndex = p - fb.Pixels.data();
     const int ex = static_cast<int>(endIndex % fb.Width);
     const int ey = static_cast<int>(endIndex / fb.Width);
-    MarkDirty(fb, std::min(sx, ex), std::min(sy, ey), std::max(sx, ex), std::max(sy, ey));
+    fb.Dirty.AddRect(std::min(sx, ex), std::min(sy, ey), std::max(sx, ex), std::max(sy, ey));
 }
 
 void DrawRectangle(Framebuffer& fb, const ClipRect& clip, Origin origin, int x1, int y1, int x2, int y2,
@@ -468,7 +455,7 @@ void DrawArc(Framebuffer& fb, const ClipRect& clip, Origin origin, int cx, int c
                 corner[static_cast<std::ptrdiff_t>(p.dy - arc.MinDy) * fb.Width + (p.dx - arc.MinDx)] = color;
         }
         CountPixels(arc.Points.size());
-        MarkDirty(fb, box.x0, box.y0, box.x1, box.y1);
+        fb.Dirty.AddRect(box.x0, box.y0, box.x1, box.y1);
         return;
     }
     DirtyRect drawn;
@@ -480,7 +467,7 @@ void DrawArc(Framebuffer& fb, const ClipRect& clip, Origin origin, int cx, int c
         CountPixels(1);
         drawn.Add(x, y);
     }
-    if (!drawn.Empty()) MarkDirty(fb, drawn.x0, drawn.y0, drawn.x1, drawn.y1);
+    if (!drawn.Empty()) fb.Dirty.AddRect(drawn.x0, drawn.y0, drawn.x1, drawn.y1);
 }
 
 void DrawEllipse(Framebuffer& fb, const ClipRect& clip, Origin origin, int cx, int cy, int startAngle,
@@ -526,7 +513,7 @@ void DrawText(Framebuffer& fb, const ClipRect& clip, Origin origin, int x, int y
         left += GlyphSize;
     }
     if (anyDrawn)
-        MarkDirty(fb, std::max(firstDrawn, c.x0), std::max(gy, c.y0), std::min(lastDrawn + GlyphSize - 1, c.x1),
+        fb.Dirty.AddRect(std::max(firstDrawn, c.x0), std::max(gy, c.y0), std::min(lastDrawn + GlyphSize - 1, c.x1),
                   std::min(gy + GlyphSize - 1, c.y1));
 }
 
@@ -538,7 +525,7 @@ void FillRect(Framebuffer& fb, const ClipRect& clip, const ClipRect& area, std::
     const auto width = static_cast<std::size_t>(r.x1 - r.x0 + 1);
     for (int y = r.y0; y <= r.y1; ++y) std::memset(fb.Pixels.data() + IndexOf(fb, r.x0, y), color, width);
     CountPixels(width * static_cast<std::size_t>(r.y1 - r.y0 + 1));
-    MarkDirty(fb, r.x0, r.y0, r.x1, r.y1);
+    fb.Dirty.AddRect(r.x0, r.y0, r.x1, r.y1);
 }
 
 // A scan-line fill. A pixel's colour is looked at only while it is unvisited,
@@ -602,7 +589,7 @@ void FloodFillArea(Framebuffer& fb, const ClipRect& clip, Origin origin, int x, 
             }
         }
     }
-    if (!painted.Empty()) MarkDirty(fb, painted.x0, painted.y0, painted.x1, painted.y1);
+    if (!painted.Empty()) fb.Dirty.AddRect(painted.x0, painted.y0, painted.x1, painted.y1);
 }
 
 }  // namespace platform
