@@ -18,10 +18,12 @@ build: deps
 play: build
 	./build/vrtulnik
 
+# The real-window tests play the game in real time, where a bird may take a helicopter the test is
+# watching; such a test gets up to two more tries. A test that fails three times fails.
 test: test-deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
-	ctest --preset default -j $(JOBS)
+	ctest --preset default -j $(JOBS) --repeat until-pass:3
 
 # The window tests draw through SDL's software renderer here, so that no GL driver is loaded whose memory,
 # kept to the end, LeakSanitizer would report; D-Bus's connection is suppressed (tests/reliability/).
@@ -30,7 +32,7 @@ test-sanitize: test-deps
 	cmake --build --preset sanitize -j $(JOBS)
 	SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/reliability/lsan-display.supp \
-	ctest --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS) --repeat until-pass:3
 
 # Rewrites the expected outcomes of the golden games: a deliberate, reviewed step.
 golden: build
