@@ -25,6 +25,7 @@ void Complain(const std::string& line) {
 }  // namespace
 
 bool RunObserver::OpenTrace(const std::string& path, std::string& error) {
+    tracePath_ = path;
     trace_ = std::make_unique<platform::OutputFile>();
     return trace_->Open(path, error);
 }
@@ -38,7 +39,7 @@ void RunObserver::Emit(const std::string& record) {
     platform::PublishTraceRecord(record);
     if (trace_ && !traceFailed_ && !trace_->Write(record + "\n")) {
         traceFailed_ = true;
-        Complain("cannot write the trace; the game goes on without it");
+        Complain(tracePath_ + ": cannot write the trace; the game goes on without it");
     }
     if (verifier_ && !verifyFailed_) {
         std::string message;
@@ -90,7 +91,7 @@ int RunObserver::Finish(int code) {
         if (!traceFailed_ && trace_->Write(ExitRecord(code) + "\n")) {
             if (!trace_->Commit(error)) Complain(error);
         } else if (!traceFailed_) {
-            Complain("cannot write the trace");
+            Complain(tracePath_ + ": cannot write the trace");
         }
     }
     return code;

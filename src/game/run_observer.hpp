@@ -40,6 +40,7 @@ private:
     platform::Adapter adapter_;
     std::uint64_t seed_;
     std::unique_ptr<platform::OutputFile> trace_;
+    std::string tracePath_;
     std::unique_ptr<platform::TraceVerifier> verifier_;
     std::multimap<std::uint32_t, std::string> shots_;
     std::optional<std::string> screenshot_;

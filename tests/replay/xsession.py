@@ -5,22 +5,23 @@ import subprocess
 import time
 
 
-def _free_display():
-    for n in range(90, 400):
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            return n
-    raise RuntimeError("no free X display number")
-
-
 class XSession:
     def __init__(self, width=1280, height=1024):
         for tool in ("Xvfb", "openbox", "xdotool", "xdpyinfo", "xwininfo", "xprop"):
             if shutil.which(tool) is None:
                 raise RuntimeError(f"{tool} is missing (scripts/install-deps.sh test installs it)")
-        self.number = _free_display()
-        self.display = f":{self.number}"
-        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+        # Xvfb picks a free display number itself and tells it through a pipe, so parallel runs never collide.
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+                                      "-nolisten", "tcp"], pass_fds=(write_end,),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as announced:
+            number = announced.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.number = int(number)
+        self.display = f":{self.number}"
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("SDL_VIDEODRIVER", None)
