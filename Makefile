@@ -18,37 +18,39 @@ build: deps
 play: build
 	./build/vrtulnik
 
-# The real-window tests play the game in real time, where a bird may take a helicopter the test is
-# watching; such a test gets up to two more tries. A test that fails three times fails.
+# Every deterministic test must pass the first time. The suites labelled realtime (the real window, the
+# page, the window replay, the signal faults) play the game in real time, where a bird may take a
+# helicopter the test is watching: they alone get up to two more tries.
+CTEST_SUITE = $(2) ctest --preset $(1) -j $(JOBS) -LE realtime && $(2) ctest --preset $(1) -j $(JOBS) -L realtime --repeat until-pass:3
+
 test: test-deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
-	ctest --preset default -j $(JOBS) --repeat until-pass:3
+	$(call CTEST_SUITE,default)
 
 # The window tests draw through SDL's software renderer here, so that no GL driver is loaded whose memory,
 # kept to the end, LeakSanitizer would report; D-Bus's connection is suppressed (tests/reliability/).
 test-sanitize: test-deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
-	SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/reliability/lsan-display.supp \
-	ctest --preset sanitize -j $(JOBS) --repeat until-pass:3
+	$(call CTEST_SUITE,sanitize,SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/reliability/lsan-display.supp)
 
 # Rewrites the expected outcomes of the golden games: a deliberate, reviewed step.
 golden: build
 	tests/golden/regenerate.sh build/vrtulnik
 
+# Every build folder the presets make.
 clean:
-	rm -rf build build-release build-sanitize
+	rm -rf build build-release build-sanitize build-web build-fuzz build-bench-count
 
 # libFuzzer targets in their own clang build: the regression cases once, then FUZZ_SECONDS per target.
 FUZZ_SECONDS ?= 60
 .PHONY: fuzz soak
 fuzz:
 	@scripts/install-deps.sh build fuzz
-	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DVRTULNIK_FUZZ=ON -DVRTULNIK_SANITIZE=ON -DVRTULNIK_TESTS=OFF -DVRTULNIK_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_script fuzz_game make_game_corpus
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_script fuzz_game make_game_corpus
 	fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
 # A million frames of random input under LeakSanitizer, then the same game on the player's build for
@@ -84,8 +86,8 @@ bench:
 	@scripts/install-deps.sh bench web
 	cmake --preset release -DVRTULNIK_BENCH=ON
 	cmake --build --preset release -j $(JOBS)
-	cmake -S . -B build-bench-count -DCMAKE_BUILD_TYPE=Release -DVRTULNIK_TESTS=OFF -DVRTULNIK_COUNT_PIXELS=ON
-	cmake --build build-bench-count -j $(JOBS) --target vrtulnik
+	cmake --preset bench-count
+	cmake --build --preset bench-count -j $(JOBS) --target vrtulnik
 	web/build.sh >/dev/null
 	@cd tests/web && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error; }
 	python3 bench/run.py --release build-release --count build-bench-count --doc docs/performance.md

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/framebuffer.hpp"
-#include "platform/present_rects.hpp"
+#include "platform/painter/framebuffer.hpp"
+#include "platform/hosts/present_rects.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "platform/graph.hpp"
 #include "platform/host.hpp"
-#include "platform/sprite.hpp"
+#include "platform/painter/sprite.hpp"
 
 namespace {
 
@@ -20,7 +20,7 @@ class NullHost : public platform::Host {
 public:
     bool Open(platform::Adapter) override { return true; }
     void Close() override {}
-    void Present(platform::Framebuffer& screen) override { screen.Dirty.Clear(); }
+    void Present(const platform::Framebuffer&, const platform::DirtyRect&) override {}
     void Pause(std::uint64_t, std::uint16_t) override {}
     std::uint64_t WaitForInput(std::uint64_t now) override { return now; }
     void WarpPointer(std::uint16_t, std::uint16_t) override {}

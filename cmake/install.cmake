@@ -9,6 +9,8 @@ configure_file(${PROJECT_SOURCE_DIR}/data/vrtulnik.metainfo.xml.in ${PROJECT_BIN
 configure_file(${PROJECT_SOURCE_DIR}/data/vrtulnik.6.in ${PROJECT_BINARY_DIR}/data/vrtulnik.6 @ONLY)
 
 install(TARGETS vrtulnik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window's module, where the program looks for it (VRTULNIK_INSTALL_MODULE_DIR, relative to the program).
+install(TARGETS vrtulnik_window LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vrtulnik)
 install(FILES ${PROJECT_SOURCE_DIR}/data/vrtulnik.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_BINARY_DIR}/data/vrtulnik.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_BINARY_DIR}/data/vrtulnik.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

@@ -14,7 +14,7 @@
 #include "objects/bod.hpp"
 #include "platform/crt.hpp"
 #include "platform/graph.hpp"
-#include "platform/host_headless.hpp"
+#include "platform/hosts/host_headless.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/quit.hpp"

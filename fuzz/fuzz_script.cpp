@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/script.hpp"
+#include "run/script.hpp"
 
 namespace {
 
@@ -25,7 +25,7 @@ bool Printable(std::string_view line) {
     return true;
 }
 
-void CheckEvents(const platform::Script& script) {
+void CheckEvents(const run::Script& script) {
     std::uint64_t last = 0;
     for (const platform::InputEvent& e : script.Events) {
         if (e.Time < last) Broken("event times go back");
@@ -33,16 +33,16 @@ void CheckEvents(const platform::Script& script) {
         const bool inRange = (e.Kind != platform::EventKind::Down && e.Kind != platform::EventKind::Up) || e.A < 3;
         const bool keyInRange = e.Kind != platform::EventKind::Key || (e.A >= 1 && e.A <= 255);
         const bool scanInRange = e.Kind != platform::EventKind::Extended || e.A <= 255;
-        if (!inRange || !keyInRange || !scanInRange) Broken("an event argument out of its range: " + platform::FormatEvent(e));
+        if (!inRange || !keyInRange || !scanInRange) Broken("an event argument out of its range: " + run::FormatEvent(e));
     }
 }
 
 // The script as a recording would write it.
-std::string Written(const platform::Script& script) {
+std::string Written(const run::Script& script) {
     std::string text;
     if (script.Seed) text += "seed " + std::to_string(*script.Seed) + "\n";
     if (script.ScriptAdapter) text += "adapter " + std::string(platform::AdapterName(*script.ScriptAdapter)) + "\n";
-    for (const platform::InputEvent& e : script.Events) text += platform::FormatEvent(e) + "\n";
+    for (const platform::InputEvent& e : script.Events) text += run::FormatEvent(e) + "\n";
     return text;
 }
 
@@ -50,7 +50,7 @@ std::string Written(const platform::Script& script) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const platform::ScriptResult result = platform::ParseScript(text, FileName);
+    const run::ScriptResult result = run::ParseScript(text, FileName);
     if (!result.Ok) {
         if (!result.Error.starts_with(std::string(FileName) + ":")) Broken("error without the file name: " + result.Error);
         if (result.Error.size() <= FileName.size() + 1) Broken("an empty error");
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckEvents(result.Value);
 
     const std::string written = Written(result.Value);
-    const platform::ScriptResult again = platform::ParseScript(written, FileName);
+    const run::ScriptResult again = run::ParseScript(written, FileName);
     if (!again.Ok) Broken("its own writing is rejected: " + again.Error);
     if (again.Value.Seed != result.Value.Seed || again.Value.ScriptAdapter != result.Value.ScriptAdapter ||
         again.Value.Events != result.Value.Events)

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game_input.hpp"
-#include "platform/script.hpp"
+#include "run/script.hpp"
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     int code = 0;
     for (int i = 2; i < argc; ++i) {
-        const platform::ScriptResult loaded = platform::LoadScript(argv[i]);
+        const run::ScriptResult loaded = run::LoadScript(argv[i]);
         if (!loaded.Ok) {
             std::fprintf(stderr, "make_game_corpus: %s\n", loaded.Error.c_str());
             code = 2;

@@ -8,24 +8,19 @@
 #include <vector>
 
 #include "game/hra.hpp"
-#include "game/run_observer.hpp"
+#include "make_host.hpp"
+#include "run/run_observer.hpp"
 #include "input/mys.hpp"
 #include "objects/bod.hpp"
 #include "platform/crt.hpp"
 #include "platform/delivery.hpp"
 #include "platform/graph.hpp"
-#include "platform/host_headless.hpp"
-#ifdef __EMSCRIPTEN__
-#include "platform/host_web.hpp"
-#else
-#include "platform/host_sdl.hpp"
-#endif
-#include "platform/options.hpp"
-#include "platform/output_file.hpp"
+#include "run/options.hpp"
+#include "run/output_file.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/quit.hpp"
 #include "platform/random.hpp"
-#include "platform/script.hpp"
+#include "run/script.hpp"
 
 namespace {
 
@@ -41,13 +36,13 @@ class Recorder {
 public:
     bool Open(const std::string& path, std::string& error) { return file_.Open(path, error); }
     void Start(std::uint64_t seed, platform::Adapter adapter) {
-        Write(platform::FormatScriptHeader(seed, adapter));
-        platform::SetDeliveryObserver([this](const platform::InputEvent& e) { Write(platform::FormatEvent(e) + "\n"); });
+        Write(run::FormatScriptHeader(seed, adapter));
+        platform::SetDeliveryObserver([this](const platform::InputEvent& e) { Write(run::FormatEvent(e) + "\n"); });
     }
     void Finish() {
         platform::SetDeliveryObserver({});
-        if (const auto at = platform::QuitTakenAt()) Write(platform::FormatEvent({*at, platform::EventKind::Quit, 0, 0}) + "\n");
-        Write(platform::FormatScriptTrailer());
+        if (const auto at = platform::QuitTakenAt()) Write(run::FormatEvent({*at, platform::EventKind::Quit, 0, 0}) + "\n");
+        Write(run::FormatScriptTrailer());
         std::string error;
         if (!failed_ && !file_.Commit(error)) std::fprintf(stderr, "vrtulnik: %s\n", error.c_str());
     }
@@ -59,7 +54,7 @@ private:
             std::fprintf(stderr, "vrtulnik: cannot write the recording; the game goes on without it\n");
         }
     }
-    platform::OutputFile file_;
+    run::OutputFile file_;
     bool failed_ = false;
 };
 
@@ -67,21 +62,21 @@ private:
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
-    const platform::OptionsResult parsed = platform::ParseOptions(args);
+    const run::OptionsResult parsed = run::ParseOptions(args);
     if (!parsed.Ok) return Fail(parsed.Error);
-    const platform::Options& options = parsed.Value;
+    const run::Options& options = parsed.Value;
     if (options.Help) {
-        std::fputs(platform::HelpText().c_str(), stdout);
+        std::fputs(run::HelpText().c_str(), stdout);
         return 0;
     }
     if (options.Version) {
-        std::fputs(platform::VersionText().c_str(), stdout);
+        std::fputs(run::VersionText().c_str(), stdout);
         return 0;
     }
 
-    platform::Script script;
+    run::Script script;
     if (options.ScriptPath) {
-        platform::ScriptResult loaded = platform::LoadScript(*options.ScriptPath);
+        run::ScriptResult loaded = run::LoadScript(*options.ScriptPath);
         if (!loaded.Ok) return Fail("vrtulnik: " + loaded.Error);
         script = std::move(loaded.Value);
     }
@@ -97,17 +92,17 @@ int main(int argc, char** argv) {
         options.AdapterGiven ? options.Adapter : script.ScriptAdapter.value_or(platform::Adapter::Vga);
     const std::optional<std::uint64_t> seed = options.Seed ? options.Seed : script.Seed;
 
-    game::RunObserver observer(adapter, seed.value_or(0));
+    run::RunObserver observer(adapter, seed.value_or(0));
     std::string error;
     if (options.TracePath && !observer.OpenTrace(*options.TracePath, error)) return Fail("vrtulnik: " + error);
     if (options.VerifyPath && !observer.LoadVerify(*options.VerifyPath, error)) return Fail("vrtulnik: " + error);
     // Screenshots are written late, so their places are tried now: a bad path stops the run before it starts.
     for (const auto& [frame, path] : options.Shots) {
-        if (!platform::CanWrite(path, error)) return Fail("vrtulnik: " + error);
+        if (!run::CanWrite(path, error)) return Fail("vrtulnik: " + error);
         observer.AddShot(frame, path);
     }
     if (options.ScreenshotPath) {
-        if (!platform::CanWrite(*options.ScreenshotPath, error)) return Fail("vrtulnik: " + error);
+        if (!run::CanWrite(*options.ScreenshotPath, error)) return Fail("vrtulnik: " + error);
         observer.SetScreenshot(*options.ScreenshotPath);
     }
     std::unique_ptr<Recorder> recorder;
@@ -116,23 +111,16 @@ int main(int argc, char** argv) {
         if (!recorder->Open(*options.RecordPath, error)) return Fail("vrtulnik: " + error);
     }
 
-    std::unique_ptr<platform::Host> host;
-#ifdef __EMSCRIPTEN__
-    // In the page, the headless machine is a scripted game on the virtual clock, drawn to the canvas.
-    host = std::make_unique<platform::WebHost>(options.Headless ? platform::WebClock::Virtual : platform::WebClock::Real,
-                                               std::move(script.Events), options.Frames.has_value());
-#else
-    if (options.Headless) {
-        host = std::make_unique<platform::HeadlessHost>(std::move(script.Events), options.Frames.has_value());
-    } else {
-        platform::WindowSettings window;
-        window.Scale = options.Scale;
-        window.Fullscreen = options.Fullscreen;
-        window.Capture = options.Capture;
-        if (options.ScriptPath) window.Playback = std::move(script.Events);
-        host = std::make_unique<platform::SdlHost>(std::move(window));
-    }
-#endif
+    HostRequest request;
+    request.Headless = options.Headless;
+    request.FramesGiven = options.Frames.has_value();
+    request.ScriptGiven = options.ScriptPath.has_value();
+    request.Script = std::move(script.Events);
+    request.Scale = options.Scale;
+    request.Fullscreen = options.Fullscreen;
+    request.Capture = options.Capture;
+    const std::unique_ptr<platform::Host> host = MakeHost(std::move(request));
+    observer.SetWatcher(TraceWatcher());
     platform::SetHost(host.get());
     platform::SetMachineAdapter(adapter);
     platform::SetFixedSeed(seed);

@@ -17,8 +17,9 @@
 #include "objects/vrtulnik.hpp"
 #include "platform/graph.hpp"
 #include "platform/host.hpp"
-#include "platform/host_headless.hpp"
-#include "platform/png.hpp"
+#include "platform/painter/palette.hpp"
+#include "platform/hosts/host_headless.hpp"
+#include "run/png.hpp"
 
 namespace {
 
@@ -103,9 +104,9 @@ void Blend(Rgba& p, std::uint32_t rgb, double a) {
 }
 
 std::vector<Rgba> Render(const Mask& figure, int size) {
-    const std::uint32_t tile = platform::DefaultPalette()[0];
-    const std::uint32_t sea = platform::DefaultPalette()[1];
-    const std::uint32_t yellow = platform::DefaultPalette()[Yellow];
+    const std::uint32_t tile = platform::DefaultPalette[0];
+    const std::uint32_t sea = platform::DefaultPalette[1];
+    const std::uint32_t yellow = platform::DefaultPalette[Yellow];
     const int margin = std::max(1, size / 16);
     const double inner = size - 2.0 * margin;
     // Whole multiples keep the pixels square and sharp where the icon is big enough for them.

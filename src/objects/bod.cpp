@@ -4,7 +4,7 @@
 
 #include "platform/graph.hpp"
 #include "platform/random.hpp"
-#include "platform/sprite.hpp"
+#include "platform/painter/sprite.hpp"
 
 namespace objects {
 

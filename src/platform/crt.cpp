@@ -34,7 +34,10 @@ bool Push(Keystroke k) {
 void ShowScreen() {
     if (!HasHost() || !GraphicsActive()) return;
     Framebuffer& screen = Screen();
-    if (!screen.Dirty.Empty()) CurrentHost().Present(screen);
+    if (screen.Dirty.Empty()) return;
+    const DirtyRect changed = screen.Dirty;
+    screen.Dirty.Clear();
+    CurrentHost().Present(screen, changed);
 }
 
 bool KeyPressed() {

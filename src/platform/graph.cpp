@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "platform/crt.hpp"
-#include "platform/pixel_count.hpp"
-#include "platform/font8x8.hpp"
+#include "platform/painter/pixel_count.hpp"
+#include "platform/painter/font8x8.hpp"
 #include "platform/host.hpp"
 #include "platform/program_exit.hpp"
-#include "platform/raster.hpp"
-#include "platform/sprite.hpp"
+#include "platform/painter/raster.hpp"
+#include "platform/painter/sprite.hpp"
 
 namespace platform {
 

@@ -10,7 +10,8 @@
 #include <string_view>
 
 #include "platform/adapter.hpp"
-#include "platform/framebuffer.hpp"
+#include "platform/painter/framebuffer.hpp"
+#include "platform/painter/sprite.hpp"
 
 namespace platform {
 
@@ -79,6 +80,13 @@ void GetFillPattern(FillPatternType& pattern);
 void SetFillPattern(const FillPatternType& pattern, std::uint16_t color);
 // Fills the area holding (x, y) that is bounded by the border colour and the viewport.
 void FloodFill(std::int16_t x, std::int16_t y, std::uint16_t border);
+
+// Draws a figure rasterised once (objects keep one a kind) in the drawing colour, its reference point
+// at (x, y) of the viewport, clipped as its primitives clip themselves, marking the screen changed where
+// they would. False, with nothing drawn, where the primitives' own 16-bit coordinates could wrap (the
+// caller then draws them one by one) or the sprite was made for another row length. Stops the program
+// as every drawing does without graphics.
+bool DrawSprite(const Sprite& sprite, std::int16_t x, std::int16_t y);
 
 // Machine side.
 void SetMachineAdapter(Adapter adapter);

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/adapter.hpp"
-#include "platform/framebuffer.hpp"
+#include "platform/painter/framebuffer.hpp"
 
 namespace platform {
 
@@ -17,8 +17,9 @@ public:
     virtual bool Open(Adapter adapter) = 0;
     // Closes the display (text mode again); harmless when not open.
     virtual void Close() = 0;
-    // Shows the framebuffer as drawn so far; the host clears its dirty rectangle.
-    virtual void Present(Framebuffer& screen) = 0;
+    // Shows the framebuffer as drawn so far; changed bounds what was drawn since the last present (never
+    // empty). The caller forgets the changes once the host has them.
+    virtual void Present(const Framebuffer& screen, const DirtyRect& changed) = 0;
     // Lets ms of game time pass from game time start, delivering the events due in [start, start + ms).
     virtual void Pause(std::uint64_t start, std::uint16_t ms) = 0;
     // Idles until input arrives or a quit is asked; returns the game time after the wait.
@@ -29,8 +30,8 @@ public:
     virtual bool QuitRequested(std::uint64_t now) = 0;
     // Called after every frame with its number; the headless host decides its end here.
     virtual void FrameEnded(std::uint32_t frame) { (void)frame; }
-    // Wall-clock time of day in milliseconds, for seeding.
-    virtual std::uint64_t TimeOfDayMs() const = 0;
+    // Wall-clock time of day in milliseconds, for seeding: the system clock, the same for every real host.
+    virtual std::uint64_t TimeOfDayMs() const;
 };
 
 // The host in use; set once by main before anything else starts.

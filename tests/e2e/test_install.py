@@ -81,13 +81,22 @@ class InstallTest(unittest.TestCase):
     def test_the_usual_places_hold_the_program_and_its_files_and_nothing_else(self):
         found = sorted(os.path.relpath(os.path.join(d, f), self.prefix)
                        for d, _, files in os.walk(self.prefix) for f in files)
-        expected = sorted(["bin/vrtulnik", "share/applications/vrtulnik.desktop",
+        expected = sorted(["bin/vrtulnik", "lib/vrtulnik/vrtulnik-window.so", "share/applications/vrtulnik.desktop",
                            "share/metainfo/vrtulnik.metainfo.xml", "share/man/man6/vrtulnik.6"] +
                           [f"share/icons/hicolor/{s}x{s}/apps/vrtulnik.png" for s in ICON_SIZES])
         self.assertEqual(found, expected)
         version = self.run_installed("--version")
         self.assertEqual(version.returncode, 0)
         self.assertRegex(version.stdout, r"^vrtulnik \d+\.\d+\.\d+\n")
+
+    def test_the_installed_program_opens_its_window_module(self):
+        # Without a display the module loads and SDL finds no screen: the graphics error, and no word of a
+        # module that could not be loaded.
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        result = subprocess.run([self.path("bin", "vrtulnik"), "--seed", "1"], capture_output=True, text=True,
+                                timeout=60, env=env)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertNotIn("cannot load the window", result.stderr)
 
     def test_the_icons_are_the_yellow_helicopter_on_a_tile_with_clear_corners(self):
         for size in ICON_SIZES:

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/crt.hpp"
-#include "platform/host_headless.hpp"
+#include "platform/hosts/host_headless.hpp"
 #include "platform/quit.hpp"
 #include "support/fake_host.hpp"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/crt.hpp"
-#include "platform/font8x8.hpp"
+#include "platform/painter/font8x8.hpp"
 #include "platform/graph.hpp"
 #include "platform/host.hpp"
 #include "platform/program_exit.hpp"
@@ -28,7 +28,7 @@ public:
         return OpenResult;
     }
     void Close() override { ++Closed; }
-    void Present(platform::Framebuffer&) override {}
+    void Present(const platform::Framebuffer&, const platform::DirtyRect&) override {}
     void Pause(std::uint64_t, std::uint16_t) override {}
     std::uint64_t WaitForInput(std::uint64_t now) override { return now; }
     void WarpPointer(std::uint16_t, std::uint16_t) override {}

@@ -1,0 +1,29 @@
+#pragma once
+// Choosing the host for a run: one small factory a platform, make_host_native.cpp for the desktop and
+// make_host_page.cpp for the browser; the build links the one of its platform.
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.hpp"
+#include "platform/input_event.hpp"
+
+// What the command line asks of the machine the game runs on.
+struct HostRequest {
+    bool Headless = false;     // the virtual clock, input only from the script
+    bool FramesGiven = false;  // --frames decides the end of a headless run, not the script
+    bool ScriptGiven = false;  // in a window, the script is a recording played back
+    std::vector<platform::InputEvent> Script;
+    int Scale = 0;
+    bool Fullscreen = false;
+    bool Capture = false;
+};
+
+// The host for request; never null (a host that cannot open says so when the graphics start).
+std::unique_ptr<platform::Host> MakeHost(HostRequest request);
+
+// Where each trace record goes besides the trace file: the page, which shows the trace as it grows; on
+// the desktop nobody watches, and the function is empty.
+std::function<void(std::string_view)> TraceWatcher();

@@ -1,0 +1,92 @@
+// The desktop's hosts: headless in the program itself, the window from its module, opened only now, so
+// that a headless run never loads SDL.
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "make_host.hpp"
+#include "platform/hosts/host_headless.hpp"
+#include "platform/hosts/window_module.hpp"
+#include "run/screenshot_file.hpp"
+
+namespace {
+
+// Stands in for the window when its module cannot be loaded: there is no display, so InitGraph fails
+// and the game stops as it does on a machine without one.
+class NoWindowHost : public platform::Host {
+public:
+    bool Open(platform::Adapter) override { return false; }
+    void Close() override {}
+    void Present(const platform::Framebuffer&, const platform::DirtyRect&) override {}
+    void Pause(std::uint64_t, std::uint16_t) override {}
+    std::uint64_t WaitForInput(std::uint64_t now) override { return now; }
+    void WarpPointer(std::uint16_t, std::uint16_t) override {}
+    bool QuitRequested(std::uint64_t) override { return true; }
+};
+
+// The folder of the running program, from the kernel's own link (never the working directory or PATH).
+std::filesystem::path ProgramFolder() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path();
+}
+
+// Opens the window module: beside the program in a build tree, else in the install's module folder, which
+// the build gives relative to the program's folder.
+platform::MakeWindowHostFunction LoadWindowModule(std::string& error) {
+    const std::filesystem::path folder = ProgramFolder();
+    if (folder.empty()) {
+        error = "cannot find the program's own folder";
+        return nullptr;
+    }
+    for (const std::filesystem::path& candidate :
+         {folder / platform::WindowModuleFile, folder / VRTULNIK_WINDOW_MODULE_DIR / platform::WindowModuleFile}) {
+        if (!std::filesystem::exists(candidate)) continue;
+        void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (module == nullptr) {
+            error = dlerror();
+            return nullptr;
+        }
+        // The module stays loaded to the end: the host and its SDL live as long as the program.
+        if (void* entry = dlsym(module, platform::WindowModuleEntry))
+            return reinterpret_cast<platform::MakeWindowHostFunction>(entry);
+        error = candidate.string() + " has no " + platform::WindowModuleEntry;
+        return nullptr;
+    }
+    error = std::string(platform::WindowModuleFile) + " is missing beside " + folder.string();
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
+    if (request.Headless) return std::make_unique<platform::HeadlessHost>(std::move(request.Script), request.FramesGiven);
+
+    std::string error;
+    const platform::MakeWindowHostFunction makeWindow = LoadWindowModule(error);
+    if (makeWindow == nullptr) {
+        std::fprintf(stderr, "vrtulnik: cannot load the window: %s\n", error.c_str());
+        return std::make_unique<NoWindowHost>();
+    }
+    platform::WindowSettings window;
+    window.Scale = request.Scale;
+    window.Fullscreen = request.Fullscreen;
+    window.Capture = request.Capture;
+    if (request.ScriptGiven) window.Playback = std::move(request.Script);
+    // The screenshot key writes a new file in the current directory.
+    window.SaveScreenshot = [](const platform::Framebuffer& screen, std::string& why) {
+        return run::SaveScreenshot("", screen, std::time(nullptr), why);
+    };
+    return std::unique_ptr<platform::Host>(makeWindow(std::move(window)));
+}
+
+std::function<void(std::string_view)> TraceWatcher() {
+    return {};
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The headless machine: a virtual clock, input only from the script, no window.
+
+#include <vector>
+
+#include "platform/host.hpp"
+#include "platform/hosts/script_feed.hpp"
+
+namespace platform {
+
+class HeadlessHost : public Host {
+public:
+    // framesGiven: --frames decides the end, not the end of the script.
+    HeadlessHost(std::vector<InputEvent> events, bool framesGiven);
+
+    bool Open(Adapter adapter) override;
+    void Close() override {}
+    void Present(const Framebuffer&, const DirtyRect&) override {}
+    void Pause(std::uint64_t start, std::uint16_t ms) override;
+    std::uint64_t WaitForInput(std::uint64_t now) override;
+    void WarpPointer(std::uint16_t, std::uint16_t) override {}
+    bool QuitRequested(std::uint64_t now) override;
+    void FrameEnded(std::uint32_t frame) override;
+
+private:
+    ScriptFeed feed_;
+    bool framesGiven_;
+    bool finished_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+#pragma once
+// The desktop window (SDL2): a sharp 4:3 picture, the OS pointer as the driver's pointer (or a captured
+// pointer moving the driver's own), the window's own keys for fullscreen and screenshots.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/host.hpp"
+#include "platform/hosts/present_rects.hpp"
+#include "platform/hosts/script_feed.hpp"
+#include "platform/hosts/window_geometry.hpp"
+#include "platform/hosts/window_module.hpp"
+
+struct SDL_Window;
+struct SDL_Surface;
+struct SDL_Rect;
+union SDL_Event;
+struct SDL_KeyboardEvent;
+struct SDL_MouseButtonEvent;
+
+namespace platform {
+
+// How the OS pointer drives the mouse driver.
+enum class PointerMode : std::uint8_t {
+    Absolute,  // the OS pointer is the driver's pointer, hidden over the window and warped by SetMousePos
+    Capture,   // the pointer is captured and its relative motion moves the driver's own position
+};
+
+
+// The desktop's host; its operations are those of Host.
+class SdlHost : public Host {
+public:
+    // Nothing is opened before Open.
+    explicit SdlHost(WindowSettings settings);
+    // Closes the window if it is still open.
+    ~SdlHost() override;
+
+    bool Open(Adapter adapter) override;
+    void Close() override;
+    void Present(const Framebuffer& screen, const DirtyRect& changed) override;
+    void Pause(std::uint64_t start, std::uint16_t ms) override;
+    std::uint64_t WaitForInput(std::uint64_t now) override;
+    void WarpPointer(std::uint16_t x, std::uint16_t y) override;
+    bool QuitRequested(std::uint64_t now) override;
+
+private:
+    // Handles one OS event; true when it reached the game as input.
+    bool Handle(const SDL_Event& event, std::uint64_t stamp);
+    // A key: the machine's own, a control or extended key for the game, or nothing (text comes separately).
+    bool HandleKeyDown(const SDL_KeyboardEvent& key, std::uint64_t stamp);
+    // A button: the game's, or the click that takes a released capture back.
+    bool HandleButton(const SDL_MouseButtonEvent& button, std::uint64_t stamp);
+    // Pointer motion: absolute (a warp's own echo left out) or relative while captured.
+    bool HandleMotion(const SDL_Event& event, std::uint64_t stamp);
+    // True when the machine's own keys (fullscreen, screenshot) took the key.
+    bool MachineKey(const SDL_KeyboardEvent& key);
+    // Moves the driver to the framebuffer pixel under window point (x, y); true when it moved.
+    bool DeliverPointer(int windowX, int windowY, std::uint64_t stamp);
+    // True once the loop should stop waiting: the window closed or a signal came.
+    bool Quitting() const;
+    // The window's size in points and in output pixels, with the screen it shows.
+    WindowShape Shape() const;
+    // Desktop fullscreen on or off; leaving it gives a captured pointer back.
+    void ToggleFullscreen();
+    // Relative motion on, the pointer hidden and kept in the window.
+    void TakeCapture();
+    // The desktop's pointer back, free and visible.
+    void ReleaseCapture();
+    // The game's name and, where it matters, how the pointer is held or that a recording plays.
+    void UpdateTitle();
+    // Saves the screen through the settings' writer and names the file on the console.
+    void TakeScreenshot();
+    // Shows the whole framebuffer again, bars and all (a new window size, an exposed window).
+    void Redraw();
+    // The window's surface, taken afresh when the window has changed size; false when there is none.
+    bool TakeSurface();
+
+    WindowSettings settings_;
+    ScriptFeed playback_;
+    bool playing_ = false;
+    PointerMode mode_ = PointerMode::Absolute;
+    bool captured_ = false;
+    // The capture is first taken when the window first gets the focus; later only by a click.
+    bool captureOnFocus_ = true;
+    // Buttons whose press took the capture: their release is not the game's either.
+    std::uint8_t swallowedButtons_ = 0;
+    MotionScaler motion_;
+    // Where our last warp put the OS pointer, and when: its own motion event is not a move of the player's.
+    std::optional<PixelPoint> warpEcho_;
+    std::uint32_t warpTicks_ = 0;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // the window's own pixels, owned by the window
+    SDL_Surface* canvas_ = nullptr;   // 32-bit pixels to draw in when the window's are not
+    int surfaceW_ = 0;
+    int surfaceH_ = 0;
+    std::array<std::uint32_t, 16> palette_{};
+    ChangeFinder changes_;
+    PictureScaler scaler_;
+    std::vector<SDL_Rect> sent_;
+    int width_ = 640;
+    int height_ = 480;
+    bool quit_ = false;
+    bool videoStarted_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,198 @@
+#include "run/options.hpp"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "run/plain_text.hpp"
+
+namespace run {
+
+namespace {
+
+constexpr std::uint64_t MaxSeed = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t MaxFrame = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t MaxScale = 16;
+
+enum class Id {
+    Adapter, Headless, Script, Seed, Frames, Trace, Screenshot, Shot, Record, Verify,
+    Scale, Fullscreen, Capture, Help, Version,
+};
+
+struct OptionSpec {
+    Id Option;
+    std::string_view Name;
+    std::string_view Value;  // how --help writes the value; empty for an option that takes none
+    std::string_view Help;
+};
+
+// The one list of options: the parser and --help both read it, so they cannot disagree.
+constexpr std::array<OptionSpec, 15> OptionTable{{
+    {Id::Adapter, "--adapter", "vga|ega", "vga 640x480 (the default) or ega 640x350"},
+    {Id::Headless, "--headless", "", "no window: virtual clock, input only from --script"},
+    {Id::Script, "--script", "FILE", "input events by game time; in a window, a replay"},
+    {Id::Seed, "--seed", "N", "seed with N (0 to 4294967295) instead of the clock"},
+    {Id::Frames, "--frames", "N", "quit right after frame N (1 to 4294967295)"},
+    {Id::Trace, "--trace", "FILE", "write the trace of every frame (JSON Lines)"},
+    {Id::Screenshot, "--screenshot", "FILE", "write the screen as PNG as last seen (after the report)"},
+    {Id::Shot, "--shot", "N:FILE", "write the screen as PNG after frame N; may repeat"},
+    {Id::Record, "--record", "FILE", "record the input as a script with seed and adapter"},
+    {Id::Verify, "--verify", "TRACE", "compare the trace with TRACE; exit 3 if they differ"},
+    {Id::Scale, "--scale", "N", "window only: integer scale 1 to 16 (default: fit)"},
+    {Id::Fullscreen, "--fullscreen", "", "window only: start in fullscreen"},
+    {Id::Capture, "--capture", "", "window only: capture the pointer (relative motion)"},
+    {Id::Help, "--help", "", "print this help and exit"},
+    {Id::Version, "--version", "", "print the version and exit"},
+}};
+
+const OptionSpec* FindSpec(std::string_view name) {
+    for (const OptionSpec& s : OptionTable)
+        if (s.Name == name) return &s;
+    return nullptr;
+}
+
+std::string Complaint(std::string_view what) {
+    return "vrtulnik: " + std::string(what) + " (see --help)";
+}
+
+std::string BadValue(const OptionSpec& entry, std::string_view value, std::string_view expected) {
+    return Complaint(std::string(entry.Name) + ": " + Quoted(value) + " is not " + std::string(expected));
+}
+
+bool WholeNumber(std::string_view text, std::uint64_t min, std::uint64_t max, std::uint64_t& value) {
+    return ParseDecimal(text, max, value) == DecimalStatus::Ok && value >= min;
+}
+
+std::string RangeText(std::uint64_t min, std::uint64_t max) {
+    return "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+}
+
+// Stores one option's value; returns the complaint, or an empty string when the value is good.
+std::string Apply(const OptionSpec& entry, std::string_view value, Options& options) {
+    std::uint64_t number = 0;
+    switch (entry.Option) {
+    case Id::Adapter:
+        if (value == "vga") {
+            options.Adapter = platform::Adapter::Vga;
+        } else if (value == "ega") {
+            options.Adapter = platform::Adapter::Ega;
+        } else {
+            return BadValue(entry, value, "vga or ega");
+        }
+        options.AdapterGiven = true;
+        return {};
+    case Id::Script: options.ScriptPath = std::string(value); return {};
+    case Id::Trace: options.TracePath = std::string(value); return {};
+    case Id::Screenshot: options.ScreenshotPath = std::string(value); return {};
+    case Id::Record: options.RecordPath = std::string(value); return {};
+    case Id::Verify: options.VerifyPath = std::string(value); return {};
+    case Id::Seed:
+        if (!WholeNumber(value, 0, MaxSeed, number)) return BadValue(entry, value, RangeText(0, MaxSeed));
+        options.Seed = number;
+        return {};
+    case Id::Frames:
+        if (!WholeNumber(value, 1, MaxFrame, number)) return BadValue(entry, value, RangeText(1, MaxFrame));
+        options.Frames = static_cast<std::uint32_t>(number);
+        return {};
+    case Id::Scale:
+        if (!WholeNumber(value, 1, MaxScale, number)) return BadValue(entry, value, RangeText(1, MaxScale));
+        options.Scale = static_cast<int>(number);
+        return {};
+    case Id::Shot: {
+        // The first colon ends the frame number, so the file name itself may hold colons.
+        const std::size_t colon = value.find(':');
+        if (colon == std::string_view::npos || colon + 1 == value.size() ||
+            !WholeNumber(value.substr(0, colon), 1, MaxFrame, number))
+            return BadValue(entry, value, "N:FILE with N a frame from 1 to 4294967295");
+        options.Shots.emplace_back(static_cast<std::uint32_t>(number), std::string(value.substr(colon + 1)));
+        return {};
+    }
+    case Id::Headless: options.Headless = true; return {};
+    case Id::Fullscreen: options.Fullscreen = true; return {};
+    case Id::Capture: options.Capture = true; return {};
+    case Id::Help: options.Help = true; return {};
+    case Id::Version: options.Version = true; return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+OptionsResult ParseOptions(std::span<const std::string_view> args) {
+    Options options;
+    std::array<bool, OptionTable.size()> given{};
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (!arg.starts_with("-") || arg == "-")
+            return {false, {}, Complaint("unexpected argument " + Quoted(arg) + "; every option starts with --")};
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        const OptionSpec* entry = FindSpec(name);
+        if (!entry) return {false, {}, Complaint("unknown option " + Quoted(name))};
+        const auto index = static_cast<std::size_t>(entry - OptionTable.data());
+
+        std::string_view value;
+        if (entry->Value.empty()) {
+            if (equals != std::string_view::npos)
+                return {false, {}, Complaint(std::string(entry->Name) + " takes no value")};
+        } else {
+            if (equals != std::string_view::npos) {
+                value = arg.substr(equals + 1);
+            } else if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+                // An option word right after it means the value was forgotten, not that it is the value;
+                // "--script=--odd-name" still reaches such a file.
+                value = args[++i];
+            }
+            if (value.empty()) return {false, {}, Complaint(std::string(entry->Name) + " needs a value")};
+            // Only --shot may repeat; for the others a second value would silently override the first.
+            if (given[index] && entry->Option != Id::Shot)
+                return {false, {}, Complaint(std::string(entry->Name) + " given twice")};
+        }
+        given[index] = true;
+        if (std::string complaint = Apply(*entry, value, options); !complaint.empty()) return {false, {}, complaint};
+    }
+    return {true, std::move(options), {}};
+}
+
+std::string HelpText() {
+    std::string text =
+        "Usage: vrtulnik [OPTION]...\n"
+        "Fly a helicopter over the sea: bomb ships, shoot birds, dodge rockets.\n"
+        "With no options: the game in a window, on VGA, seeded from the clock.\n"
+        "\n"
+        "Options (a value may also be given as --option=VALUE):\n";
+    for (const OptionSpec& s : OptionTable) {
+        std::string left = "  " + std::string(s.Name);
+        if (!s.Value.empty()) left += " " + std::string(s.Value);
+        left.resize(std::max<std::size_t>(left.size() + 2, 22), ' ');
+        text += left + std::string(s.Help) + "\n";
+    }
+    text +=
+        "\n"
+        "Controls:\n"
+        "  mouse               the helicopter follows the pointer\n"
+        "  left button         drop a bomb (it sinks ships)\n"
+        "  right button        fire a shot (it brings down birds)\n"
+        "  arrow keys          nudge the pointer by 10 pixels\n"
+        "  a, A                faster\n"
+        "  z, Z                slower\n"
+        "  Esc                 end the game; then any key leaves the report\n"
+        "  Alt+Enter, F11      fullscreen on and off\n"
+        "  F12, PrintScreen    save a screenshot (vrtulnik-DATE-TIME.png)\n"
+        "  Alt+Tab             release a captured pointer (a click takes it again)\n"
+        "\n"
+        "Exit codes:\n"
+        "  0       a normal end (Esc, lives lost, window closed, end of a headless run)\n"
+        "  1       the graphics stopped the program\n"
+        "  2       a bad command line or script\n"
+        "  3       a replay that differs from the trace given with --verify\n"
+        "  128+N   ended by signal N, after a clean tear-down\n";
+    return text;
+}
+
+std::string VersionText() {
+    return "vrtulnik " VRTULNIK_VERSION "\n"
+           "A faithful remake of a small 16-colour DOS arcade game.\n";
+}
+
+}  // namespace run

@@ -1,0 +1,50 @@
+#pragma once
+// The command line: the machine the game runs on, never the rules of the game.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/adapter.hpp"
+
+namespace run {
+
+// Everything the command line can say; an option not given keeps its default here.
+struct Options {
+    platform::Adapter Adapter = platform::Adapter::Vga;
+    bool AdapterGiven = false;  // true when --adapter was given, so that a script's header may not differ
+    bool Headless = false;
+    std::optional<std::string> ScriptPath;
+    std::optional<std::uint64_t> Seed;
+    std::optional<std::uint32_t> Frames;
+    std::optional<std::string> TracePath;
+    std::optional<std::string> ScreenshotPath;
+    std::vector<std::pair<std::uint32_t, std::string>> Shots;  // (frame, file) in command-line order
+    std::optional<std::string> RecordPath;
+    std::optional<std::string> VerifyPath;
+    int Scale = 0;  // 0: chosen to fit the desktop
+    bool Fullscreen = false;
+    bool Capture = false;
+    bool Help = false;
+    bool Version = false;
+};
+
+// Ok with the options, or the one line to print on stderr ("vrtulnik: ... (see --help)").
+struct OptionsResult {
+    bool Ok = false;
+    Options Value;
+    std::string Error;
+};
+
+// Parses the arguments after the program name; "--name value" and "--name=value" are the same.
+OptionsResult ParseOptions(std::span<const std::string_view> args);
+// The text --help prints: usage, the options, the controls and the exit codes.
+std::string HelpText();
+// The text --version prints.
+std::string VersionText();
+
+}  // namespace run

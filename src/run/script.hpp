@@ -1,0 +1,41 @@
+#pragma once
+// The input script: timed mouse, key and quit events, read from a file and written by a recording.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/adapter.hpp"
+#include "platform/input_event.hpp"
+
+namespace run {
+
+// A parsed script: the optional header and the events in file order, times never decreasing.
+struct Script {
+    std::optional<std::uint64_t> Seed;
+    std::optional<platform::Adapter> ScriptAdapter;
+    std::vector<platform::InputEvent> Events;
+};
+
+// Ok with the script, or the one-line reason "FILE:LINE: fault" (or "FILE: fault" for the file itself).
+struct ScriptResult {
+    bool Ok = false;
+    Script Value;
+    std::string Error;
+};
+
+// Parses script text; fileName only names the source in error messages.
+ScriptResult ParseScript(std::string_view text, std::string_view fileName);
+// Reads and parses the script file at path; a missing, unreadable or directory path is an error.
+ScriptResult LoadScript(const std::string& path);
+
+// The canonical script line for one event, without a newline; ParseScript reads it back unchanged.
+std::string FormatEvent(const platform::InputEvent& event);
+// The header a recording starts with: a comment, then the seed and adapter lines, each ending in a newline.
+std::string FormatScriptHeader(std::uint64_t seed, platform::Adapter adapter);
+// The line a recording ends with; a file that starts as a recording but lacks it was cut short.
+std::string FormatScriptTrailer();
+
+}  // namespace run

@@ -1,0 +1,5 @@
+// Everything here is allowed.
+#include <cstdint>
+
+#include "game/hra.hpp"
+#include "platform/mouse_driver.hpp"

@@ -1,0 +1,4 @@
+// The painter writing PNGs.
+#include <png.h>
+
+#include "run/png.hpp"

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/painter/framebuffer.hpp"
+#include "platform/hosts/present_rects.hpp"
+
+namespace {
+
+using platform::ChangeFinder;
+using platform::DirtyRect;
+using platform::Framebuffer;
+using platform::PictureScaler;
+using platform::PixelRect;
+
+Framebuffer Screen(int w = 640, int h = 480) {
+    Framebuffer fb;
+    fb.Resize(w, h);
+    return fb;
+}
+
+DirtyRect All(const Framebuffer& fb) {
+    DirtyRect d;
+    d.AddRect(0, 0, fb.Width - 1, fb.Height - 1);
+    return d;
+}
+
+bool Covers(const std::vector<PixelRect>& rects, int x, int y) {
+    for (const PixelRect& r : rects)
+        if (x >= r.X && x < r.X + r.W && y >= r.Y && y < r.Y + r.H) return true;
+    return false;
+}
+
+TEST(ChangeFinder, ReportsTheTilesThatDifferFromWhatWasShownAndOnlyThose) {
+    Framebuffer fb = Screen();
+    ChangeFinder finder;
+    finder.Reset(fb.Width, fb.Height);
+    // Drawing over the shown picture with the same colours changes nothing.
+    EXPECT_TRUE(finder.Find(fb, All(fb)).empty());
+
+    const int changed[][2] = {{0, 0}, {639, 479}, {100, 57}, {131, 57}, {320, 200}};
+    for (const auto& p : changed) fb.Pixels[static_cast<std::size_t>(p[1] * 640 + p[0])] = 9;
+    const std::vector<PixelRect> rects = finder.Find(fb, All(fb));
+    for (const auto& p : changed) EXPECT_TRUE(Covers(rects, p[0], p[1])) << p[0] << "," << p[1];
+    // Each rectangle is made of whole tiles (or the edge of the dirty area) that hold a change.
+    int area = 0;
+    for (const PixelRect& r : rects) area += r.W * r.H;
+    // Five tiles: 100 and 131 lie in neighbouring tiles of one row, which make one rectangle.
+    EXPECT_EQ(area, 5 * platform::TileWidth * platform::TileHeight);
+    // What was sent is what is shown now.
+    EXPECT_TRUE(finder.Find(fb, All(fb)).empty());
+}
+
+TEST(ChangeFinder, MergesNeighbouringTilesOfARowAndLooksOnlyWithinTheDirtyArea) {
+    Framebuffer fb = Screen();
+    ChangeFinder finder;
+    finder.Reset(fb.Width, fb.Height);
+    for (int x = 10; x <= 90; ++x) fb.Pixels[static_cast<std::size_t>(20 * 640 + x)] = 3;  // tiles 0..2 of row 2
+    fb.Pixels[static_cast<std::size_t>(20 * 640 + 300)] = 3;                                // tile 9
+    DirtyRect left;
+    left.AddRect(5, 16, 95, 23);
+    const std::vector<PixelRect> first = finder.Find(fb, left);
+    ASSERT_EQ(first.size(), 1u);
+    // Clipped to the dirty area, which the change finder trusts: nothing outside it was drawn.
+    EXPECT_EQ(first[0], (PixelRect{5, 16, 91, 8}));
+    // The change outside the dirty area is still to be shown once an area holds it.
+    DirtyRect right;
+    right.AddRect(200, 0, 400, 100);
+    const std::vector<PixelRect> second = finder.Find(fb, right);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0], (PixelRect{288, 16, 32, 8}));
+}
+
+TEST(ChangeFinder, StartsAfreshForAScreenOfAnotherSize) {
+    Framebuffer vga = Screen();
+    ChangeFinder finder;
+    finder.Reset(640, 480);
+    Framebuffer ega = Screen(640, 350);
+    ega.Pixels.back() = 1;
+    const std::vector<PixelRect> rects = finder.Find(ega, All(ega));
+    EXPECT_TRUE(Covers(rects, 639, 349));
+}
+
+struct ScaleCase {
+    int W, H;
+    PixelRect Picture;
+};
+
+TEST(PictureScaler, PaintsEveryOutputPixelFromItsNearestFramebufferPixelAndNothingElse) {
+    const ScaleCase cases[] = {
+        {640, 480, {0, 0, 1280, 960}},   // a whole scale
+        {640, 350, {0, 32, 1280, 960}},  // tall pixels: 350 rows over 960
+        {640, 480, {13, 7, 1000, 750}},  // a broken scale in a window of another shape
+        {640, 480, {0, 0, 320, 240}},    // smaller than the screen
+    };
+    std::array<std::uint32_t, 16> palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x111111);
+    for (const ScaleCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.W) + "x" + std::to_string(c.H) + " in " + std::to_string(c.Picture.W) + "x" +
+                     std::to_string(c.Picture.H));
+        Framebuffer fb = Screen(c.W, c.H);
+        for (std::size_t i = 0; i < fb.Pixels.size(); ++i) fb.Pixels[i] = static_cast<std::uint8_t>((i * 7 + i / 640) & 15);
+        const int outW = c.Picture.X + c.Picture.W + 5;
+        const int outH = c.Picture.Y + c.Picture.H + 3;
+        const int pitch = outW * 4;
+        PictureScaler scaler;
+        scaler.Set(c.W, c.H, c.Picture);
+
+        const std::uint32_t untouched = 0xDEADBEEF;
+        std::vector<std::uint32_t> whole(static_cast<std::size_t>(outW * outH), untouched);
+        scaler.Paint(fb, {0, 0, c.W, c.H}, palette, reinterpret_cast<std::uint8_t*>(whole.data()), pitch);
+        EXPECT_EQ(scaler.OutputOf({0, 0, c.W, c.H}), c.Picture);
+        int wrong = 0;
+        for (int oy = 0; oy < outH; ++oy) {
+            for (int ox = 0; ox < outW; ++ox) {
+                const std::uint32_t got = whole[static_cast<std::size_t>(oy * outW + ox)];
+                const int px = ox - c.Picture.X;
+                const int py = oy - c.Picture.Y;
+                std::uint32_t want = untouched;
+                if (px >= 0 && py >= 0 && px < c.Picture.W && py < c.Picture.H) {
+                    const int sx = px * c.W / c.Picture.W;
+                    const int sy = py * c.H / c.Picture.H;
+                    want = palette[fb.At(sx, sy)];
+                }
+                if (got != want) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+
+        // A part painted alone gives the same pixels as the whole, inside its output rectangle only.
+        const PixelRect part{37, 11, 70, 29};
+        std::vector<std::uint32_t> alone(whole.size(), untouched);
+        scaler.Paint(fb, part, palette, reinterpret_cast<std::uint8_t*>(alone.data()), pitch);
+        const PixelRect out = scaler.OutputOf(part);
+        int mismatched = 0;
+        for (int oy = 0; oy < outH; ++oy) {
+            for (int ox = 0; ox < outW; ++ox) {
+                const bool inside = ox >= out.X && ox < out.X + out.W && oy >= out.Y && oy < out.Y + out.H;
+                const std::size_t i = static_cast<std::size_t>(oy * outW + ox);
+                if (alone[i] != (inside ? whole[i] : untouched)) ++mismatched;
+            }
+        }
+        EXPECT_EQ(mismatched, 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "run/plain_text.hpp"
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace run {
+namespace {
+
+TEST(PlainText, ParseDecimalTakesPlainDigitsUpToTheLimit) {
+    constexpr std::uint64_t Max64 = std::numeric_limits<std::uint64_t>::max();
+    struct Case {
+        std::string_view Text;
+        std::uint64_t Max;
+        DecimalStatus Status;
+        std::uint64_t Value;
+    };
+    const Case cases[] = {
+        {"0", 0, DecimalStatus::Ok, 0},
+        {"1", 0, DecimalStatus::TooLarge, 0},
+        {"255", 255, DecimalStatus::Ok, 255},
+        {"256", 255, DecimalStatus::TooLarge, 0},
+        {"000000000000000000000000255", 255, DecimalStatus::Ok, 255},
+        {"18446744073709551615", Max64, DecimalStatus::Ok, Max64},
+        {"18446744073709551616", Max64, DecimalStatus::TooLarge, 0},
+        {"99999999999999999999999999999", Max64, DecimalStatus::TooLarge, 0},
+        {"99999999999999999999999999999x", Max64, DecimalStatus::NotANumber, 0},
+        {"", Max64, DecimalStatus::NotANumber, 0},
+        {"+1", Max64, DecimalStatus::NotANumber, 0},
+        {"-1", Max64, DecimalStatus::NotANumber, 0},
+        {" 1", Max64, DecimalStatus::NotANumber, 0},
+        {"1 ", Max64, DecimalStatus::NotANumber, 0},
+        {"0x1f", Max64, DecimalStatus::NotANumber, 0},
+        {"1e3", Max64, DecimalStatus::NotANumber, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Text));
+        std::uint64_t value = 12345;
+        EXPECT_EQ(ParseDecimal(c.Text, c.Max, value), c.Status);
+        EXPECT_EQ(value, c.Status == DecimalStatus::Ok ? c.Value : 12345u) << "a failed parse leaves value alone";
+    }
+}
+
+TEST(PlainText, PrintableEscapesControlBytesAndCutsLongText) {
+    EXPECT_EQ(Printable("game.txt"), "game.txt");
+    EXPECT_EQ(Printable("a\nb\r\x1b[2J\x7f"), "a\\x0ab\\x0d\\x1b[2J\\x7f");
+    EXPECT_EQ(Printable("p\xc5\x99\xc3\xad"), "p\xc5\x99\xc3\xad") << "UTF-8 passes unchanged";
+    EXPECT_EQ(Printable("abcdef", 6), "abcdef");
+    EXPECT_EQ(Printable("abcdefg", 6), "abcdef...");
+    EXPECT_EQ(Quoted(std::string(100, 'y')), "'" + std::string(48, 'y') + "...'");
+    EXPECT_EQ(Quoted(""), "''");
+}
+
+}  // namespace
+}  // namespace run
