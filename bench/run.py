@@ -2,10 +2,13 @@
 """Runs every benchmark of the game and prints one table: figure, goal, measured, how measured.
 
     bench/run.py [--release DIR] [--count DIR] [--doc docs/performance.md] [--quick]
+                 [--only headless|footprint|window|browser]
 
 --release is a Release build with the benchmarks (build-release/), --count the same sources built with
 VRTULNIK_COUNT_PIXELS=ON (build-bench-count/). --doc rewrites the table and the machine in that file.
 --quick shortens the window run and the repeats (for trying the harness, not for the figures).
+--only runs one group; footprint is the part of headless that needs neither valgrind nor the counting
+build: the libraries a headless run loads, its start-up and its peak memory.
 """
 import argparse
 import datetime
@@ -90,7 +93,7 @@ def read_timing(path):
 
 # --- headless -------------------------------------------------------------------------------------------
 
-def headless_rows(release, count, tmp, repeats):
+def headless_rows(release, count, tmp, repeats, pairs):
     binary = str(release / "vrtulnik")
     script = tmp / "busy.script"
     script.write_text(busy_game.script_text(busy_game.DETOURS))
@@ -121,14 +124,120 @@ def headless_rows(release, count, tmp, repeats):
     rows.append(Row("trace cost", "<= 2.0x the frame time", f"{ratio:.2f}x ({HEADLESS_FRAMES / t_trace:,.0f} frames/s)",
                     "the same game with --trace FILE, best of each", ratio <= 2.0))
 
-    one = [binary, "--headless", "--frames", "1", "--seed", "1"]
-    t_one = wall(one, max(repeats, 20))
-    rows.append(Row("start-up, headless", "<= 10 ms", f"{t_one * 1000:.1f} ms",
-                    f"exec to exit of --headless --frames 1, wall time, best of {max(repeats, 20)}", t_one <= 0.010))
+    rows += footprint_rows(release, tmp, script, repeats, pairs)
+    return rows
 
-    rss = int(time_v([binary, *game])["Maximum resident set size (kbytes)"])
-    rows.append(Row("memory, headless", "<= 8 MB peak RSS", f"{rss / 1024:.1f} MB",
-                    "/usr/bin/time -v, the busy game", rss <= 8 * 1024))
+
+# What a headless run costs the machine besides its frames: the libraries it loads, its start-up against
+# a trivial program's, its peak memory.
+
+STARTUP_PAIRS = 200
+MEMORY_FRAMES = 3000
+WINDOW_LIBRARIES = ("libSDL2", "vrtulnik-window.so")
+
+
+def trivial_program(release, tmp):
+    """A hello-world built here with the build's own C++ compiler at -O2: what any C++ program costs."""
+    compiler = "g++"
+    cache = release / "CMakeCache.txt"
+    if cache.exists():
+        m = re.search(r"^CMAKE_CXX_COMPILER:\w+=(.+)$", cache.read_text(), re.M)
+        if m:
+            compiler = m.group(1).strip()
+    source = tmp / "hello.cpp"
+    source.write_text('#include <iostream>\n\nint main() {\n    std::cout << "Hello, world!\\n";\n}\n')
+    exe = tmp / "hello"
+    subprocess.run([compiler, "-O2", "-o", str(exe), str(source)], check=True)
+    return exe
+
+
+def spawn_ns(cmd):
+    """Exec to exit of cmd in nanoseconds, its output thrown away (posix_spawn: little of the harness counts)."""
+    devnull = os.open(os.devnull, os.O_WRONLY)
+    try:
+        actions = [(os.POSIX_SPAWN_DUP2, devnull, 1), (os.POSIX_SPAWN_DUP2, devnull, 2)]
+        t0 = time.perf_counter_ns()
+        pid = os.posix_spawn(cmd[0], cmd, os.environ, file_actions=actions)
+        _, status = os.waitpid(pid, 0)
+        t = time.perf_counter_ns() - t0
+    finally:
+        os.close(devnull)
+    if status != 0:
+        raise RuntimeError(f"{' '.join(cmd)} failed ({status})")
+    return t
+
+
+def paired_medians(a, b, pairs):
+    """Medians of a's and b's times over pairs run alternately (a b, b a, ...), so that the machine's load
+    falls on both alike; a few pairs first warm the caches."""
+    ta, tb = [], []
+    for _ in range(5):
+        spawn_ns(a)
+        spawn_ns(b)
+    for i in range(pairs):
+        if i % 2:
+            tb.append(spawn_ns(b))
+            ta.append(spawn_ns(a))
+        else:
+            ta.append(spawn_ns(a))
+            tb.append(spawn_ns(b))
+    return statistics.median(ta), statistics.median(tb)
+
+
+def loaded_objects(cmd, tmp):
+    """Every shared object the dynamic loader maps for cmd, at start or later by dlopen (LD_DEBUG=files)."""
+    log = tmp / "ld-debug"
+    for old in tmp.glob("ld-debug.*"):
+        old.unlink()
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   env=dict(os.environ, LD_DEBUG="files", LD_DEBUG_OUTPUT=str(log)))
+    names = []
+    for f in tmp.glob("ld-debug.*"):
+        for m in re.finditer(r"\bfile=(\S+) \[\d+\];\s+(?:needed by|dynamically loaded by)", f.read_text()):
+            if m.group(1) not in names:
+                names.append(m.group(1))
+    return names
+
+
+def peak_rss_kb(cmd, repeats):
+    """The median of several runs' "Maximum resident set size" (/usr/bin/time -v), in KB."""
+    return statistics.median(int(time_v(cmd)["Maximum resident set size (kbytes)"]) for _ in range(repeats))
+
+
+def footprint_rows(release, tmp, script, repeats, pairs):
+    binary = str(release / "vrtulnik")
+    busy = [binary, "--headless", "--script", str(script), "--frames", str(MEMORY_FRAMES)]
+    rows = []
+
+    loaded = loaded_objects(busy, tmp)
+    window = [n for n in loaded if any(w in n for w in WINDOW_LIBRARIES)]
+    short = ", ".join(pathlib.Path(n).name.split(".so")[0] for n in loaded)
+    if not any(pathlib.Path(n).name.startswith("libc.so") for n in loaded):
+        # No libc in the log: the loader wrote nothing (LD_DEBUG ignored), so nothing was checked.
+        rows.append(Row("a headless run loads no SDL", "no libSDL2, no vrtulnik-window.so",
+                        "not measured (LD_DEBUG=files wrote no log)", "", False))
+    else:
+        rows.append(Row("a headless run loads no SDL", "no libSDL2, no vrtulnik-window.so",
+                        f"loaded {', '.join(window)}" if window else f"none of them ({len(loaded)} libraries: {short})",
+                        f"LD_DEBUG=files on the {MEMORY_FRAMES:,}-frame busy game: every object the loader maps, "
+                        "at start or by dlopen", not window))
+
+    hello = trivial_program(release, tmp)
+    one = [binary, "--headless", "--frames", "1", "--seed", "1"]
+    t_hello, t_one = paired_medians([str(hello)], one, pairs)
+    ratio = t_one / t_hello
+    rows.append(Row("start-up, headless", "<= 2.5x a trivial C++ program's",
+                    f"{ratio:.2f}x ({t_one / 1e6:.2f} ms against {t_hello / 1e6:.2f} ms)",
+                    "exec to exit of `vrtulnik --headless --frames 1 --seed 1` and of a hello-world (std::cout) that "
+                    f"the bench builds with the build's g++ -O2, {pairs} pairs run alternately, ratio of the medians",
+                    ratio <= 2.5))
+
+    rss = peak_rss_kb(busy, repeats)
+    rss_hello = peak_rss_kb([str(hello)], repeats)
+    rows.append(Row("memory, headless", "<= 5 MB peak RSS", f"{rss / 1024:.1f} MB (the hello-world: "
+                    f"{rss_hello / 1024:.1f} MB)",
+                    f"/usr/bin/time -v \"Maximum resident set size\" of the busy game's script with --frames "
+                    f"{MEMORY_FRAMES:,}, median of {repeats}", rss <= 5 * 1024))
     return rows
 
 
@@ -373,16 +482,21 @@ def main():
     p.add_argument("--count", default=str(ROOT / "build-bench-count"))
     p.add_argument("--doc")
     p.add_argument("--quick", action="store_true")
-    p.add_argument("--only", choices=["headless", "window", "browser"])
+    p.add_argument("--only", choices=["headless", "footprint", "window", "browser"])
     a = p.parse_args()
     release, count = pathlib.Path(a.release), pathlib.Path(a.count)
     repeats = 2 if a.quick else 5
+    pairs = 40 if a.quick else STARTUP_PAIRS
     rows = []
     with tempfile.TemporaryDirectory() as tmp:
         tmp = pathlib.Path(tmp)
         if a.only in (None, "headless"):
-            rows += headless_rows(release, count, tmp, repeats)
+            rows += headless_rows(release, count, tmp, repeats, pairs)
             rows += micro_rows(release)
+        if a.only == "footprint":
+            script = tmp / "busy.script"
+            script.write_text(busy_game.script_text(busy_game.DETOURS))
+            rows += footprint_rows(release, tmp, script, repeats, pairs)
         if a.only in (None, "window"):
             try:
                 rows += window_rows(release, tmp, 5 if a.quick else WINDOW_SECONDS, 3 if a.quick else 9)

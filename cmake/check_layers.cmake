@@ -6,7 +6,7 @@
 #             lists input         them, platform/, platform/painter/
 #   services  platform/           platform/, platform/painter/           the standard library, POSIX signals
 #   painter   platform/painter/   platform/painter/                      the standard library only
-#   hosts     platform/hosts/     platform/, painter/, hosts/            standard, POSIX; SDL in host_sdl.cpp
+#   hosts     platform/hosts/     platform/, painter/, hosts/            standard, POSIX; SDL in host_sdl*
 #                                                                        only, Emscripten in host_web.cpp only
 #   run       run/                run/, the rules, platform/, painter/   standard, POSIX; libpng in
 #                                                                        png_libpng.cpp, xxhash in screen_hash*
@@ -82,7 +82,7 @@ function(system_include_error rel layer inc out)
   if(inc MATCHES "^[a-z_]+$")
     set(standard TRUE)
   endif()
-  if(inc MATCHES "^SDL" AND NOT rel STREQUAL "platform/hosts/host_sdl.cpp")
+  if(inc MATCHES "^SDL" AND NOT rel MATCHES "^platform/hosts/host_sdl[^/]*$")
     set(why "SDL belongs to the window host alone")
   elseif(inc MATCHES "^emscripten" AND NOT rel MATCHES "^(platform/hosts/host_web\\.cpp|make_host_page\\.cpp)$")
     set(why "Emscripten belongs to the page host alone")

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         input.Adapter = loaded.Value.ScriptAdapter.value_or(platform::Adapter::Vga);
         // The fuzzer's seed is 32 bits, as --seed is; a recording's wider seed keeps its low half.
         input.Seed = static_cast<std::uint32_t>(loaded.Value.Seed.value_or(0));
-        input.Events = loaded.Value.Events;
+        input.Events = loaded.Value.Events.ToVector();
         const auto bytes = fuzz::EncodeGameInput(input);
         if (fuzz::DecodeGameInput(bytes).Events != input.Events) {
             std::fprintf(stderr, "make_game_corpus: %s does not survive encoding\n", argv[i]);

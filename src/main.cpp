@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "game/hra.hpp"
-#include "make_host.hpp"
-#include "run/run_observer.hpp"
 #include "input/mys.hpp"
+#include "make_host.hpp"
 #include "objects/bod.hpp"
 #include "platform/crt.hpp"
-#include "platform/delivery.hpp"
 #include "platform/graph.hpp"
-#include "run/options.hpp"
-#include "run/output_file.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/quit.hpp"
 #include "platform/random.hpp"
+#include "run/options.hpp"
+#include "run/output_file.hpp"
+#include "run/recorder.hpp"
+#include "run/run_observer.hpp"
 #include "run/script.hpp"
 
 namespace {
@@ -30,33 +30,6 @@ int Fail(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
     return BadCommandLine;
 }
-
-// Every event the game receives, as a script that replays the same game.
-class Recorder {
-public:
-    bool Open(const std::string& path, std::string& error) { return file_.Open(path, error); }
-    void Start(std::uint64_t seed, platform::Adapter adapter) {
-        Write(run::FormatScriptHeader(seed, adapter));
-        platform::SetDeliveryObserver([this](const platform::InputEvent& e) { Write(run::FormatEvent(e) + "\n"); });
-    }
-    void Finish() {
-        platform::SetDeliveryObserver({});
-        if (const auto at = platform::QuitTakenAt()) Write(run::FormatEvent({*at, platform::EventKind::Quit, 0, 0}) + "\n");
-        Write(run::FormatScriptTrailer());
-        std::string error;
-        if (!failed_ && !file_.Commit(error)) std::fprintf(stderr, "vrtulnik: %s\n", error.c_str());
-    }
-
-private:
-    void Write(const std::string& text) {
-        if (!failed_ && !file_.Write(text)) {
-            failed_ = true;
-            std::fprintf(stderr, "vrtulnik: cannot write the recording; the game goes on without it\n");
-        }
-    }
-    run::OutputFile file_;
-    bool failed_ = false;
-};
 
 }  // namespace
 
@@ -92,7 +65,7 @@ int main(int argc, char** argv) {
         options.AdapterGiven ? options.Adapter : script.ScriptAdapter.value_or(platform::Adapter::Vga);
     const std::optional<std::uint64_t> seed = options.Seed ? options.Seed : script.Seed;
 
-    run::RunObserver observer(adapter, seed.value_or(0));
+    run::RunObserver observer(adapter);
     std::string error;
     if (options.TracePath && !observer.OpenTrace(*options.TracePath, error)) return Fail("vrtulnik: " + error);
     if (options.VerifyPath && !observer.LoadVerify(*options.VerifyPath, error)) return Fail("vrtulnik: " + error);
@@ -105,9 +78,9 @@ int main(int argc, char** argv) {
         if (!run::CanWrite(*options.ScreenshotPath, error)) return Fail("vrtulnik: " + error);
         observer.SetScreenshot(*options.ScreenshotPath);
     }
-    std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<run::Recorder> recorder;
     if (options.RecordPath) {
-        recorder = std::make_unique<Recorder>();
+        recorder = std::make_unique<run::Recorder>();
         if (!recorder->Open(*options.RecordPath, error)) return Fail("vrtulnik: " + error);
     }
 

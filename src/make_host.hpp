@@ -5,17 +5,16 @@
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <vector>
 
+#include "platform/event_list.hpp"
 #include "platform/host.hpp"
-#include "platform/input_event.hpp"
 
 // What the command line asks of the machine the game runs on.
 struct HostRequest {
     bool Headless = false;     // the virtual clock, input only from the script
     bool FramesGiven = false;  // --frames decides the end of a headless run, not the script
     bool ScriptGiven = false;  // in a window, the script is a recording played back
-    std::vector<platform::InputEvent> Script;
+    platform::EventList Script;
     int Scale = 0;
     bool Fullscreen = false;
     bool Capture = false;

@@ -12,6 +12,7 @@
 #include "platform/crt.hpp"
 #include "platform/graph.hpp"
 #include "platform/random.hpp"
+#include "platform/wrap16.hpp"
 
 namespace game {
 
@@ -20,13 +21,9 @@ constexpr std::int16_t MaxShips = 5;
 constexpr std::int16_t MaxBirds = 10;
 constexpr std::int16_t MaxRockets = 20;
 
-std::int16_t Sum16(int value) {
-    return static_cast<std::int16_t>(value);
-}
-
 // Each pause is taken as an unsigned count of milliseconds, whatever the sign of FrameDelay.
 void Pause(std::int16_t frameDelay) {
-    platform::Delay(static_cast<std::uint16_t>(frameDelay));
+    platform::Delay(platform::Wrap16<std::uint16_t>(frameDelay));
 }
 }  // namespace
 
@@ -64,18 +61,22 @@ void Hra::RunFrame() {
         MouseY = static_cast<std::uint16_t>(HeliMinY);
         SetMousePos(MouseX, MouseY);
     }
+    // A MouseY that an arrow key wrapped past 65525 compares as a whole number, so it counts as below
+    // the band and lands on the band's lowest row.
     if (std::cmp_greater(MouseY, HeliMaxY)) {
         MouseY = static_cast<std::uint16_t>(HeliMaxY);
         SetMousePos(MouseX, MouseY);
     }
     // A MouseX of 32768 or more never equals its signed copy, so it counts as a move every frame.
+    // The helicopter follows only a pointer that moved: after one is lost, the next waits undrawn at
+    // (0, 0) until the pointer moves, and the bombs and shots Fire launches from it meanwhile start
+    // outside the field, are removed at their first move and still count as fired. Intended.
     if (std::cmp_not_equal(MouseX, LastX) || std::cmp_not_equal(MouseY, LastY)) {
         Helicopters.GoTo(1);
-        Helicopters.CurrentNode()->Item->MoveTo(static_cast<std::int16_t>(MouseX),
-                                                static_cast<std::int16_t>(MouseY));
+        Helicopters.CurrentNode()->Item->MoveTo(platform::Wrap16(MouseX), platform::Wrap16(MouseY));
     }
-    LastX = static_cast<std::int16_t>(MouseX);
-    LastY = static_cast<std::int16_t>(MouseY);
+    LastX = platform::Wrap16(MouseX);
+    LastY = platform::Wrap16(MouseY);
 
     if (MouseButtons != 0) Keyboard.Fire();
     if (platform::KeyPressed()) Keyboard.HandleKeys();
@@ -83,17 +84,17 @@ void Hra::RunFrame() {
     // Launches: each condition is tested only when the ones before it held, so a random
     // number is drawn only when its test is reached.
     if (Ships.Count() < MaxShips && platform::Random(100) <= 5) {
-        const auto y = Sum16(SeaTop + platform::Random(static_cast<std::uint16_t>(ShipSpan)));
+        const auto y = platform::Wrap16(SeaTop + platform::Random(static_cast<std::uint16_t>(ShipSpan)));
         Ships.Append(std::make_unique<objects::Lod>(0, y, 3));
-        EnemyCount = Sum16(EnemyCount + 1);
+        EnemyCount = platform::Wrap16(EnemyCount + 1);
     }
     if (Birds.Count() < MaxBirds && platform::Random(100) <= 6) {
-        const auto y = Sum16(BirdTop + platform::Random(static_cast<std::uint16_t>(BirdSpan)));
+        const auto y = platform::Wrap16(BirdTop + platform::Random(static_cast<std::uint16_t>(BirdSpan)));
         Birds.Append(std::make_unique<objects::Ptak>(0, y, 13));
-        EnemyCount = Sum16(EnemyCount + 1);
+        EnemyCount = platform::Wrap16(EnemyCount + 1);
     }
     if (Rockets.Count() < MaxRockets && platform::Random(100) <= 20 && !Ships.IsEmpty()) {
-        Ships.GoTo(Sum16(platform::Random(static_cast<std::uint16_t>(Ships.Count())) + 1));
+        Ships.GoTo(platform::Wrap16(platform::Random(static_cast<std::uint16_t>(Ships.Count())) + 1));
         const objects::Bod& ship = *Ships.CurrentNode()->Item;
         Rockets.Append(std::make_unique<objects::Raketa>(ship.GetX(), ship.GetY(), 3));
     }

@@ -4,15 +4,12 @@
 #include "platform/crt.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/quit.hpp"
+#include "platform/wrap16.hpp"
 
 namespace game {
 
 namespace {
 constexpr std::string_view HelpLine = "[a], [A] Zrychli    [z], [Z] Zpomal   [Esc] Konec";
-
-std::int16_t Sum16(int value) {
-    return static_cast<std::int16_t>(value);
-}
 }  // namespace
 
 Hra& Game() {
@@ -36,14 +33,14 @@ void Hra::StartUp() {
     platform::GetFillPattern(SavedPattern);
 
     FieldTop = 50;
-    FieldBottom = Sum16(platform::GetMaxY() - 50);
+    FieldBottom = platform::Wrap16(platform::GetMaxY() - 50);
     // Truncate before multiplying: the sea starts on a whole fifth.
-    SeaTop = Sum16((FieldBottom - FieldTop) / 5 * 4 + FieldTop);
-    ShipSpan = Sum16(FieldBottom - SeaTop - 6);
-    BirdTop = Sum16(FieldTop + 5 + 1);
-    BirdSpan = Sum16(SeaTop - BirdTop);
-    HeliMinY = Sum16(FieldTop + 5 + 3 + 1);
-    HeliMaxY = Sum16(SeaTop - 5 - 1);
+    SeaTop = platform::Wrap16((FieldBottom - FieldTop) / 5 * 4 + FieldTop);
+    ShipSpan = platform::Wrap16(FieldBottom - SeaTop - 6);
+    BirdTop = platform::Wrap16(FieldTop + 5 + 1);
+    BirdSpan = platform::Wrap16(SeaTop - BirdTop);
+    HeliMinY = platform::Wrap16(FieldTop + 5 + 3 + 1);
+    HeliMaxY = platform::Wrap16(SeaTop - 5 - 1);
 
     FrameDelay = 55;
     HitCount = 0;
@@ -54,7 +51,7 @@ void Hra::StartUp() {
     ShotRate = 0;
 
     platform::SetColor(15);
-    platform::OutTextXY(0, Sum16(platform::GetMaxY() - 10), HelpLine);
+    platform::OutTextXY(0, platform::Wrap16(platform::GetMaxY() - 10), HelpLine);
 }
 
 void Hra::ShutDown() {
@@ -69,6 +66,9 @@ void Hra::Run(Observer* observer) {
     if (Watcher) Watcher->OnStart(*this);
     SetUpGame();
     std::uint32_t frame = 0;
+    // The score line is brought up to date at the start of a frame, so the loop ends before it shows
+    // the last frame: when the last helicopter is lost the lives figure still shows 1 above the report,
+    // and a hit scored in that frame is missing from it. Intended.
     while (Keyboard.LastKey() != input::EscKey && !Helicopters.IsEmpty()) {
         // The machine's quit comes after the game's own tests, and never before the first frame.
         if (frame > 0 && platform::QuitRequested()) break;

@@ -52,8 +52,11 @@ struct Hra {
     void StartUp();
     // Graphics off, text attribute restored, exit code 0; does not return.
     [[noreturn]] void ShutDown();
+    // Mouse routine installed, pointer centred, the six lists and Keyboard ready, three helicopters undrawn.
     void SetUpGame();
+    // One frame: border lines, score line, helicopter, input, launches, then moves and sweeps between pauses.
     void RunFrame();
+    // Every object hidden, every list destroyed, the mouse routine removed.
     void TearDownGame();
     // Redraws the lives and hits figures when either changed.
     void UpdateScore();

@@ -23,10 +23,6 @@ std::int16_t Rate(std::int16_t hits, std::int16_t launched) {
     // |percent| stays below 32768 * 100, so the conversion is exact; the store wraps at 16 bits.
     return static_cast<std::int16_t>(static_cast<std::int32_t>(std::round(percent)));
 }
-
-void Piece(std::string_view text) {
-    platform::OutText(text);
-}
 }  // namespace
 
 void Hra::UpdateScore() {
@@ -59,40 +55,40 @@ void Hra::ShowReport() {
 
     // On a 350-row screen the box ends above the last two lines, which are clipped away.
     platform::MoveTo(10, 10);
-    Piece("KONEC -> stiskni klavesu.");
+    platform::OutText("KONEC -> stiskni klavesu.");
     platform::MoveTo(10, 40);
-    Piece("Z celkoveho poctu ");
-    Piece(IntToStr(EnemyCount));
-    Piece(" nepratel");
+    platform::OutText("Z celkoveho poctu ");
+    platform::OutText(IntToStr(EnemyCount));
+    platform::OutText(" nepratel");
     platform::MoveTo(10, 60);
-    Piece("jsi zasahl ");
-    Piece(IntToStr(HitCount));
-    Piece(".");
+    platform::OutText("jsi zasahl ");
+    platform::OutText(IntToStr(HitCount));
+    platform::OutText(".");
     platform::MoveTo(10, 80);
-    Piece("Tomu odpovida uspesnost: ");
+    platform::OutText("Tomu odpovida uspesnost: ");
     if (HitCount != 0) EnemyRate = Rate(HitCount, EnemyCount);
-    Piece(IntToStr(EnemyRate));
-    Piece(" %.");
+    platform::OutText(IntToStr(EnemyRate));
+    platform::OutText(" %.");
     platform::MoveTo(10, 110);
-    Piece("Z celkoveho poctu ");
-    Piece(IntToStr(ShotCount));
-    Piece(" vystrelu");
+    platform::OutText("Z celkoveho poctu ");
+    platform::OutText(IntToStr(ShotCount));
+    platform::OutText(" vystrelu");
     platform::MoveTo(10, 130);
-    Piece("jsi se trefil ");
-    Piece(IntToStr(HitCount));
-    Piece(" krat.");
+    platform::OutText("jsi se trefil ");
+    platform::OutText(IntToStr(HitCount));
+    platform::OutText(" krat.");
     platform::MoveTo(10, 150);
-    Piece("Tomu odpovida uspesnost: ");
+    platform::OutText("Tomu odpovida uspesnost: ");
     if (HitCount != 0) ShotRate = Rate(HitCount, ShotCount);
-    Piece(IntToStr(ShotRate));
-    Piece(" %.");
+    platform::OutText(IntToStr(ShotRate));
+    platform::OutText(" %.");
     platform::MoveTo(10, 180);
-    Piece("Z maximalniho poctu zivotu ");
-    Piece(IntToStr(LivesPerGame));
+    platform::OutText("Z maximalniho poctu zivotu ");
+    platform::OutText(IntToStr(LivesPerGame));
     platform::MoveTo(10, 200);
-    Piece("ti zbylo ");
-    Piece(IntToStr(Helicopters.Count()));
-    Piece(".");
+    platform::OutText("ti zbylo ");
+    platform::OutText(IntToStr(Helicopters.Count()));
+    platform::OutText(".");
 
     if (Watcher) Watcher->OnReport(*this);
     // Shown at once, so that a game ended by a quit still shows its report before the window goes.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/wrap16.hpp"
+
 namespace lists {
 
 Seznam::~Seznam() {
@@ -35,7 +37,7 @@ bool Seznam::IsEmpty() const {
 
 std::int16_t Seznam::Count() {
     std::int16_t n = 0;
-    for (Current = Head.get(); Current != Tail; Current = Current->Next.get()) n = objects::Add16(n, 1);
+    for (Current = Head.get(); Current != Tail; Current = Current->Next.get()) n = platform::Wrap16(n + 1);
     return n;
 }
 

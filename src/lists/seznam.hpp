@@ -47,7 +47,7 @@ public:
     void Init();
     // Destroys every object from Head on without hiding it, then every node; all pointers null.
     void Done();
-    // Head is Tail.
+    // Whether the list holds no object: Head is the sentinel.
     bool IsEmpty() const;
     // The number of objects, found by walking; leaves the cursor on Tail.
     std::int16_t Count();
@@ -57,9 +57,9 @@ public:
     void DeleteCurrent();
     // Hides every object from Head on; leaves the cursor on Tail (untouched when empty).
     void HideAll();
-    // The cursor.
+    // The node under the cursor: null after Init, Tail once a walk has reached the end.
     Uzel* CurrentNode() const;
-    // Head.
+    // The first node, not owned by the caller; Tail itself when the list is empty.
     Uzel* First() const;
     // Puts the cursor on the n-th node (1 = Head), or leaves it on Tail when n exceeds Count.
     void GoTo(std::int16_t n);

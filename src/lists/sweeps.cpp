@@ -5,6 +5,7 @@
 #include "game/hra.hpp"
 #include "lists/seznam.hpp"
 #include "platform/graph.hpp"
+#include "platform/wrap16.hpp"
 
 namespace lists {
 
@@ -14,8 +15,8 @@ void Seznam::MoveAll(std::int16_t dx, std::int16_t dy) {
     Current = Head.get();
     while (Current != Tail) {
         objects::Bod& item = *Current->Item;
-        const std::int16_t nx = objects::Add16(item.GetX(), dx);
-        const std::int16_t ny = objects::Add16(item.GetY(), dy);
+        const std::int16_t nx = platform::Wrap16(item.GetX() + dx);
+        const std::int16_t ny = platform::Wrap16(item.GetY() + dy);
         // The field's bounds belong to it; the object leaving is erased where it stands.
         if (nx < 0 || nx > platform::GetMaxX() || ny < hra.FieldTop || ny > hra.FieldBottom)
             DeleteCurrent();
@@ -44,7 +45,7 @@ void Seznam::Collide(Seznam& other) {
                 const bool bomb = r.GetName() == "Bomba" || o.GetName() == "Bomba";
                 DeleteCurrent();
                 other.DeleteCurrent();
-                if (shot || bomb) hra.HitCount = objects::Add16(hra.HitCount, 1);
+                if (shot || bomb) hra.HitCount = platform::Wrap16(hra.HitCount + 1);
                 // Intended passes over: when r was first, the receiver that followed it is
                 // skipped by the step below for the rest of this inner pass; when o was not
                 // first, the remaining receivers meet o's predecessor instead, and the object

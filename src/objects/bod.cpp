@@ -4,6 +4,7 @@
 
 #include "platform/graph.hpp"
 #include "platform/random.hpp"
+#include "platform/wrap16.hpp"
 #include "platform/painter/sprite.hpp"
 
 namespace objects {
@@ -48,19 +49,19 @@ void Bod::MoveTo(std::int16_t x, std::int16_t y) {
     Show();
 }
 
-void Bod::ShowFigure() {
+void Bod::ShowFigure(std::span<const Primitive> figure) {
     Visible = true;
     SetColor(Color);
-    DrawFigure();
+    DrawFigure(figure);
 }
 
 // Erasing is drawing again in the background colour: nothing underneath is saved or restored,
 // so whatever the figure overlapped keeps a gap until it is next drawn. Neither this nor
 // ShowFigure looks at Visible first, so hiding a figure never shown still paints it black.
-void Bod::HideFigure() {
+void Bod::HideFigure(std::span<const Primitive> figure) {
     Visible = false;
     platform::SetColor(platform::GetBkColor());
-    DrawFigure();
+    DrawFigure(figure);
 }
 
 namespace {
@@ -86,7 +87,6 @@ std::size_t nextFigure = 0;
 // A figure is hidden and shown again, and a list holds one kind: most lookups find the last one.
 const KnownFigure* lastFigure = &knownFigures[0];
 
-// The figure is looked for among those known, and rasterised when it is new.
 [[gnu::noinline]] const platform::Sprite& FindFigure(std::span<const Primitive> figure, int stride) {
     for (const KnownFigure& known : knownFigures) {
         if (known.Table == figure.data() && known.Stride == stride) {
@@ -115,18 +115,19 @@ inline const platform::Sprite& SpriteOf(std::span<const Primitive> figure) {
 
 // A figure is drawn from its rasterised pixels; one whose coordinates could wrap at 16 bits is
 // drawn primitive by primitive, with every sum wrapping.
-void Bod::DrawFigure() const {
-    if (platform::DrawSprite(SpriteOf(Figure()), X, Y)) return;
-    for (const Primitive& p : Figure()) {
+void Bod::DrawFigure(std::span<const Primitive> figure) const {
+    using platform::Wrap16;
+    if (platform::DrawSprite(SpriteOf(figure), X, Y)) return;
+    for (const Primitive& p : figure) {
         switch (p.Kind) {
         case PrimitiveKind::Line:
-            platform::Line(Add16(X, p.Dx1), Add16(Y, p.Dy1), Add16(X, p.Dx2), Add16(Y, p.Dy2));
+            platform::Line(Wrap16(X + p.Dx1), Wrap16(Y + p.Dy1), Wrap16(X + p.Dx2), Wrap16(Y + p.Dy2));
             break;
         case PrimitiveKind::Rectangle:
-            platform::Rectangle(Add16(X, p.Dx1), Add16(Y, p.Dy1), Add16(X, p.Dx2), Add16(Y, p.Dy2));
+            platform::Rectangle(Wrap16(X + p.Dx1), Wrap16(Y + p.Dy1), Wrap16(X + p.Dx2), Wrap16(Y + p.Dy2));
             break;
         case PrimitiveKind::Ellipse:
-            platform::Ellipse(Add16(X, p.Dx1), Add16(Y, p.Dy1), p.StartAngle, p.EndAngle, p.XRadius, p.YRadius);
+            platform::Ellipse(Wrap16(X + p.Dx1), Wrap16(Y + p.Dy1), p.StartAngle, p.EndAngle, p.XRadius, p.YRadius);
             break;
         }
     }

@@ -8,11 +8,6 @@
 
 namespace objects {
 
-// a + b in 16-bit signed arithmetic: every coordinate sum of the game wraps on purpose.
-constexpr std::int16_t Add16(std::int16_t a, std::int16_t b) {
-    return static_cast<std::int16_t>(static_cast<int>(a) + static_cast<int>(b));
-}
-
 // The three drawing operations a figure is made of.
 enum class PrimitiveKind : std::uint8_t { Line, Rectangle, Ellipse };
 
@@ -95,15 +90,14 @@ public:
     virtual std::int16_t Left() const = 0;
 
 protected:
-    // The kind's figure: its primitives in drawing order, as offsets from (X, Y).
-    virtual std::span<const Primitive> Figure() const = 0;
-    // The one Show of every kind: visible, drawing colour Color, the figure drawn.
-    void ShowFigure();
+    // The one Show of every kind: visible, drawing colour Color, figure drawn at (X, Y).
+    void ShowFigure(std::span<const Primitive> figure);
     // The one Hide of every kind: hidden, drawing colour the background, the same figure drawn.
-    void HideFigure();
+    void HideFigure(std::span<const Primitive> figure);
 
 private:
-    void DrawFigure() const;
+    // Draws figure at (X, Y) in the drawing colour; figure lives for the run, its pixels cached by its address.
+    void DrawFigure(std::span<const Primitive> figure) const;
 };
 
 // Start-up of the module: seeds the random-number generator, once, at program start.

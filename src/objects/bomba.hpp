@@ -1,35 +1,25 @@
 #pragma once
 // Bomba: a bomb dropped by the helicopter.
 
-#include <cstdint>
-#include <span>
+#include <string_view>
 
-#include "objects/bod.hpp"
+#include "objects/kind.hpp"
 
 namespace objects {
 
-// Its own figure and box over the shared Show/Hide contract of Bod.
-class Bomba : public Bod {
-public:
-    // A Bomba at (x, y) in colour c, named "Bomba", not drawn yet.
-    Bomba(std::int16_t x, std::int16_t y, std::uint16_t c);
-
-    // Draws the figure in Color.
-    void Show() override;
-    // Draws the figure in the background colour.
-    void Hide() override;
-    // Top of the box: Y.
-    std::int16_t Top() const override;
-    // Bottom of the box: Y + 6.
-    std::int16_t Bottom() const override;
-    // Right of the box: X + 2.
-    std::int16_t Right() const override;
-    // Left of the box: X - 2.
-    std::int16_t Left() const override;
-
-protected:
-    // The figure's primitives in drawing order.
-    std::span<const Primitive> Figure() const override;
+// The bomb's name, figure and box.
+struct BombaShape {
+    static constexpr std::string_view Name = "Bomba";
+    // A narrow dome pointing down, closed by a top line.
+    static constexpr Primitive Figure[] = {
+        Primitive::Ellipse(0, 0, 180, 360, 2, 6),
+        Primitive::Line(-2, 0, 2, 0),
+    };
+    // Exactly the figure's extent.
+    static constexpr Box Bounds{.Left = -2, .Top = 0, .Right = 2, .Bottom = 6};
 };
+
+// A bomb dropped by the helicopter: a Bod with the bomb's shape.
+using Bomba = Kind<BombaShape>;
 
 }  // namespace objects

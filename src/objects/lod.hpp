@@ -1,35 +1,31 @@
 #pragma once
 // Lod: an enemy ship in the sea band.
 
-#include <cstdint>
-#include <span>
+#include <string_view>
 
-#include "objects/bod.hpp"
+#include "objects/kind.hpp"
 
 namespace objects {
 
-// Its own figure and box over the shared Show/Hide contract of Bod.
-class Lod : public Bod {
-public:
-    // A Lod at (x, y) in colour c, named "Lod", not drawn yet.
-    Lod(std::int16_t x, std::int16_t y, std::uint16_t c);
-
-    // Draws the figure in Color.
-    void Show() override;
-    // Draws the figure in the background colour.
-    void Hide() override;
-    // Top of the box: Y.
-    std::int16_t Top() const override;
-    // Bottom of the box: Y + 6.
-    std::int16_t Bottom() const override;
-    // Right of the box: X + 25.
-    std::int16_t Right() const override;
-    // Left of the box: X - 25.
-    std::int16_t Left() const override;
-
-protected:
-    // The figure's primitives in drawing order.
-    std::span<const Primitive> Figure() const override;
+// The ship's name, figure and box.
+struct LodShape {
+    static constexpr std::string_view Name = "Lod";
+    // A hull whose bottom edge lies 10 further left than its top edge, a mast and two stacked boxes.
+    static constexpr Primitive Figure[] = {
+        Primitive::Line(-25, 0, 25, 0),           // top edge of the hull
+        Primitive::Line(-35, 6, 15, 6),           // bottom edge of the hull
+        Primitive::Line(-25, 0, -35, 6),          // left end of the hull
+        Primitive::Line(25, 0, 15, 6),            // right end of the hull
+        Primitive::Line(-10, 0, -10, -20),        // mast
+        Primitive::Rectangle(0, -4, 15, 0),       // lower box, standing on the hull
+        Primitive::Rectangle(5, -8, 10, -4),      // upper box, standing on the lower one
+    };
+    // The top edge of the hull and its height only: the mast, the boxes above
+    // and the hull's lower left corner take no part in collisions.
+    static constexpr Box Bounds{.Left = -25, .Top = 0, .Right = 25, .Bottom = 6};
 };
+
+// An enemy ship in the sea band: a Bod with the ship's shape.
+using Lod = Kind<LodShape>;
 
 }  // namespace objects

@@ -1,35 +1,25 @@
 #pragma once
 // Ptak: an enemy bird in the sky band.
 
-#include <cstdint>
-#include <span>
+#include <string_view>
 
-#include "objects/bod.hpp"
+#include "objects/kind.hpp"
 
 namespace objects {
 
-// Its own figure and box over the shared Show/Hide contract of Bod.
-class Ptak : public Bod {
-public:
-    // A Ptak at (x, y) in colour c, named "Ptak", not drawn yet.
-    Ptak(std::int16_t x, std::int16_t y, std::uint16_t c);
-
-    // Draws the figure in Color.
-    void Show() override;
-    // Draws the figure in the background colour.
-    void Hide() override;
-    // Top of the box: Y - 5.
-    std::int16_t Top() const override;
-    // Bottom of the box: Y.
-    std::int16_t Bottom() const override;
-    // Right of the box: X + 16.
-    std::int16_t Right() const override;
-    // Left of the box: X - 16.
-    std::int16_t Left() const override;
-
-protected:
-    // The figure's primitives in drawing order.
-    std::span<const Primitive> Figure() const override;
+// The bird's name, figure and box.
+struct PtakShape {
+    static constexpr std::string_view Name = "Ptak";
+    // Two arches side by side that meet at the reference point.
+    static constexpr Primitive Figure[] = {
+        Primitive::Ellipse(-8, 0, 0, 180, 8, 5),
+        Primitive::Ellipse(8, 0, 0, 180, 8, 5),
+    };
+    // Exactly the figure's extent.
+    static constexpr Box Bounds{.Left = -16, .Top = -5, .Right = 16, .Bottom = 0};
 };
+
+// An enemy bird in the sky band: a Bod with the bird's shape.
+using Ptak = Kind<PtakShape>;
 
 }  // namespace objects

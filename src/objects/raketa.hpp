@@ -1,35 +1,25 @@
 #pragma once
 // Raketa: a rocket launched by a ship.
 
-#include <cstdint>
-#include <span>
+#include <string_view>
 
-#include "objects/bod.hpp"
+#include "objects/kind.hpp"
 
 namespace objects {
 
-// Its own figure and box over the shared Show/Hide contract of Bod.
-class Raketa : public Bod {
-public:
-    // A Raketa at (x, y) in colour c, named "Raketa", not drawn yet.
-    Raketa(std::int16_t x, std::int16_t y, std::uint16_t c);
-
-    // Draws the figure in Color.
-    void Show() override;
-    // Draws the figure in the background colour.
-    void Hide() override;
-    // Top of the box: Y - 6.
-    std::int16_t Top() const override;
-    // Bottom of the box: Y.
-    std::int16_t Bottom() const override;
-    // Right of the box: X + 2.
-    std::int16_t Right() const override;
-    // Left of the box: X - 2.
-    std::int16_t Left() const override;
-
-protected:
-    // The figure's primitives in drawing order.
-    std::span<const Primitive> Figure() const override;
+// The rocket's name, figure and box.
+struct RaketaShape {
+    static constexpr std::string_view Name = "Raketa";
+    // A narrow dome pointing up, closed by a base line.
+    static constexpr Primitive Figure[] = {
+        Primitive::Ellipse(0, 0, 0, 180, 2, 6),
+        Primitive::Line(-2, 0, 2, 0),
+    };
+    // Exactly the figure's extent.
+    static constexpr Box Bounds{.Left = -2, .Top = -6, .Right = 2, .Bottom = 0};
 };
+
+// A rocket launched by a ship: a Bod with the rocket's shape.
+using Raketa = Kind<RaketaShape>;
 
 }  // namespace objects

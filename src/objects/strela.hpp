@@ -1,35 +1,26 @@
 #pragma once
 // Strela: a shot fired by the helicopter.
 
-#include <cstdint>
-#include <span>
+#include <string_view>
 
-#include "objects/bod.hpp"
+#include "objects/kind.hpp"
 
 namespace objects {
 
-// Its own figure and box over the shared Show/Hide contract of Bod.
-class Strela : public Bod {
-public:
-    // A Strela at (x, y) in colour c, named "Strela", not drawn yet.
-    Strela(std::int16_t x, std::int16_t y, std::uint16_t c);
-
-    // Draws the figure in Color.
-    void Show() override;
-    // Draws the figure in the background colour.
-    void Hide() override;
-    // Top of the box: Y - 2.
-    std::int16_t Top() const override;
-    // Bottom of the box: Y + 2.
-    std::int16_t Bottom() const override;
-    // Right of the box: X + 6.
-    std::int16_t Right() const override;
-    // Left of the box: X - 6.
-    std::int16_t Left() const override;
-
-protected:
-    // The figure's primitives in drawing order.
-    std::span<const Primitive> Figure() const override;
+// The shot's name, figure and box.
+struct StrelaShape {
+    static constexpr std::string_view Name = "Strela";
+    // A flat dome pointing left, closed by a vertical line, with a tail to the right.
+    static constexpr Primitive Figure[] = {
+        Primitive::Ellipse(0, 0, 90, 270, 6, 2),
+        Primitive::Line(0, -2, 0, 2),
+        Primitive::Line(0, 0, 6, 0),
+    };
+    // Exactly the figure's extent.
+    static constexpr Box Bounds{.Left = -6, .Top = -2, .Right = 6, .Bottom = 2};
 };
+
+// A shot fired by the helicopter: a Bod with the shot's shape.
+using Strela = Kind<StrelaShape>;
 
 }  // namespace objects

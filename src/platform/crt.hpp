@@ -21,10 +21,13 @@ void NormVideo();
 void WriteLine(std::string_view text);
 
 // Machine side.
+// Keystrokes the buffer holds, as on the PC; one more is dropped.
 constexpr int KeyBufferSize = 15;
 // Puts a keystroke into the buffer; false when the buffer is full and it was dropped.
 bool PushKey(std::uint8_t ch);
+// Puts an extended key into the buffer as one keystroke (0, then scan); false when it was dropped.
 bool PushExtendedKey(std::uint8_t scan);
+// Keystrokes not yet read, counting the scan code of an extended key whose 0 was read.
 int KeystrokesWaiting();
 // Game time in milliseconds: the sum of all pauses, advanced also by waits for input.
 std::uint64_t GameTime();

@@ -22,6 +22,14 @@ void DeliverEvent(const InputEvent& event) {
     }
 }
 
+bool DeliverMove(std::uint64_t time, std::uint16_t x, std::uint16_t y) {
+    // A pointer that moved less than a framebuffer pixel has not moved for the game; a move event would
+    // report a held button again, and the game would launch once more.
+    if (x == DriverX() && y == DriverY()) return false;
+    DeliverEvent({time, EventKind::Move, x, y});
+    return true;
+}
+
 void SetDeliveryObserver(std::function<void(const InputEvent&)> observer) {
     deliveryObserver = std::move(observer);
 }

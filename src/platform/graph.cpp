@@ -6,12 +6,13 @@
 #include <cstring>
 
 #include "platform/crt.hpp"
-#include "platform/painter/pixel_count.hpp"
-#include "platform/painter/font8x8.hpp"
 #include "platform/host.hpp"
-#include "platform/program_exit.hpp"
+#include "platform/painter/font8x8.hpp"
+#include "platform/painter/pixel_count.hpp"
 #include "platform/painter/raster.hpp"
 #include "platform/painter/sprite.hpp"
+#include "platform/program_exit.hpp"
+#include "platform/wrap16.hpp"
 
 namespace platform {
 
@@ -420,7 +421,7 @@ void OutText(std::string_view text) {
     GraphState& s = State();
     DrawText(s.Screen, DrawingClip(), ViewOrigin(), s.X, s.Y, text, s.Color);
     // The position is a 16-bit value and wraps like one.
-    s.X = static_cast<std::int16_t>(s.X + TextWidth(text));
+    s.X = Wrap16(s.X + TextWidth(text));
 }
 
 void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) {

@@ -30,6 +30,7 @@ enum GraphResultCode : std::int16_t {
 enum GraphDriverCode : std::int16_t { Detect = 0, EGA = 3, VGA = 9 };
 enum GraphModeCode : std::int16_t { EGAHi = 1, VGAHi = 2 };
 
+// Eight rows of eight pixels; a set bit is drawn in the fill colour, a clear one in the background.
 using FillPatternType = std::array<std::uint8_t, 8>;
 
 // The screen driver image linked into the program.
@@ -48,35 +49,52 @@ void InitGraph(std::int16_t& graphDriver, std::int16_t& graphMode, std::string_v
 // Back to text mode: the host's display is closed.
 void CloseGraph();
 
+// The whole screen in the background colour; the position goes to (0, 0).
 void ClearDevice();
+// The screen's last column and row (639 and 479 or 349); 0 before the first InitGraph.
 std::int16_t GetMaxX();
 std::int16_t GetMaxY();
+// The highest colour number, 15.
 std::uint16_t GetMaxColor();
+// The background colour, 0 (black).
 std::uint16_t GetBkColor();
+// The drawing colour of every line, arc and text from now on.
 void SetColor(std::uint16_t color);
 std::uint16_t GetColor();
 
+// The straight line between the two points, both included.
 void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+// The outline of the rectangle with these opposite corners.
 void Rectangle(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 // Arc of the ellipse about (x, y) from stAngle to endAngle degrees, 0 pointing right, 90 up, counter-clockwise.
 void Ellipse(std::int16_t x, std::int16_t y, std::uint16_t stAngle, std::uint16_t endAngle,
              std::uint16_t xRadius, std::uint16_t yRadius);
+// One pixel in color.
 void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t color);
+// The colour of one pixel; 0 off the screen or without graphics.
 std::uint16_t GetPixel(std::int16_t x, std::int16_t y);
 
+// Sets the current position, where OutText draws.
 void MoveTo(std::int16_t x, std::int16_t y);
+// The current position.
 std::int16_t GetX();
 std::int16_t GetY();
 // Draws text at the current position and moves the position right by TextWidth(text).
 void OutText(std::string_view text);
 // Draws text with its top-left corner at (x, y); the position does not move.
 void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text);
+// The width of text in pixels: 8 a character.
 std::int16_t TextWidth(std::string_view text);
 
+// Coordinates become relative to (x1, y1), and with clip nothing is drawn outside the box; the position goes
+// to (0, 0). A box not wholly on the screen is refused with grError.
 void SetViewPort(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, bool clip);
+// The viewport in the background colour; the position goes to (0, 0).
 void ClearViewPort();
 
+// The fill pattern in use (solid after InitGraph).
 void GetFillPattern(FillPatternType& pattern);
+// The pattern and colour of later fills.
 void SetFillPattern(const FillPatternType& pattern, std::uint16_t color);
 // Fills the area holding (x, y) that is bounded by the border colour and the viewport.
 void FloodFill(std::int16_t x, std::int16_t y, std::uint16_t border);
@@ -89,9 +107,12 @@ void FloodFill(std::int16_t x, std::int16_t y, std::uint16_t border);
 bool DrawSprite(const Sprite& sprite, std::int16_t x, std::int16_t y);
 
 // Machine side.
+// The adapter DetectGraph finds.
 void SetMachineAdapter(Adapter adapter);
 Adapter MachineAdapter();
+// Between a successful InitGraph and CloseGraph.
 bool GraphicsActive();
+// The framebuffer everything is drawn into; it keeps its pixels after CloseGraph.
 Framebuffer& Screen();
 // Forgets all graphics state: no driver registered, graphics off.
 void ResetGraph();

@@ -10,6 +10,7 @@
 
 namespace platform {
 
+// A backend: the display, game time and input of one kind of machine.
 class Host {
 public:
     virtual ~Host() = default;
@@ -36,7 +37,9 @@ public:
 
 // The host in use; set once by main before anything else starts.
 void SetHost(Host* host);
+// The host set; there must be one.
 Host& CurrentHost();
+// Whether a host is set (unit tests run the services without one).
 bool HasHost();
 
 }  // namespace platform

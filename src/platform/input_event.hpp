@@ -5,6 +5,7 @@
 
 namespace platform {
 
+// What an event does; A and B are its arguments.
 enum class EventKind : std::uint8_t {
     Move,      // A = x, B = y: the driver's pointer position
     Down,      // A = button (0 left, 1 right, 2 middle)
@@ -14,6 +15,7 @@ enum class EventKind : std::uint8_t {
     Quit,      // a quit request (window closed, signal, end of --frames)
 };
 
+// One event with its game time and arguments.
 struct InputEvent {
     std::uint64_t Time = 0;  // game time in milliseconds
     EventKind Kind = EventKind::Move;

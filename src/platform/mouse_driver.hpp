@@ -15,12 +15,17 @@ void SetEventRoutine(std::uint16_t mask, MouseRoutine routine);
 void SetPointerPosition(std::uint16_t x, std::uint16_t y);
 
 // Machine side, called by the hosts at delivery points on the main thread.
+// A button by its bit in the driver's button state.
 enum class MouseButton : std::uint8_t { Left = 0, Right = 1, Middle = 2 };
+// The pointer moved to (x, y): the routine hears of it if its mask asks.
 void DriverMove(std::uint16_t x, std::uint16_t y);
+// A button went down or up; the event reports the driver's position as it stands.
 void DriverButton(MouseButton button, bool down);
+// The driver's pointer position and button state, as its next event reports them.
 std::uint16_t DriverX();
 std::uint16_t DriverY();
 std::uint16_t DriverButtons();
+// The condition mask of the routine set; 0 when none is.
 std::uint16_t DriverEventMask();
 // Forgets the routine, the position and the buttons.
 void ResetMouseDriver();

@@ -4,6 +4,7 @@
 
 namespace platform {
 
+// Thrown by ExitProgram; nothing but main catches it.
 struct ProgramExit {
     int Code;
 };

@@ -12,6 +12,7 @@ bool QuitRequested();
 void SetFrameLimit(std::optional<std::uint32_t> frames);
 // The frame loop reports each finished frame.
 void NoteFrameEnded(std::uint32_t frame);
+// The number of the last frame reported; 0 before the first.
 std::uint32_t FramesRun();
 // SIGINT, SIGTERM and SIGHUP ask for a quit; a second SIGINT while quitting ends at once.
 void InstallSignalHandlers();
@@ -21,6 +22,7 @@ int QuitSignal();
 std::optional<std::uint64_t> QuitTakenAt();
 // The machine itself asks for a quit (a replay that went its own way).
 void RequestQuit();
+// Forgets every quit request, the frame limit and the frames run.
 void ResetQuit();
 
 }  // namespace platform

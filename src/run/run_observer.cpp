@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "game/hra.hpp"
-#include "run/trace.hpp"
 #include "platform/crt.hpp"
 #include "platform/graph.hpp"
-#include "run/png.hpp"
 #include "platform/quit.hpp"
 #include "platform/random.hpp"
+#include "run/png.hpp"
 #include "run/screen_hash.hpp"
+#include "run/trace.hpp"
 
 namespace run {
 
@@ -58,7 +58,6 @@ void RunObserver::Screenshot(const std::string& path) {
 
 void RunObserver::OnStart(const game::Hra& hra) {
     if (WantsRecords()) Emit(StartRecord(hra, adapter_, platform::SeedInUse()));
-    (void)seed_;
 }
 
 void RunObserver::OnFrame(const game::Hra& hra, std::uint32_t frame) {

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/pc_keys.hpp"
 #include "run/plain_text.hpp"
 
 namespace run {
@@ -26,23 +27,32 @@ constexpr std::uint64_t MaxCoordinate = 65535;
 // was given; the header therefore takes any 64-bit seed, not only what --seed accepts.
 constexpr std::uint64_t MaxSeed = std::numeric_limits<std::uint64_t>::max();
 
+namespace pc = platform::pc;
+
 struct NamedKey {
     std::string_view Name;
     platform::EventKind Kind;
     std::uint16_t Code;
 };
 
+constexpr NamedKey Character(std::string_view name, std::uint8_t code) {
+    return {name, platform::EventKind::Key, code};
+}
+
+constexpr NamedKey Extended(std::string_view name, std::uint8_t scan) {
+    return {name, platform::EventKind::Extended, scan};
+}
+
 // Keys a script names rather than spells; the extended ones carry the PC scan code.
 constexpr std::array<NamedKey, 25> NamedKeys{{
-    {"space", platform::EventKind::Key, 32},       {"esc", platform::EventKind::Key, 27},         {"enter", platform::EventKind::Key, 13},
-    {"backspace", platform::EventKind::Key, 8},    {"tab", platform::EventKind::Key, 9},          {"up", platform::EventKind::Extended, 72},
-    {"down", platform::EventKind::Extended, 80},   {"left", platform::EventKind::Extended, 75},   {"right", platform::EventKind::Extended, 77},
-    {"home", platform::EventKind::Extended, 71},   {"end", platform::EventKind::Extended, 79},    {"pgup", platform::EventKind::Extended, 73},
-    {"pgdn", platform::EventKind::Extended, 81},   {"ins", platform::EventKind::Extended, 82},    {"del", platform::EventKind::Extended, 83},
-    {"f1", platform::EventKind::Extended, 59},     {"f2", platform::EventKind::Extended, 60},     {"f3", platform::EventKind::Extended, 61},
-    {"f4", platform::EventKind::Extended, 62},     {"f5", platform::EventKind::Extended, 63},     {"f6", platform::EventKind::Extended, 64},
-    {"f7", platform::EventKind::Extended, 65},     {"f8", platform::EventKind::Extended, 66},     {"f9", platform::EventKind::Extended, 67},
-    {"f10", platform::EventKind::Extended, 68},
+    Character("space", pc::Space), Character("esc", pc::Esc), Character("enter", pc::Enter),
+    Character("backspace", pc::Backspace), Character("tab", pc::Tab),
+    Extended("up", pc::Up), Extended("down", pc::Down), Extended("left", pc::Left), Extended("right", pc::Right),
+    Extended("home", pc::Home), Extended("end", pc::End), Extended("pgup", pc::PgUp), Extended("pgdn", pc::PgDn),
+    Extended("ins", pc::Ins), Extended("del", pc::Del),
+    Extended("f1", pc::F1), Extended("f2", pc::F2), Extended("f3", pc::F3), Extended("f4", pc::F4),
+    Extended("f5", pc::F5), Extended("f6", pc::F6), Extended("f7", pc::F7), Extended("f8", pc::F8),
+    Extended("f9", pc::F9), Extended("f10", pc::F10),
 }};
 
 constexpr std::array<std::string_view, 3> ButtonNames{"left", "right", "middle"};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/adapter.hpp"
+#include "platform/event_list.hpp"
 #include "platform/input_event.hpp"
 
 namespace run {
@@ -16,7 +17,7 @@ namespace run {
 struct Script {
     std::optional<std::uint64_t> Seed;
     std::optional<platform::Adapter> ScriptAdapter;
-    std::vector<platform::InputEvent> Events;
+    platform::EventList Events;
 };
 
 // Ok with the script, or the one-line reason "FILE:LINE: fault" (or "FILE: fault" for the file itself).

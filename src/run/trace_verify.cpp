@@ -1,5 +1,6 @@
 #include "run/trace_verify.hpp"
 
+#include <algorithm>
 #include <fstream>
 
 #include "run/json_fields.hpp"

@@ -8,6 +8,7 @@
 
 namespace run {
 
+// Holds the expected records and the place of the next one.
 class TraceVerifier {
 public:
     // Reads the expected trace; false with a one-line error when it cannot be read or parsed.
@@ -16,6 +17,7 @@ public:
     bool Check(std::string_view record, std::string& message);
     // After the last record: false when the expected trace has records left over.
     bool CheckEnd(std::string& message) const;
+    // Whether a check has found a difference.
     bool Failed() const { return failed_; }
 
 private:

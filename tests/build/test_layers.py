@@ -43,6 +43,7 @@ class LayerCheckTest(unittest.TestCase):
             ("objects/bod.cpp:4", "the objects know nothing of the game"),
             ("platform/painter/raster.cpp:2", "libpng belongs to the PNG writer alone"),
             ("platform/painter/raster.cpp:4", "the painter knows only bitmaps"),
+            ("platform/hosts/window_geometry.cpp:2", "SDL belongs to the window host alone"),
             ("run/trace.cpp:2", "SDL belongs to the window host alone"),
             ("run/trace.cpp:4", "the run tools reach no host"),
         ]
@@ -51,8 +52,9 @@ class LayerCheckTest(unittest.TestCase):
         for (place, why), (want_place, want_why) in zip(sorted(found), sorted(expected)):
             self.assertEqual(place, want_place)
             self.assertTrue(why.startswith(want_why), f"{place}: {why}")
-        # The allowed includes of the tree (input/mys.cpp, the rest of each file) are not named.
+        # The allowed includes of the tree (input/mys.cpp, host_sdl_keys.cpp, the rest of each file) are not named.
         self.assertNotIn("input/mys.cpp", result.stderr)
+        self.assertNotIn("host_sdl_keys.cpp", result.stderr)
         self.assertNotIn("hra.cpp:5", result.stderr)
 
     def test_the_real_tree_passes(self):

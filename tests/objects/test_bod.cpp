@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <set>
-#include <span>
 #include <string>
 #include <utility>
 
@@ -58,15 +57,12 @@ public:
         SeenByKind = Name;
         Name = "Witness";
     }
-    void Show() override { ShowFigure(); }
-    void Hide() override { HideFigure(); }
+    void Show() override { ShowFigure({}); }
+    void Hide() override { HideFigure({}); }
     std::int16_t Top() const override { return Y; }
     std::int16_t Bottom() const override { return Y; }
     std::int16_t Right() const override { return X; }
     std::int16_t Left() const override { return X; }
-
-protected:
-    std::span<const objects::Primitive> Figure() const override { return {}; }
 };
 
 class BodTest : public ::testing::Test {

@@ -11,10 +11,12 @@
 #include "platform/graph.hpp"
 #include "platform/host.hpp"
 #include "platform/program_exit.hpp"
+#include "platform/wrap16.hpp"
 
 namespace {
 
 using platform::Adapter;
+using platform::Wrap16;
 
 // A display that opens or not as the test says, and counts what it is asked.
 class TestHost : public platform::Host {
@@ -68,10 +70,6 @@ int Count(std::uint8_t color) {
 void FillScreen(std::uint8_t color) {
     auto& p = platform::Screen().Pixels;
     std::fill(p.begin(), p.end(), color);
-}
-
-std::int16_t S16(int v) {
-    return static_cast<std::int16_t>(v);
 }
 
 class Graph : public ::testing::Test {
@@ -315,36 +313,36 @@ const std::vector<Figure>& Figures() {
     static const std::vector<Figure> figures{
         {"Raketa", [](std::int16_t x, std::int16_t y) {
              Ellipse(x, y, 0, 180, 2, 6);
-             Line(S16(x - 2), y, S16(x + 2), y);
+             Line(Wrap16(x - 2), y, Wrap16(x + 2), y);
          }},
         {"Ptak", [](std::int16_t x, std::int16_t y) {
-             Ellipse(S16(x - 8), y, 0, 180, 8, 5);
-             Ellipse(S16(x + 8), y, 0, 180, 8, 5);
+             Ellipse(Wrap16(x - 8), y, 0, 180, 8, 5);
+             Ellipse(Wrap16(x + 8), y, 0, 180, 8, 5);
          }},
         {"Strela", [](std::int16_t x, std::int16_t y) {
              Ellipse(x, y, 90, 270, 6, 2);
-             Line(x, S16(y - 2), x, S16(y + 2));
-             Line(x, y, S16(x + 6), y);
+             Line(x, Wrap16(y - 2), x, Wrap16(y + 2));
+             Line(x, y, Wrap16(x + 6), y);
          }},
         {"Bomba", [](std::int16_t x, std::int16_t y) {
              Ellipse(x, y, 180, 360, 2, 6);
-             Line(S16(x - 2), y, S16(x + 2), y);
+             Line(Wrap16(x - 2), y, Wrap16(x + 2), y);
          }},
         {"Vrtulnik", [](std::int16_t x, std::int16_t y) {
              Ellipse(x, y, 0, 360, 10, 5);
-             Line(S16(x + 10), y, S16(x + 25), y);
-             Ellipse(S16(x + 30), y, 0, 360, 5, 3);
-             Line(x, S16(y - 5), x, S16(y - 8));
-             Line(S16(x - 20), S16(y - 8), S16(x + 20), S16(y - 8));
+             Line(Wrap16(x + 10), y, Wrap16(x + 25), y);
+             Ellipse(Wrap16(x + 30), y, 0, 360, 5, 3);
+             Line(x, Wrap16(y - 5), x, Wrap16(y - 8));
+             Line(Wrap16(x - 20), Wrap16(y - 8), Wrap16(x + 20), Wrap16(y - 8));
          }},
         {"Lod", [](std::int16_t x, std::int16_t y) {
-             Line(S16(x - 25), y, S16(x + 25), y);
-             Line(S16(x - 35), S16(y + 6), S16(x + 15), S16(y + 6));
-             Line(S16(x - 25), y, S16(x - 35), S16(y + 6));
-             Line(S16(x + 25), y, S16(x + 15), S16(y + 6));
-             Line(S16(x - 10), y, S16(x - 10), S16(y - 20));
-             Rectangle(x, S16(y - 4), S16(x + 15), y);
-             Rectangle(S16(x + 5), S16(y - 8), S16(x + 10), S16(y - 4));
+             Line(Wrap16(x - 25), y, Wrap16(x + 25), y);
+             Line(Wrap16(x - 35), Wrap16(y + 6), Wrap16(x + 15), Wrap16(y + 6));
+             Line(Wrap16(x - 25), y, Wrap16(x - 35), Wrap16(y + 6));
+             Line(Wrap16(x + 25), y, Wrap16(x + 15), Wrap16(y + 6));
+             Line(Wrap16(x - 10), y, Wrap16(x - 10), Wrap16(y - 20));
+             Rectangle(x, Wrap16(y - 4), Wrap16(x + 15), y);
+             Rectangle(Wrap16(x + 5), Wrap16(y - 8), Wrap16(x + 10), Wrap16(y - 4));
          }},
     };
     return figures;
@@ -371,9 +369,9 @@ TEST_F(Graph, FigureArcsSpanExactlyTheirBoxes) {
         SCOPED_TRACE(c.what);
         platform::ClearDevice();
         platform::SetColor(14);
-        platform::Ellipse(S16(c.cx), y, c.start, c.end, c.rx, c.ry);
+        platform::Ellipse(Wrap16(c.cx), y, c.start, c.end, c.rx, c.ry);
         EXPECT_EQ(BoxOf(14), c.expected);
-        for (const auto& [ex, ey] : c.ends) EXPECT_EQ(platform::GetPixel(S16(ex), S16(ey)), 14) << ex << "," << ey;
+        for (const auto& [ex, ey] : c.ends) EXPECT_EQ(platform::GetPixel(Wrap16(ex), Wrap16(ey)), 14) << ex << "," << ey;
     }
 }
 
@@ -386,11 +384,11 @@ TEST_F(Graph, DrawingAFigureAgainInBlackErasesExactlyItsPixels) {
             SCOPED_TRACE(testing::Message() << figure.name << " at " << x << "," << y);
             FillScreen(5);
             platform::SetColor(14);
-            figure.draw(S16(x), S16(y));
+            figure.draw(Wrap16(x), Wrap16(y));
             const std::vector<std::uint8_t> shown = platform::Screen().Pixels;
             ASSERT_GT(Count(14), 0);
             platform::SetColor(platform::GetBkColor());
-            figure.draw(S16(x), S16(y));
+            figure.draw(Wrap16(x), Wrap16(y));
             const auto& erased = platform::Screen().Pixels;
             for (std::size_t i = 0; i < erased.size(); ++i) ASSERT_EQ(erased[i], shown[i] == 14 ? 0 : 5) << i;
         }
@@ -425,7 +423,7 @@ TEST_F(Graph, ViewportOffsetsAndClipsDrawing) {
 
     // A viewport that does not fit the screen is refused and the old one stays.
     for (const Box bad : {Box{-1, 0, 10, 10}, Box{0, 0, 640, 10}, Box{0, 0, 10, 480}, Box{20, 0, 10, 10}}) {
-        platform::SetViewPort(S16(bad.x0), S16(bad.y0), S16(bad.x1), S16(bad.y1), true);
+        platform::SetViewPort(Wrap16(bad.x0), Wrap16(bad.y0), Wrap16(bad.x1), Wrap16(bad.y1), true);
         EXPECT_EQ(platform::GraphResult(), platform::grError);
     }
     platform::ClearDevice();
@@ -488,7 +486,7 @@ TEST_F(Graph, TextStandsOnItsTopLeftCornerAndOutTextMovesOn) {
         for (int row = 0; row < 8; ++row)
             for (int col = 0; col < 8; ++col) {
                 const bool set = (glyph[static_cast<std::size_t>(row)] >> (7 - col)) & 1;
-                EXPECT_EQ(platform::GetPixel(S16(10 + cell * 8 + col), S16(20 + row)), set ? 14 : 1);
+                EXPECT_EQ(platform::GetPixel(Wrap16(10 + cell * 8 + col), Wrap16(20 + row)), set ? 14 : 1);
             }
 }
 
@@ -515,7 +513,7 @@ TEST_F(Graph, ReportBoxFillsWithinItsViewportOnBothScreens) {
         platform::GetFillPattern(saved);
         const int maxX = platform::GetMaxX(), maxY = platform::GetMaxY();
         const Box box{maxX / 4, maxY / 4, maxX * 3 / 4, maxY * 3 / 4};
-        platform::SetViewPort(S16(box.x0), S16(box.y0), S16(box.x1), S16(box.y1), true);
+        platform::SetViewPort(Wrap16(box.x0), Wrap16(box.y0), Wrap16(box.x1), Wrap16(box.y1), true);
         platform::ClearViewPort();
         platform::SetFillPattern(saved, 1);
         platform::FloodFill(0, 0, platform::GetMaxColor());

@@ -1,14 +1,76 @@
-// Recording a game and replaying it headless gives the same game, frame for frame.
+// The recorder, and a recording replayed headless giving the same game, frame for frame.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
+#include "platform/crt.hpp"
+#include "platform/delivery.hpp"
+#include "platform/input_event.hpp"
+#include "platform/mouse_driver.hpp"
+#include "platform/quit.hpp"
+#include "run/recorder.hpp"
+#include "run/script.hpp"
 #include "support/run_program.hpp"
 
 namespace {
 
+using platform::EventKind;
+using platform::InputEvent;
 using testsupport::ReadWholeFile;
 using testsupport::RunProgram;
 using testsupport::TempPath;
+
+class Recorder : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override {
+        Reset();
+        std::remove(path.c_str());
+    }
+    static void Reset() {
+        platform::SetDeliveryObserver({});
+        platform::ResetCrt();
+        platform::ResetQuit();
+        platform::ResetMouseDriver();
+    }
+
+    const std::string path = TempPath("recorder.txt");
+};
+
+TEST_F(Recorder, WritesTheEventsDeliveredBetweenStartAndFinishAndTheQuitTaken) {
+    const struct {
+        const char* name;
+        bool quit;
+        std::string lines;
+    } cases[] = {
+        {"a game that ended by itself", false, "120 move 3 4\n250 down right\n300 key a\n"},
+        {"a game ended by a quit", true, "120 move 3 4\n250 down right\n300 key a\n0 quit\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        std::string error;
+        {
+            run::Recorder recorder;
+            ASSERT_TRUE(recorder.Open(path, error)) << error;
+            platform::DeliverEvent({5, EventKind::Move, 1, 1});
+            recorder.Start(7, platform::Adapter::Ega);
+            platform::DeliverEvent({120, EventKind::Move, 3, 4});
+            platform::DeliverEvent({250, EventKind::Down, 1, 0});
+            platform::DeliverEvent({300, EventKind::Key, 'a', 0});
+            if (c.quit) {
+                platform::RequestQuit();
+                ASSERT_TRUE(platform::QuitRequested());
+            }
+            recorder.Finish();
+            platform::DeliverEvent({400, EventKind::Move, 9, 9});
+        }
+        EXPECT_EQ(ReadWholeFile(path),
+                  run::FormatScriptHeader(7, platform::Adapter::Ega) + c.lines + run::FormatScriptTrailer());
+    }
+}
 
 TEST(Record, AHeadlessRecordingReplaysIntoTheSameTrace) {
     const std::string golden = std::string(VRTULNIK_TEST_DIR) + "/golden/esc_vga.script";

@@ -19,7 +19,7 @@ using namespace std::string_literals;
 std::vector<InputEvent> EventsOf(std::string_view text) {
     const ScriptResult r = ParseScript(text, "game.txt");
     EXPECT_TRUE(r.Ok) << r.Error;
-    return r.Value.Events;
+    return r.Value.Events.ToVector();
 }
 
 void WriteFile(const std::string& path, const std::string& text) {

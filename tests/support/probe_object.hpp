@@ -3,13 +3,13 @@
 // box query and its destruction, so that the order of a list's calls can be checked.
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "lists/seznam.hpp"
 #include "objects/bod.hpp"
+#include "platform/wrap16.hpp"
 
 namespace testsupport {
 
@@ -41,19 +41,16 @@ public:
     }
     std::int16_t Bottom() const override {
         Log("bottom");
-        return objects::Add16(Y, Size);
+        return platform::Wrap16(Y + Size);
     }
     std::int16_t Right() const override {
         Log("right");
-        return objects::Add16(X, Size);
+        return platform::Wrap16(X + Size);
     }
     std::int16_t Left() const override {
         Log("left");
         return X;
     }
-
-protected:
-    std::span<const objects::Primitive> Figure() const override { return {}; }
 
 private:
     void Log(const char* what) const { log_.push_back(std::string(what) + " " + Id); }

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-HeadlessHost::HeadlessHost(std::vector<InputEvent> events, bool framesGiven)
+HeadlessHost::HeadlessHost(EventList events, bool framesGiven)
     : feed_(std::move(events)), framesGiven_(framesGiven) {}
 
 bool HeadlessHost::Open(Adapter) {

@@ -1,8 +1,7 @@
 #pragma once
 // The headless machine: a virtual clock, input only from the script, no window.
 
-#include <vector>
-
+#include "platform/event_list.hpp"
 #include "platform/host.hpp"
 #include "platform/hosts/script_feed.hpp"
 
@@ -11,7 +10,7 @@ namespace platform {
 class HeadlessHost : public Host {
 public:
     // framesGiven: --frames decides the end, not the end of the script.
-    HeadlessHost(std::vector<InputEvent> events, bool framesGiven);
+    HeadlessHost(EventList events, bool framesGiven);
 
     bool Open(Adapter adapter) override;
     void Close() override {}

@@ -15,6 +15,7 @@
 #include "platform/mouse_driver.hpp"
 #include "platform/painter/palette.hpp"
 #include "platform/quit.hpp"
+#include "platform/hosts/host_sdl_keys.hpp"
 #include "platform/hosts/timing_log.hpp"
 
 namespace platform {
@@ -35,31 +36,6 @@ constexpr std::string_view PlaybackTitle = " - prehravani zaznamu (playing a rec
 constexpr std::string_view CapturedTitle = " - mys zachycena, uvolni ji Alt+Tab (pointer captured: Alt+Tab releases it)";
 constexpr std::string_view ReleasedTitle = " - kliknutim zachytis mys (click to capture the pointer)";
 
-struct KeyMapping {
-    SDL_Keycode Sym;
-    bool Extended;
-    std::uint8_t Code;  // the character, or the scan code of an extended key
-};
-
-// Keys that do not arrive as text: control characters and the PC's extended keys.
-constexpr KeyMapping KeyTable[] = {
-    {SDLK_ESCAPE, false, 27},  {SDLK_RETURN, false, 13}, {SDLK_KP_ENTER, false, 13},
-    {SDLK_BACKSPACE, false, 8}, {SDLK_TAB, false, 9},
-    {SDLK_UP, true, 72},       {SDLK_DOWN, true, 80},     {SDLK_LEFT, true, 75},   {SDLK_RIGHT, true, 77},
-    {SDLK_HOME, true, 71},     {SDLK_END, true, 79},      {SDLK_PAGEUP, true, 73}, {SDLK_PAGEDOWN, true, 81},
-    {SDLK_INSERT, true, 82},   {SDLK_DELETE, true, 83},
-    {SDLK_F1, true, 59},       {SDLK_F2, true, 60},       {SDLK_F3, true, 61},     {SDLK_F4, true, 62},
-    {SDLK_F5, true, 63},       {SDLK_F6, true, 64},       {SDLK_F7, true, 65},     {SDLK_F8, true, 66},
-    {SDLK_F9, true, 67},       {SDLK_F10, true, 68},
-};
-
-// The keypad with Num Lock off is the PC's second set of cursor keys (with it on, the digits come as text).
-constexpr KeyMapping KeypadTable[] = {
-    {SDLK_KP_8, true, 72}, {SDLK_KP_2, true, 80}, {SDLK_KP_4, true, 75}, {SDLK_KP_6, true, 77},
-    {SDLK_KP_7, true, 71}, {SDLK_KP_1, true, 79}, {SDLK_KP_9, true, 73}, {SDLK_KP_3, true, 81},
-    {SDLK_KP_0, true, 82}, {SDLK_KP_PERIOD, true, 83},
-};
-
 std::uint64_t MsSince(Clock::time_point t0) {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
 }
@@ -78,11 +54,6 @@ bool DriverIsNoDisplay() {
 bool PointerCannotWarp() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver != nullptr && std::string_view(driver) == "wayland";
-}
-
-const KeyMapping* Find(const KeyMapping* begin, const KeyMapping* end, SDL_Keycode sym) {
-    const KeyMapping* found = std::find_if(begin, end, [sym](const KeyMapping& m) { return m.Sym == sym; });
-    return found != end ? found : nullptr;
 }
 
 // The driver's button number for an SDL button, or -1 for one the driver does not have.
@@ -296,12 +267,8 @@ void SdlHost::Present(const Framebuffer& screen, const DirtyRect& dirty) {
 
 bool SdlHost::DeliverPointer(int windowX, int windowY, std::uint64_t stamp) {
     const PixelPoint p = WindowToScreen(Shape(), windowX, windowY);
-    const auto x = static_cast<std::uint16_t>(p.X);
-    const auto y = static_cast<std::uint16_t>(p.Y);
     // Motion within one framebuffer pixel changes nothing the driver reports.
-    if (x == DriverX() && y == DriverY()) return false;
-    DeliverEvent({stamp, EventKind::Move, x, y});
-    return true;
+    return DeliverMove(stamp, static_cast<std::uint16_t>(p.X), static_cast<std::uint16_t>(p.Y));
 }
 
 void SdlHost::WarpPointer(std::uint16_t x, std::uint16_t y) {
@@ -384,19 +351,10 @@ bool SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key, std::uint64_t stamp) {
     // The machine's own keys never reach the game.
     if (MachineKey(key)) return false;
     if (playing_) return false;
-    const SDL_Keycode sym = key.keysym.sym;
-    const KeyMapping* m = Find(std::begin(KeyTable), std::end(KeyTable), sym);
-    if (m == nullptr && (key.keysym.mod & KMOD_NUM) == 0) m = Find(std::begin(KeypadTable), std::end(KeypadTable), sym);
-    if (m != nullptr) {
-        DeliverEvent({stamp, m->Extended ? EventKind::Extended : EventKind::Key, m->Code, 0});
-        return true;
-    }
-    // Ctrl with a letter gives its control character, as on the PC.
-    if ((key.keysym.mod & KMOD_CTRL) != 0 && sym >= SDLK_a && sym <= SDLK_z) {
-        DeliverEvent({stamp, EventKind::Key, static_cast<std::uint16_t>(sym - SDLK_a + 1), 0});
-        return true;
-    }
-    return false;
+    const auto keystroke = SdlKeystroke(key.keysym.sym, key.keysym.mod);
+    if (!keystroke) return false;
+    DeliverEvent({stamp, keystroke->Kind, keystroke->Code, 0});
+    return true;
 }
 
 bool SdlHost::HandleMotion(const SDL_Event& event, std::uint64_t stamp) {
@@ -407,9 +365,7 @@ bool SdlHost::HandleMotion(const SDL_Event& event, std::uint64_t stamp) {
         // The driver keeps its pointer inside its range, as the old driver did.
         const int x = std::clamp(static_cast<int>(DriverX()) + d.X, 0, width_ - 1);
         const int y = std::clamp(static_cast<int>(DriverY()) + d.Y, 0, height_ - 1);
-        if (x == DriverX() && y == DriverY()) return false;
-        DeliverEvent({stamp, EventKind::Move, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)});
-        return true;
+        return DeliverMove(stamp, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
     }
     if (warpEcho_) {
         const bool fresh = SDL_GetTicks() - warpTicks_ < WarpEchoMs;
@@ -474,14 +430,13 @@ bool SdlHost::Handle(const SDL_Event& event, std::uint64_t stamp) {
         return HandleKeyDown(event.key, stamp);
     case SDL_TEXTINPUT: {
         if (playing_) return false;
-        // Ctrl and the left Alt make shortcuts, not text; AltGr (the right Alt on many layouts) makes text.
-        if ((SDL_GetModState() & (KMOD_CTRL | KMOD_LALT)) != 0) return false;
+        const auto modifiers = static_cast<std::uint16_t>(SDL_GetModState());
         bool delivered = false;
         for (const char* p = event.text.text; *p != '\0'; ++p) {
-            const auto c = static_cast<unsigned char>(*p);
-            if (c < 32 || c > 126) continue;
-            DeliverEvent({stamp, EventKind::Key, c, 0});
-            delivered = true;
+            if (const auto c = SdlTextCharacter(*p, modifiers)) {
+                DeliverEvent({stamp, EventKind::Key, *c, 0});
+                delivered = true;
+            }
         }
         return delivered;
     }

@@ -4,7 +4,6 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +11,7 @@
 #include <string_view>
 
 #include "platform/delivery.hpp"
-#include "platform/mouse_driver.hpp"
+#include "platform/hosts/host_web_keys.hpp"
 #include "platform/painter/palette.hpp"
 
 // The page's side of the host. The canvas has the id "canvas"; the page may set Module.onScreenOpen(w, h),
@@ -85,28 +84,6 @@ constexpr unsigned WaitSliceMs = 10;
 // What the canvas shows, index for index; it outlives the host so that the last screen can still be saved.
 Framebuffer canvasPicture;
 
-struct KeyMapping {
-    std::string_view Name;  // KeyboardEvent.key
-    EventKind Kind;
-    std::uint8_t Code;  // the character, or the scan code of an extended key
-};
-
-// Keys that do not arrive as a printable character: control characters and the PC's extended keys.
-constexpr KeyMapping KeyTable[] = {
-    {"Escape", EventKind::Key, 27},         {"Enter", EventKind::Key, 13},
-    {"Backspace", EventKind::Key, 8},       {"Tab", EventKind::Key, 9},
-    {"ArrowUp", EventKind::Extended, 72},   {"ArrowDown", EventKind::Extended, 80},
-    {"ArrowLeft", EventKind::Extended, 75}, {"ArrowRight", EventKind::Extended, 77},
-    {"Home", EventKind::Extended, 71},      {"End", EventKind::Extended, 79},
-    {"PageUp", EventKind::Extended, 73},    {"PageDown", EventKind::Extended, 81},
-    {"Insert", EventKind::Extended, 82},    {"Delete", EventKind::Extended, 83},
-    {"F1", EventKind::Extended, 59},        {"F2", EventKind::Extended, 60},
-    {"F3", EventKind::Extended, 61},        {"F4", EventKind::Extended, 62},
-    {"F5", EventKind::Extended, 63},        {"F6", EventKind::Extended, 64},
-    {"F7", EventKind::Extended, 65},        {"F8", EventKind::Extended, 66},
-    {"F9", EventKind::Extended, 67},        {"F10", EventKind::Extended, 68},
-};
-
 // The page's mouse buttons (0 left, 1 middle, 2 right) as the driver numbers them.
 bool DriverButtonOf(unsigned short pageButton, std::uint16_t& button) {
     switch (pageButton) {
@@ -172,24 +149,9 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* data) {
         emscripten_exit_pointerlock();
         return EM_TRUE;
     }
-    // Alt+Enter is the page's fullscreen key, as it is the window's on the desktop.
-    if (event->altKey && key == "Enter") return EM_FALSE;
-    for (const KeyMapping& m : KeyTable) {
-        if (m.Name != key) continue;
-        host->QueueKey(at, m.Kind, m.Code);
-        // Arrows, Tab, Backspace and the function keys would otherwise scroll, move the focus or navigate.
-        return EM_TRUE;
-    }
-    if (key.size() != 1) return EM_FALSE;
-    const auto c = static_cast<unsigned char>(key[0]);
-    if (event->ctrlKey && !event->altKey && std::isalpha(c)) {
-        // Ctrl with a letter gives its control character, as on the PC; the browser keeps its own shortcuts.
-        host->QueueKey(at, EventKind::Key, static_cast<std::uint8_t>(std::tolower(c) - 'a' + 1));
-        return EM_FALSE;
-    }
-    if (event->ctrlKey || event->altKey || event->metaKey || c < 32 || c > 126) return EM_FALSE;
-    host->QueueKey(at, EventKind::Key, c);
-    return EM_TRUE;
+    const PageKey translated = TranslatePageKey(key, {event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0});
+    if (translated.Key) host->QueueKey(at, translated.Key->Kind, translated.Key->Code);
+    return translated.StopsDefault ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL OnPointerLockChange(int, const EmscriptenPointerlockChangeEvent* event, void* data) {
@@ -199,7 +161,7 @@ EM_BOOL OnPointerLockChange(int, const EmscriptenPointerlockChangeEvent* event, 
 
 }  // namespace
 
-WebHost::WebHost(WebClock clock, std::vector<InputEvent> events, bool framesGiven)
+WebHost::WebHost(WebClock clock, EventList events, bool framesGiven)
     : clock_(clock), headless_(std::move(events), framesGiven) {}
 
 WebHost::~WebHost() {
@@ -249,7 +211,7 @@ void WebHost::Listen(bool on) {
 
 void WebHost::Present(const Framebuffer& screen, const DirtyRect& dirty) {
     const DirtyRect& d = dirty;
-    if ( screen.Width != width_ || screen.Height != height_) return;
+    if (screen.Width != width_ || screen.Height != height_) return;
     // The picture is taken now: what is drawn after this present is not the player's to see yet.
     const auto width = static_cast<std::size_t>(width_);
     for (int y = d.y0; y <= d.y1; ++y) {
@@ -295,9 +257,12 @@ bool WebHost::DeliverQueued(StampOf stampOf) {
     while (!queue_.empty()) {
         Pending p = queue_.front();
         queue_.pop_front();
-        // Motion within one framebuffer pixel changes nothing the driver reports.
-        if (p.Event.Kind == EventKind::Move && p.Event.A == DriverX() && p.Event.B == DriverY()) continue;
         p.Event.Time = stampOf(p.At);
+        if (p.Event.Kind == EventKind::Move) {
+            // Motion within one framebuffer pixel changes nothing the driver reports.
+            if (DeliverMove(p.Event.Time, p.Event.A, p.Event.B)) delivered = true;
+            continue;
+        }
         DeliverEvent(p.Event);
         delivered = true;
     }

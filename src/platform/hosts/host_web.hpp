@@ -20,7 +20,7 @@ enum class WebClock {
 class WebHost : public Host {
 public:
     // events and framesGiven are the headless machine's, used only on the virtual clock.
-    WebHost(WebClock clock, std::vector<InputEvent> events, bool framesGiven);
+    WebHost(WebClock clock, EventList events, bool framesGiven);
     ~WebHost() override;
 
     bool Open(Adapter adapter) override;

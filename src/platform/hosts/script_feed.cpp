@@ -4,13 +4,13 @@
 
 namespace platform {
 
-ScriptFeed::ScriptFeed(std::vector<InputEvent> events) : events_(std::move(events)) {
-    for (const InputEvent& e : events_)
+ScriptFeed::ScriptFeed(EventList events) : events_(std::move(events)) {
+    for (const InputEvent e : events_)
         if (e.Kind != EventKind::Quit) ++inputLeft_;
 }
 
 void ScriptFeed::DeliverNext() {
-    const InputEvent& e = events_[next_++];
+    const InputEvent e = events_[next_++];
     if (e.Kind == EventKind::Quit) {
         quitTaken_ = true;
         return;
@@ -24,8 +24,12 @@ void ScriptFeed::DeliverDue(std::uint64_t end) {
 }
 
 bool ScriptFeed::QuitDue(std::uint64_t now) {
-    // A quit due exactly at now lies past the last pause's span, so look ahead for it here.
-    while (!quitTaken_ && !Empty() && Next().Kind == EventKind::Quit && Next().Time <= now) DeliverNext();
+    // Events stamped exactly now lie past the last pause's span and wait for the next one; a quit among
+    // them is due at this test all the same, even behind input stamped now that is not delivered yet.
+    for (std::size_t i = next_; !quitTaken_ && i < events_.size() && events_[i].Time <= now; ++i)
+        if (events_[i].Kind == EventKind::Quit) quitTaken_ = true;
+    // Quits at the head are used up, so that what is left to deliver starts with real input.
+    while (!Empty() && Next().Kind == EventKind::Quit && Next().Time <= now) DeliverNext();
     return quitTaken_;
 }
 

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "platform/event_list.hpp"
 #include "platform/input_event.hpp"
 
 namespace platform {
@@ -12,12 +12,12 @@ namespace platform {
 class ScriptFeed {
 public:
     ScriptFeed() = default;
-    explicit ScriptFeed(std::vector<InputEvent> events);
+    explicit ScriptFeed(EventList events);
 
     // True when every event, quits included, has been handed out.
     bool Empty() const { return next_ >= events_.size(); }
     // The next event in file order; only when not Empty().
-    const InputEvent& Next() const { return events_[next_]; }
+    InputEvent Next() const { return events_[next_]; }
     // Delivers the next event now, stamped with its own time; a quit is only noted.
     void DeliverNext();
     // Delivers, in file order, every event stamped before end.
@@ -28,7 +28,7 @@ public:
     bool AllInputDelivered() const { return inputLeft_ == 0; }
 
 private:
-    std::vector<InputEvent> events_;
+    EventList events_;
     std::size_t next_ = 0;
     std::size_t inputLeft_ = 0;
     bool quitTaken_ = false;

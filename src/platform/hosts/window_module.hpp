@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "platform/event_list.hpp"
 #include "platform/host.hpp"
 #include "platform/input_event.hpp"
 #include "platform/painter/framebuffer.hpp"
@@ -20,7 +20,7 @@ struct WindowSettings {
     bool Fullscreen = false;  // start in desktop fullscreen
     bool Capture = false;     // capture the pointer even where it could be warped
     // A recording to play back; real input then only quits or works the machine's keys.
-    std::optional<std::vector<InputEvent>> Playback;
+    std::optional<EventList> Playback;
     // Writes the screenshot key's picture of screen; the path written, or nothing with the reason in error.
     std::function<std::optional<std::string>(const Framebuffer& screen, std::string& error)> SaveScreenshot;
 };

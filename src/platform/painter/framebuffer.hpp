@@ -12,6 +12,7 @@ namespace platform {
 struct DirtyRect {
     int x0 = 1, y0 = 1, x1 = 0, y1 = 0;
     bool Empty() const { return x0 > x1 || y0 > y1; }
+    // Grows the rectangle to hold (x, y).
     void Add(int x, int y) {
         if (Empty()) { x0 = x1 = x; y0 = y1 = y; return; }
         x0 = x < x0 ? x : x0;
@@ -30,21 +31,25 @@ struct DirtyRect {
         x1 = ax1 > x1 ? ax1 : x1;
         y1 = ay1 > y1 ? ay1 : y1;
     }
+    // Forgets every change: nothing is left to present.
     void Clear() { *this = DirtyRect{}; }
 };
 
+// The screen as palette indices, with the box of what changed since it was last shown.
 struct Framebuffer {
     int Width = 0;
     int Height = 0;
     std::vector<std::uint8_t> Pixels;  // row-major, Width * Height bytes
     DirtyRect Dirty;                   // grown by every write, cleared by the host's present
 
+    // w by h pixels, all of colour 0; the whole screen counts as changed.
     void Resize(int w, int h) {
         Width = w; Height = h;
         Pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
         Dirty.Clear();
         if (w > 0 && h > 0) Dirty.AddRect(0, 0, w - 1, h - 1);
     }
+    // The pixel at (x, y), which the caller has clipped to the screen.
     std::uint8_t At(int x, int y) const {
         return Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x)];
     }

@@ -30,11 +30,6 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
     return -FloorDiv(-a, b);
 }
 
-ClipRect Visible(const Framebuffer& fb, const ClipRect& clip) {
-    return ClipRect{std::max(clip.x0, 0), std::max(clip.y0, 0), std::min(clip.x1, fb.Width - 1),
-                    std::min(clip.y1, fb.Height - 1)};
-}
-
 // ---------------------------------------------------------------------------
 // Angles. Directions are compared exactly in integers: a direction is a vector
 // with y pointing up, and the table gives the direction of each whole degree,
@@ -277,7 +272,8 @@ bool DrawGlyphClipped(Framebuffer& fb, const ClipRect& c, int gx, int gy, const 
 }  // namespace
 
 ClipRect ClipToScreen(const Framebuffer& fb, const ClipRect& clip) {
-    return Visible(fb, clip);
+    return ClipRect{std::max(clip.x0, 0), std::max(clip.y0, 0), std::min(clip.x1, fb.Width - 1),
+                    std::min(clip.y1, fb.Height - 1)};
 }
 
 // The line is Bresenham's: along the major axis every step moves one pixel,
@@ -287,7 +283,7 @@ ClipRect ClipToScreen(const Framebuffer& fb, const ClipRect& clip) {
 // the last one, and still set exactly the pixels the whole line would.
 void DrawLine(Framebuffer& fb, const ClipRect& clip, Origin origin, int x1, int y1, int x2, int y2,
               std::uint8_t color) {
-    const ClipRect c = Visible(fb, clip);
+    const ClipRect c = ClipToScreen(fb, clip);
     if (c.Empty()) return;
     int ax = origin.x + x1;
     int ay = origin.y + y1;
@@ -430,7 +426,7 @@ Arc BuildArc(int rx, int ry, int startAngle, int endAngle, int stride) {
 
 void DrawArc(Framebuffer& fb, const ClipRect& clip, Origin origin, int cx, int cy, const Arc& arc,
              std::uint8_t color) {
-    const ClipRect c = Visible(fb, clip);
+    const ClipRect c = ClipToScreen(fb, clip);
     if (c.Empty() || arc.Points.empty()) return;
     const int ax = origin.x + cx;
     const int ay = origin.y + cy;
@@ -477,7 +473,7 @@ void DrawEllipse(Framebuffer& fb, const ClipRect& clip, Origin origin, int cx, i
 
 void DrawText(Framebuffer& fb, const ClipRect& clip, Origin origin, int x, int y, std::string_view text,
               std::uint8_t color) {
-    const ClipRect c = Visible(fb, clip);
+    const ClipRect c = ClipToScreen(fb, clip);
     if (c.Empty()) return;
     const std::int64_t top = static_cast<std::int64_t>(origin.y) + y;
     if (top + GlyphSize - 1 < c.y0 || top > c.y1) return;
@@ -518,7 +514,7 @@ void DrawText(Framebuffer& fb, const ClipRect& clip, Origin origin, int x, int y
 }
 
 void FillRect(Framebuffer& fb, const ClipRect& clip, const ClipRect& area, std::uint8_t color) {
-    const ClipRect c = Visible(fb, clip);
+    const ClipRect c = ClipToScreen(fb, clip);
     const ClipRect r{std::max(c.x0, area.x0), std::max(c.y0, area.y0), std::min(c.x1, area.x1),
                      std::min(c.y1, area.y1)};
     if (r.Empty()) return;
@@ -534,7 +530,7 @@ void FillRect(Framebuffer& fb, const ClipRect& clip, const ClipRect& area, std::
 // also when it paints the border colour or leaves the seed's colour.
 void FloodFillArea(Framebuffer& fb, const ClipRect& clip, Origin origin, int x, int y, std::uint8_t border,
                    const Pattern8x8& pattern, std::uint8_t fillColor, std::uint8_t backColor) {
-    const ClipRect c = Visible(fb, clip);
+    const ClipRect c = ClipToScreen(fb, clip);
     const int seedX = origin.x + x;
     const int seedY = origin.y + y;
     if (c.Empty() || !c.Contains(seedX, seedY) || fb.At(seedX, seedY) == border) return;

@@ -104,6 +104,35 @@ PixelSet EllipsePixels(int start, int end, int rx, int ry) {
 }
 
 // ---------------------------------------------------------------------------
+// Clipping
+
+TEST(RasterClip, ClipToScreenKeepsThePartOfTheRectangleOnTheFramebuffer) {
+    const Framebuffer fb = Blank(10, 6);
+    const struct {
+        const char* name;
+        ClipRect clip;
+        bool empty;
+        ClipRect want;
+    } cases[] = {
+        {"inside", {2, 1, 5, 4}, false, {2, 1, 5, 4}},
+        {"the whole screen, edges included", {0, 0, 9, 5}, false, {0, 0, 9, 5}},
+        {"past every edge", {-3, -2, 20, 9}, false, {0, 0, 9, 5}},
+        {"over the right and bottom edges", {7, 4, 10, 6}, false, {7, 4, 9, 5}},
+        {"one pixel past the right edge", {10, 0, 12, 3}, true, {}},
+        {"wholly above", {1, -5, 3, -1}, true, {}},
+        {"empty to begin with", {4, 2, 3, 2}, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClipRect got = platform::ClipToScreen(fb, c.clip);
+        EXPECT_EQ(got.Empty(), c.empty);
+        if (!c.empty) {
+            EXPECT_EQ(std::tie(got.x0, got.y0, got.x1, got.y1), std::tie(c.want.x0, c.want.y0, c.want.x1, c.want.y1));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Lines
 
 TEST(RasterLine, ExactPixelsIncludingBothEnds) {

@@ -1,0 +1,19 @@
+#pragma once
+// The window's keyboard as the PC's: what a key SDL reports gives the game. SDL's keycodes and modifier
+// bits are passed as the plain integers SDL stores them in, so that no SDL header is needed here.
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/pc_keys.hpp"
+
+namespace platform {
+
+// The keystroke a key press gives the game (a control character or an extended key), or nothing for a key
+// whose character comes as text, or that the PC does not have. modifiers are SDL's KMOD_ bits.
+std::optional<pc::Keystroke> SdlKeystroke(std::int32_t keycode, std::uint16_t modifiers);
+// The character one byte of typed text gives the game, or nothing for a byte outside printable ASCII or
+// text typed while a modifier makes shortcuts. modifiers are SDL's KMOD_ bits.
+std::optional<std::uint8_t> SdlTextCharacter(char byte, std::uint16_t modifiers);
+
+}  // namespace platform
