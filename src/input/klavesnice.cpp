@@ -34,7 +34,8 @@ bool Act(std::uint8_t key) {
     game::Hra& hra = game::Game();
     switch (key) {
     case KeyUp:
-        // No bound here: the frame loop brings MouseY back into the band.
+        // No bound here: below row 10 the word wraps past 65525 on purpose, and the frame loop then puts
+        // the pointer on the band's lowest row.
         MouseY = Wrap16<std::uint16_t>(MouseY - 10);
         SetMousePos(MouseX, MouseY);
         return true;
