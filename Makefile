@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Two commands for a new machine: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
@@ -69,13 +70,15 @@ soak: test-deps
 web:
 	@web/build.sh
 
-# The Debian package, build-release/vrtulnik_VERSION_ARCH.deb: the program, its desktop entry, icons, metainfo
-# and manual page, with the dependencies dpkg-shlibdeps finds in what the program links.
+# The Debian package, build-release/vrtulnik_VERSION_ARCH.deb: the program in /usr/games, its desktop entry,
+# icons, metainfo, manual page, copyright and changelog, with the dependencies dpkg-shlibdeps finds in what
+# the program links. The maintainer is DEBFULLNAME <DEBEMAIL> when set, else VRTULNIK_MAINTAINER.
 .PHONY: package
-package: deps
-	@command -v dpkg-shlibdeps >/dev/null || { echo "make package: dpkg-shlibdeps is missing (Debian package dpkg-dev)" >&2; exit 1; }
+package:
+	@scripts/install-deps.sh build package
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
+	rm -f build-release/vrtulnik_*.deb
 	cd build-release && cpack -G DEB
 	@ls build-release/vrtulnik_*.deb
 

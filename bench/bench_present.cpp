@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a window present costs the program itself, without the display server: finding the tiles that
 // changed in a busy frame's dirty rectangle, and converting and scaling them into 32-bit pixels at
 // scale 2. items_per_second reads as framebuffer pixels looked at (Find) or painted (Paint).

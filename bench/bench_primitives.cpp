@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost per call of the drawing primitives the game uses most, on a 640x480
 // screen without a display. "pixels" is the number of pixels one call writes,
 // so items_per_second reads as pixels written per second.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The busy game of the headless benchmarks: both buttons held all the time, the pointer sweeping
 over the whole band from one point to the next, and a helicopter that lives through 20,000 frames.
 

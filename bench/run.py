@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs every benchmark of the game and prints one table: figure, goal, measured, how measured.
 
     bench/run.py [--release DIR] [--count DIR] [--doc docs/performance.md] [--quick]

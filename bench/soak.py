@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Soak: one headless game of a million frames of random input, under LeakSanitizer.
 
     soak.py [--frames N] [--seed S] SANITIZED [PLAIN]

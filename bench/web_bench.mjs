@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser figures: how soon after navigation the first frame is drawn, and how far the real-clock
 // pauses overshoot, in Debian's headless Chromium driven by playwright-core (never a downloaded browser).
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Holds every #include of the sources under SRC against the layers (cmake -DSRC=dir -P check_layers.cmake).
 # Fails, naming each file, line and include, when one crosses a layer the wrong way.
 #

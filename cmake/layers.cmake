@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The layer check: before anything is compiled, every #include in src/ is held against the table in
 # check_layers.cmake, so an include that crosses a layer the wrong way (a rule reaching a host, SDL outside
 # the window host, a file format in the painter) stops the build with the file and line.

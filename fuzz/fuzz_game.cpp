@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole headless game driven by fuzzed input: any pointer position, any buttons and keys, at any
 // times. The rules' invariants are checked after every frame; the run must end cleanly with code 0.
 

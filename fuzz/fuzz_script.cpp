@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The script reader on any text: it either fails with one printable line naming the file and the
 // line, or gives events that its own writer turns back into the same script.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The byte form of a fuzzed game: the machine it runs on and the timed input it receives.
 // Every byte string decodes to some game, so the fuzzer never wastes a run on a rejected input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "invariant_observer.hpp"
 
 #include <array>
@@ -34,8 +35,8 @@ std::string Point(const objects::Bod& item) {
 
 }  // namespace
 
-void Broken(const std::string& what, std::uint32_t frame) {
-    std::fprintf(stderr, "invariant broken after frame %u: %s\n", frame, what.c_str());
+void Broken(const std::string& what, std::uint64_t frame) {
+    std::fprintf(stderr, "invariant broken after frame %s: %s\n", std::to_string(frame).c_str(), what.c_str());
     std::abort();
 }
 
@@ -51,7 +52,7 @@ void InvariantObserver::OnStart(const game::Hra& hra) {
         Broken("the play field is out of order", 0);
 }
 
-void InvariantObserver::OnFrame(const game::Hra& hra, std::uint32_t frame) {
+void InvariantObserver::OnFrame(const game::Hra& hra, std::uint64_t frame) {
     if (!started_) Broken("a frame before the start", frame);
     if (frame != frames_ + 1) Broken("frame " + std::to_string(frame) + " follows " + std::to_string(frames_), frame);
     frames_ = frame;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns scripts into inputs of the game fuzzer: make_game_corpus OUT_DIR SCRIPT...
 // Each SCRIPT becomes OUT_DIR/NAME.bin, so that fuzzing starts from whole games worth playing.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the fuzz targets of a build tree: first every regression case once, then each target for
 # a set time from a corpus seeded with the golden games and the regression cases.
 # Usage: fuzz/run.sh BUILD_DIR SECONDS_EACH

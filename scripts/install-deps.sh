@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build, the game and its tests need, when any is missing.
-# Usage: scripts/install-deps.sh [group...]   groups: build (default), test, web, fuzz, bench
+# Usage: scripts/install-deps.sh [group...]   groups: build (default), test, web, fuzz, bench, package
 set -euo pipefail
 
 groups=("$@")
@@ -12,7 +13,11 @@ for group in "${groups[@]}"; do
     build) packages+=(cmake make g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev) ;;
     test)  packages+=(cmake make g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev
                       googletest libgtest-dev libgmock-dev libbenchmark-dev
-                      xvfb xauth xdotool openbox x11-utils x11-apps python3) ;;
+                      xvfb xauth xdotool openbox x11-utils x11-apps python3
+                      dpkg-dev file lintian desktop-file-utils appstream groff-base) ;;
+    # What `make package` needs besides the build: dpkg-shlibdeps (dpkg-dev) and file, by which cpack
+    # finds the package's dependencies. The test group adds Debian's checkers of the package and its files.
+    package) packages+=(dpkg-dev file) ;;
     web)   packages+=(emscripten chromium python3); command -v npm >/dev/null || packages+=(nodejs npm) ;;
     fuzz)  packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(cmake make g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev libbenchmark-dev

@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: MIT
 // Reads the machine's options, chooses a host and runs the game's main sequence on it.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,43 +20,66 @@
 #include "platform/program_exit.hpp"
 #include "platform/quit.hpp"
 #include "platform/random.hpp"
+#include "platform/standard_streams.hpp"
+#include "run/named_files.hpp"
 #include "run/options.hpp"
-#include "run/output_file.hpp"
 #include "run/recorder.hpp"
 #include "run/run_observer.hpp"
 #include "run/script.hpp"
+#include "run/settings.hpp"
 
 namespace {
 
 constexpr int BadCommandLine = 2;
+constexpr int OutOfMemory = 203;
 
+// 128 + the signal that asked the run to end, or 0: before the game starts, a signal ends the run at once,
+// and whatever was opened is dropped unwritten.
+int SignalCode() {
+    return platform::QuitSignal() != 0 ? 128 + platform::QuitSignal() : 0;
+}
+
+// A fault that follows a signal is the signal's (an open or a read it cut short): the run ends quietly.
 int Fail(const std::string& line) {
+    if (const int stop = SignalCode()) return stop;
     std::fprintf(stderr, "%s\n", line.c_str());
     return BadCommandLine;
 }
 
+// --help and --version: text that did not reach its reader (a full disk, a closed pipe) is an error.
+int Print(const std::string& text, const char* what) {
+    errno = 0;
+    std::fputs(text.c_str(), stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    const int code = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "vrtulnik: cannot write the %s: %s\n", what, std::strerror(code));
+    return 1;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+// Out of memory anywhere, the loading included, ends the run as the old runtime did; the outputs, whose
+// owners are gone by the time the handler runs, are dropped unwritten.
+int main(int argc, char** argv) try {
+    // Before anything is opened: a closed standard descriptor would be taken by the first file opened, which
+    // would then get the console's lines; and a signal from now on ends the run cleanly.
+    platform::KeepStandardStreams();
+    platform::InstallSignalHandlers();
     std::vector<std::string_view> args(argv + 1, argv + argc);
     const run::OptionsResult parsed = run::ParseOptions(args);
     if (!parsed.Ok) return Fail(parsed.Error);
     const run::Options& options = parsed.Value;
-    if (options.Help) {
-        std::fputs(run::HelpText().c_str(), stdout);
-        return 0;
-    }
-    if (options.Version) {
-        std::fputs(run::VersionText().c_str(), stdout);
-        return 0;
-    }
+    if (options.Help) return Print(run::HelpText(), "help");
+    if (options.Version) return Print(run::VersionText(), "version");
 
     run::Script script;
     if (options.ScriptPath) {
-        run::ScriptResult loaded = run::LoadScript(*options.ScriptPath);
+        run::ScriptResult loaded = run::LoadScript(
+            *options.ScriptPath, options.AllowCut ? run::CutRecording::Replay : run::CutRecording::Refuse);
         if (!loaded.Ok) return Fail("vrtulnik: " + loaded.Error);
         script = std::move(loaded.Value);
     }
+    if (const int stop = SignalCode()) return stop;
     // A recording replays only on the machine it was made on.
     if (script.Seed && options.Seed && *script.Seed != *options.Seed)
         return Fail("vrtulnik: --seed " + std::to_string(*options.Seed) + " differs from the seed " +
@@ -67,52 +94,78 @@ int main(int argc, char** argv) {
 
     run::RunObserver observer(adapter);
     std::string error;
-    if (options.TracePath && !observer.OpenTrace(*options.TracePath, error)) return Fail("vrtulnik: " + error);
-    if (options.VerifyPath && !observer.LoadVerify(*options.VerifyPath, error)) return Fail("vrtulnik: " + error);
-    // Screenshots are written late, so their places are tried now: a bad path stops the run before it starts.
-    for (const auto& [frame, path] : options.Shots) {
-        if (!run::CanWrite(path, error)) return Fail("vrtulnik: " + error);
-        observer.AddShot(frame, path);
-    }
-    if (options.ScreenshotPath) {
-        if (!run::CanWrite(*options.ScreenshotPath, error)) return Fail("vrtulnik: " + error);
-        observer.SetScreenshot(*options.ScreenshotPath);
-    }
+    // Every input is read before any output is opened, and every output is tried before the first is opened:
+    // a fault found late must not leave a file behind, nor find a pipe's reader already waiting.
+    if (options.VerifyPath && !observer.OpenVerify(*options.VerifyPath, error)) return Fail("vrtulnik: " + error);
+    observer.SetScript(script.Events);
+    // "-" is the standard output, which the console line then leaves to the trace.
+    const std::optional<std::string> tracePath =
+        options.TracePath && *options.TracePath == "-" ? std::optional<std::string>("/dev/stdout") : options.TracePath;
+    std::vector<run::NamedFile> files;
+    if (options.ScriptPath)
+        files.push_back({"--script", *options.ScriptPath, *options.ScriptPath, run::FileUse::Input});
+    if (options.VerifyPath)
+        files.push_back({"--verify", *options.VerifyPath, *options.VerifyPath, run::FileUse::Input});
+    if (tracePath) files.push_back({"--trace", *options.TracePath, *tracePath, run::FileUse::Output});
+    if (options.RecordPath)
+        files.push_back({"--record", *options.RecordPath, *options.RecordPath, run::FileUse::Recording});
+    if (options.ScreenshotPath)
+        files.push_back({"--screenshot", *options.ScreenshotPath, *options.ScreenshotPath, run::FileUse::Output});
+    for (const auto& [frame, path] : options.Shots)
+        files.push_back({"--shot", std::to_string(frame) + ":" + path, path, run::FileUse::Output});
+    if (!run::CheckNamedFiles(files, error)) return Fail("vrtulnik: " + error);
+    if (run::WritesToStandardOutput(files))
+        platform::SetConsoleSink([](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), stderr);
+            std::fputc('\n', stderr);
+        });
+
+    if (tracePath && !observer.OpenTrace(*tracePath, error)) return Fail("vrtulnik: " + error);
     std::unique_ptr<run::Recorder> recorder;
     if (options.RecordPath) {
         recorder = std::make_unique<run::Recorder>();
         if (!recorder->Open(*options.RecordPath, error)) return Fail("vrtulnik: " + error);
     }
+    // Screenshots are written late; their places were tried above.
+    for (const auto& [frame, path] : options.Shots) observer.AddShot(frame, path);
+    if (options.ScreenshotPath) observer.SetScreenshot(*options.ScreenshotPath);
+    if (const int stop = SignalCode()) return stop;
 
     HostRequest request;
     request.Headless = options.Headless;
     request.FramesGiven = options.Frames.has_value();
     request.ScriptGiven = options.ScriptPath.has_value();
     request.Script = std::move(script.Events);
-    request.Scale = options.Scale;
-    request.Fullscreen = options.Fullscreen;
-    request.Capture = options.Capture;
+    // A window starts as the player's window last was, the command line winning; headless and scripted runs,
+    // and --no-config, never read the settings file. A bad file is one warning and the defaults.
+    run::WindowStart window = run::StartWindow(options, run::ProcessEnvironment);
+    if (!window.Warning.empty()) std::fprintf(stderr, "%s\n", window.Warning.c_str());
+    request.Scale = window.Values.Scale;
+    request.Fullscreen = window.Values.Fullscreen;
+    request.Capture = window.Values.Capture;
+    request.PauseWhenAway = window.Values.PauseWhenAway;
+    request.HoldClicks = options.HoldClicks;
+    request.MouseSpeed = options.MouseSpeed;
+    request.Settings = std::move(window.Keeper);
     const std::unique_ptr<platform::Host> host = MakeHost(std::move(request));
     observer.SetWatcher(TraceWatcher());
     platform::SetHost(host.get());
     platform::SetMachineAdapter(adapter);
     platform::SetFixedSeed(seed);
     platform::SetFrameLimit(options.Frames);
-    platform::InstallSignalHandlers();
 
     // Module start-up, in the order the units depend on each other.
     input::StartMysModule();
     objects::StartBodModule();
     if (recorder) recorder->Start(platform::SeedInUse(), adapter);
 
+    // The recording reaches its file at every frame's end, so that a crash loses at most the frame under way.
+    run::RecordingObserver watcher(observer, recorder.get());
     int code = 0;
     try {
-        game::Game().Run(&observer);
+        game::Game().Run(&watcher);
     } catch (const platform::ProgramExit& exit) {
         code = exit.Code;
-    } catch (const std::bad_alloc&) {
-        platform::WriteLine("Runtime error 203: out of memory");
-        code = 203;
     }
     // However the program ends, the event routine never outlives it and the display is given back.
     input::RemoveHandler();
@@ -122,4 +175,7 @@ int main(int argc, char** argv) {
     code = observer.Finish(code);
     platform::SetHost(nullptr);
     return code;
+} catch (const std::bad_alloc&) {
+    std::fputs("Runtime error 203: out of memory\n", stderr);
+    return OutOfMemory;
 }

@@ -1,13 +1,16 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Choosing the host for a run: one small factory a platform, make_host_native.cpp for the desktop and
 // make_host_page.cpp for the browser; the build links the one of its platform.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/event_list.hpp"
 #include "platform/host.hpp"
+#include "run/settings.hpp"
 
 // What the command line asks of the machine the game runs on.
 struct HostRequest {
@@ -18,6 +21,11 @@ struct HostRequest {
     int Scale = 0;
     bool Fullscreen = false;
     bool Capture = false;
+    bool PauseWhenAway = true;
+    bool HoldClicks = false;
+    int MouseSpeed = 100;
+    // The settings file the window's changes go into; none for a run that keeps no settings.
+    std::optional<run::SettingsKeeper> Settings;
 };
 
 // The host for request; never null (a host that cannot open says so when the graphics start).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's hosts: headless in the program itself, the window from its module, opened only now, so
 // that a headless run never loads SDL.
 
@@ -79,11 +80,24 @@ std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     window.Scale = request.Scale;
     window.Fullscreen = request.Fullscreen;
     window.Capture = request.Capture;
+    window.PauseWhenAway = request.PauseWhenAway;
+    window.HoldClicks = request.HoldClicks;
+    window.MouseSpeed = request.MouseSpeed;
     if (request.ScriptGiven) window.Playback = std::move(request.Script);
-    // The screenshot key writes a new file in the current directory.
+    // The screenshot key writes a new file in the player's pictures folder (the current directory when
+    // that cannot be).
     window.SaveScreenshot = [](const platform::Framebuffer& screen, std::string& why) {
-        return run::SaveScreenshot("", screen, std::time(nullptr), why);
+        return run::SavePlayerScreenshot(screen, std::time(nullptr), run::ProcessEnvironment, why);
     };
+    if (request.Settings)
+        window.SettingsChanged = [keeper = std::move(*request.Settings),
+                                  warned = false](const platform::MachineSettings& now) mutable {
+            std::string why;
+            if (keeper.Changed({now.Scale, now.Fullscreen, now.Capture, now.PauseWhenAway}, why) || warned) return;
+            // One line is enough: the next change would fail the same way.
+            std::fprintf(stderr, "vrtulnik: %s\n", why.c_str());
+            warned = true;
+        };
     return std::unique_ptr<platform::Host>(makeWindow(std::move(window)));
 }
 

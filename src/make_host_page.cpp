@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser's hosts: the page's own, on the real clock for a player or on the virtual clock for a
 // scripted game drawn to the canvas as it goes.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the browser version into build-web/ (index.html, vrtulnik.js, vrtulnik.wasm) with the web preset,
 # installing Debian's emscripten first when it is missing. Usage: web/build.sh
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the program: reads the address (?seed=N&adapter=vga|ega, and for tools ?script=URL&frames=N),
 // starts the program, lays the canvas out, and offers fullscreen, a screenshot and, at the end, a new game.
 // window.vrtulnik shows the run to tools: trace (the trace records so far, parsed), done, exitCode.

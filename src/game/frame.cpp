@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's set-up, its frame and its tear-down.
 
 #include <memory>

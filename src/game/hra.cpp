@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/hra.hpp"
 
 #include "game/observer.hpp"
@@ -65,7 +66,7 @@ void Hra::Run(Observer* observer) {
     StartUp();
     if (Watcher) Watcher->OnStart(*this);
     SetUpGame();
-    std::uint32_t frame = 0;
+    std::uint64_t frame = 0;
     // The score line is brought up to date at the start of a frame, so the loop ends before it shows
     // the last frame: when the last helicopter is lost the lives figure still shows 1 above the report,
     // and a hit scored in that frame is missing from it. Intended.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/int_to_str.hpp"
 
 namespace game {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The score line during play and the report at the end.
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Klavesnice: the keyboard controller, which also turns the mouse buttons into launches.
 

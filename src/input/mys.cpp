@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "input/mys.hpp"
 
 #include "platform/mouse_driver.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Mys: the four words the mouse driver's events are copied into, and the calls to the driver.
 

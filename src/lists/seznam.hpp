@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Seznam: the singly linked list that owns the scene objects, ending in a sentinel node,
 // with one cursor that several operations move on purpose.

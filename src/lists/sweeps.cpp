@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two sweeps of the frame: moving a whole list, and the collision test of two lists.
 // Both walk with the list cursors and remove objects in the middle of the walk, so where
 // DeleteCurrent leaves a cursor decides which objects a pass visits.

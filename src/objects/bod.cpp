@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "objects/bod.hpp"
 
 #include <array>

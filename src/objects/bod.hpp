@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Lokace and Bod: what every scene object shares, a named position and a coloured figure
 // that is shown, hidden and moved by drawing it in its colour or in the background colour.

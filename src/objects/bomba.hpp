@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Bomba: a bomb dropped by the helicopter.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Kind: the one class shape of the six scene object kinds. A kind's own module names a Shape, its name,
 // figure and box as constants; Kind turns them into the operations every Bod dispatches.

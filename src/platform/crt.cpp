@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/crt.hpp"
 
 #include <cstdio>
@@ -81,9 +82,11 @@ void WriteLine(std::string_view text) {
         consoleSink(text);
         return;
     }
+    // A console that cannot take the line (a closed pipe, a full disk) loses it and the game goes on, as the
+    // old console did; the error is cleared so that the next line is tried afresh.
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) std::clearerr(stdout);
 }
 
 bool PushKey(std::uint8_t ch) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Console services: the keyboard buffer, the pause, the console line and the text attribute.
 

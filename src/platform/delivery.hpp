@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Handing one input event to the machine: the mouse driver or the keyboard buffer.
 

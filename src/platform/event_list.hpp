@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A script's events, held in eight bytes each rather than the sixteen of an InputEvent: a long script is
 // the largest thing a headless run keeps (the busy benchmark game has 100,000 events, 1.6 MB as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The graphics surface: the operations of the classic 16-colour graphics
 // library, by their documented names, drawing into one indexed framebuffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one narrow interface every backend (window, headless, browser) implements.
 // The game never talks to a host directly: the graphics, console and mouse
@@ -30,7 +31,7 @@ public:
     // True once a quit is asked: window closed, a scripted quit due by game time now, end of a headless run.
     virtual bool QuitRequested(std::uint64_t now) = 0;
     // Called after every frame with its number; the headless host decides its end here.
-    virtual void FrameEnded(std::uint32_t frame) { (void)frame; }
+    virtual void FrameEnded(std::uint64_t frame) { (void)frame; }
     // Wall-clock time of day in milliseconds, for seeding: the system clock, the same for every real host.
     virtual std::uint64_t TimeOfDayMs() const;
 };

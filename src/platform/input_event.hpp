@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One input event as a script or a recording holds it, stamped with game time.
 

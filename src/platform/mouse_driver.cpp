@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mouse_driver.hpp"
 
 #include "platform/host.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The mouse driver side: the registered event routine with its condition mask,
 // the driver's own pointer position and button state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The PC's keys as the game, the scripts and the hosts name them: the scan codes of the extended keys, the
 // control characters, and the code the keyboard controller makes of an extended key.

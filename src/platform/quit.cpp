@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/quit.hpp"
 
 #include <csignal>
@@ -9,8 +10,11 @@
 namespace platform {
 
 namespace {
-std::optional<std::uint32_t> frameLimit;
-std::uint32_t framesRun = 0;
+// Every signal whose default would end the program without its tear-down, but which asks it to end.
+constexpr int QuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
+
+std::optional<std::uint64_t> frameLimit;
+std::uint64_t framesRun = 0;
 volatile std::sig_atomic_t caughtSignal = 0;
 bool machineQuit = false;
 std::optional<std::uint64_t> quitTakenAt;
@@ -35,16 +39,16 @@ std::optional<std::uint64_t> QuitTakenAt() {
     return quitTakenAt;
 }
 
-void SetFrameLimit(std::optional<std::uint32_t> frames) {
+void SetFrameLimit(std::optional<std::uint64_t> frames) {
     frameLimit = frames;
 }
 
-void NoteFrameEnded(std::uint32_t frame) {
+void NoteFrameEnded(std::uint64_t frame) {
     framesRun = frame;
     if (HasHost()) CurrentHost().FrameEnded(frame);
 }
 
-std::uint32_t FramesRun() {
+std::uint64_t FramesRun() {
     return framesRun;
 }
 
@@ -52,7 +56,15 @@ void InstallSignalHandlers() {
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+    // No SA_RESTART: a wait that cannot end by itself (opening a pipe nobody writes to) is cut short, and
+    // the run ends at its next test of the signal.
+    for (const int sig : QuitSignals) sigaction(sig, &action, nullptr);
+    // A closed pipe or a file grown past its limit must fail the write that meets it, as an error value that
+    // ends that output, rather than end the program with nothing committed.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (const int sig : {SIGPIPE, SIGXFSZ}) sigaction(sig, &ignore, nullptr);
 }
 
 int QuitSignal() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Quit requests from outside the game: a signal, the end of --frames, or the host's own.
 
@@ -9,12 +10,13 @@ namespace platform {
 // True once a quit is asked; tested by the frame loop after its own two tests, and by the waits.
 bool QuitRequested();
 // Ask for a quit right after this frame number.
-void SetFrameLimit(std::optional<std::uint32_t> frames);
+void SetFrameLimit(std::optional<std::uint64_t> frames);
 // The frame loop reports each finished frame.
-void NoteFrameEnded(std::uint32_t frame);
+void NoteFrameEnded(std::uint64_t frame);
 // The number of the last frame reported; 0 before the first.
-std::uint32_t FramesRun();
-// SIGINT, SIGTERM and SIGHUP ask for a quit; a second SIGINT while quitting ends at once.
+std::uint64_t FramesRun();
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 and SIGALRM ask for a quit (a second SIGINT while
+// quitting ends at once); SIGPIPE and SIGXFSZ are ignored, so that a write they stop fails instead.
 void InstallSignalHandlers();
 // The signal that asked for the quit, or 0.
 int QuitSignal();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Random and Randomize: one portable generator (SplitMix64), the same sequence on every build.
 

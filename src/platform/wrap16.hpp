@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The 16-bit wrap: the rules keep their values in 16-bit words, and every sum that may overflow wraps
 // on purpose. This is the one place that says how.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/json_fields.hpp"
 
 namespace run {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading back the flat JSON objects of a trace: each field's key and its value's raw text.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/options.hpp"
 
 #include <algorithm>
@@ -11,43 +12,61 @@ namespace run {
 namespace {
 
 constexpr std::uint64_t MaxSeed = std::numeric_limits<std::uint32_t>::max();
-constexpr std::uint64_t MaxFrame = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t MaxFrame = std::numeric_limits<std::uint64_t>::max();
 constexpr std::uint64_t MaxScale = 16;
+// Ten times slower to ten times faster than the mouse itself: beyond that the helicopter cannot be steered.
+constexpr std::uint64_t MinMouseSpeed = 10;
+constexpr std::uint64_t MaxMouseSpeed = 1000;
+// Where --help starts the text of each option and control.
+constexpr std::size_t HelpColumn = 22;
 
 enum class Id {
-    Adapter, Headless, Script, Seed, Frames, Trace, Screenshot, Shot, Record, Verify,
-    Scale, Fullscreen, Capture, Help, Version,
+    Adapter, Headless, Script, AllowCut, Seed, Frames, Trace, Screenshot, Shot, Record, Verify,
+    Scale, Fullscreen, Capture, HoldClicks, NoPauseWhenAway, MouseSpeed, NoConfig, Help, Version,
 };
+
+// Where an option makes sense: a window's options mean nothing to a run without one.
+enum class Scope { AnyRun, WindowOnly };
 
 struct OptionSpec {
     Id Option;
     std::string_view Name;
     std::string_view Value;  // how --help writes the value; empty for an option that takes none
     std::string_view Help;
+    Scope Where = Scope::AnyRun;
+    std::string_view Short = {};  // the one-letter spelling, when there is one
 };
 
 // The one list of options: the parser and --help both read it, so they cannot disagree.
-constexpr std::array<OptionSpec, 15> OptionTable{{
+constexpr std::array<OptionSpec, 20> OptionTable{{
     {Id::Adapter, "--adapter", "vga|ega", "vga 640x480 (the default) or ega 640x350"},
     {Id::Headless, "--headless", "", "no window: virtual clock, input only from --script"},
     {Id::Script, "--script", "FILE", "input events by game time; in a window, a replay"},
+    {Id::AllowCut, "--allow-cut", "", "replay a recording cut short (NAME.part) up to its cut"},
     {Id::Seed, "--seed", "N", "seed with N (0 to 4294967295) instead of the clock"},
-    {Id::Frames, "--frames", "N", "quit right after frame N (1 to 4294967295)"},
-    {Id::Trace, "--trace", "FILE", "write the trace of every frame (JSON Lines)"},
+    {Id::Frames, "--frames", "N", "quit right after frame N (1 to 18446744073709551615)"},
+    {Id::Trace, "--trace", "FILE", "write the trace of every frame (JSON Lines); - is stdout"},
     {Id::Screenshot, "--screenshot", "FILE", "write the screen as PNG as last seen (after the report)"},
     {Id::Shot, "--shot", "N:FILE", "write the screen as PNG after frame N; may repeat"},
     {Id::Record, "--record", "FILE", "record the input as a script with seed and adapter"},
     {Id::Verify, "--verify", "TRACE", "compare the trace with TRACE; exit 3 if they differ"},
-    {Id::Scale, "--scale", "N", "window only: integer scale 1 to 16 (default: fit)"},
-    {Id::Fullscreen, "--fullscreen", "", "window only: start in fullscreen"},
-    {Id::Capture, "--capture", "", "window only: capture the pointer (relative motion)"},
-    {Id::Help, "--help", "", "print this help and exit"},
+    {Id::Scale, "--scale", "N", "window only: integer scale 1 to 16 (else as kept, or fit)", Scope::WindowOnly},
+    {Id::Fullscreen, "--fullscreen", "", "window only: start in fullscreen", Scope::WindowOnly},
+    {Id::Capture, "--capture", "", "window only: capture the pointer (relative motion)", Scope::WindowOnly},
+    {Id::HoldClicks, "--hold-clicks", "", "window only: a release waits until a frame saw the press",
+     Scope::WindowOnly},
+    {Id::NoPauseWhenAway, "--no-pause-when-away", "", "window only: play on when the window loses the focus",
+     Scope::WindowOnly},
+    {Id::MouseSpeed, "--mouse-speed", "PCT", "window only: captured pointer's speed, 10 to 1000 (100)",
+     Scope::WindowOnly},
+    {Id::NoConfig, "--no-config", "", "window only: neither read nor write the settings file", Scope::WindowOnly},
+    {Id::Help, "--help", "", "print this help and exit", Scope::AnyRun, "-h"},
     {Id::Version, "--version", "", "print the version and exit"},
 }};
 
 const OptionSpec* FindSpec(std::string_view name) {
     for (const OptionSpec& s : OptionTable)
-        if (s.Name == name) return &s;
+        if (s.Name == name || (!s.Short.empty() && s.Short == name)) return &s;
     return nullptr;
 }
 
@@ -92,24 +111,33 @@ std::string Apply(const OptionSpec& entry, std::string_view value, Options& opti
         return {};
     case Id::Frames:
         if (!WholeNumber(value, 1, MaxFrame, number)) return BadValue(entry, value, RangeText(1, MaxFrame));
-        options.Frames = static_cast<std::uint32_t>(number);
+        options.Frames = number;
         return {};
     case Id::Scale:
         if (!WholeNumber(value, 1, MaxScale, number)) return BadValue(entry, value, RangeText(1, MaxScale));
         options.Scale = static_cast<int>(number);
+        return {};
+    case Id::MouseSpeed:
+        if (!WholeNumber(value, MinMouseSpeed, MaxMouseSpeed, number))
+            return BadValue(entry, value, RangeText(MinMouseSpeed, MaxMouseSpeed));
+        options.MouseSpeed = static_cast<int>(number);
         return {};
     case Id::Shot: {
         // The first colon ends the frame number, so the file name itself may hold colons.
         const std::size_t colon = value.find(':');
         if (colon == std::string_view::npos || colon + 1 == value.size() ||
             !WholeNumber(value.substr(0, colon), 1, MaxFrame, number))
-            return BadValue(entry, value, "N:FILE with N a frame from 1 to 4294967295");
-        options.Shots.emplace_back(static_cast<std::uint32_t>(number), std::string(value.substr(colon + 1)));
+            return BadValue(entry, value, "N:FILE with N a frame from 1 to " + std::to_string(MaxFrame));
+        options.Shots.emplace_back(number, std::string(value.substr(colon + 1)));
         return {};
     }
     case Id::Headless: options.Headless = true; return {};
+    case Id::AllowCut: options.AllowCut = true; return {};
     case Id::Fullscreen: options.Fullscreen = true; return {};
     case Id::Capture: options.Capture = true; return {};
+    case Id::HoldClicks: options.HoldClicks = true; return {};
+    case Id::NoPauseWhenAway: options.PauseWhenAway = false; return {};
+    case Id::NoConfig: options.NoConfig = true; return {};
     case Id::Help: options.Help = true; return {};
     case Id::Version: options.Version = true; return {};
     }
@@ -121,6 +149,8 @@ std::string Apply(const OptionSpec& entry, std::string_view value, Options& opti
 OptionsResult ParseOptions(std::span<const std::string_view> args) {
     Options options;
     std::array<bool, OptionTable.size()> given{};
+    // The first window-only option as it was written, so that the complaint names what the player typed.
+    std::string_view firstWindowOnly;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (!arg.starts_with("-") || arg == "-")
@@ -134,7 +164,7 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
         std::string_view value;
         if (entry->Value.empty()) {
             if (equals != std::string_view::npos)
-                return {false, {}, Complaint(std::string(entry->Name) + " takes no value")};
+                return {false, {}, Complaint(std::string(name) + " takes no value")};
         } else {
             if (equals != std::string_view::npos) {
                 value = arg.substr(equals + 1);
@@ -149,8 +179,13 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
                 return {false, {}, Complaint(std::string(entry->Name) + " given twice")};
         }
         given[index] = true;
+        if (entry->Where == Scope::WindowOnly && firstWindowOnly.empty()) firstWindowOnly = entry->Name;
         if (std::string complaint = Apply(*entry, value, options); !complaint.empty()) return {false, {}, complaint};
     }
+    // A window's option in a run without one would be ignored in silence, which hides a mistake in a script
+    // or a test; the order of the two on the command line does not matter.
+    if (options.Headless && !firstWindowOnly.empty())
+        return {false, {}, Complaint(std::string(firstWindowOnly) + " is for the window; --headless has none")};
     return {true, std::move(options), {}};
 }
 
@@ -163,8 +198,14 @@ std::string HelpText() {
         "Options (a value may also be given as --option=VALUE):\n";
     for (const OptionSpec& s : OptionTable) {
         std::string left = "  " + std::string(s.Name);
+        if (!s.Short.empty()) left += ", " + std::string(s.Short);
         if (!s.Value.empty()) left += " " + std::string(s.Value);
-        left.resize(std::max<std::size_t>(left.size() + 2, 22), ' ');
+        // A name too long for the column puts its text on the next line, so that every text starts in it.
+        if (left.size() + 2 > HelpColumn) {
+            text += left + "\n";
+            left.clear();
+        }
+        left.resize(HelpColumn, ' ');
         text += left + std::string(s.Help) + "\n";
     }
     text +=
@@ -178,13 +219,22 @@ std::string HelpText() {
         "  z, Z                slower\n"
         "  Esc                 end the game; then any key leaves the report\n"
         "  Alt+Enter, F11      fullscreen on and off\n"
-        "  F12, PrintScreen    save a screenshot (vrtulnik-DATE-TIME.png)\n"
+        "  F12, PrintScreen    save a screenshot in the pictures folder (below)\n"
+        "  Pause               hold the game, and go on (the game also waits while away)\n"
         "  Alt+Tab             release a captured pointer (a click takes it again)\n"
+        "\n"
+        "Files:\n"
+        "  $XDG_CONFIG_HOME/vrtulnik/settings (else ~/.config/vrtulnik/settings)\n"
+        "          the window's settings that stay (scale, fullscreen, capture,\n"
+        "          pause-when-away); the options win over it, and --headless,\n"
+        "          --script and --no-config neither read nor write it\n"
+        "  $XDG_PICTURES_DIR/Vrtulnik/ (else ~/Pictures/Vrtulnik/)\n"
+        "          where the screenshot key saves vrtulnik-DATE-TIME.png\n"
         "\n"
         "Exit codes:\n"
         "  0       a normal end (Esc, lives lost, window closed, end of a headless run)\n"
         "  1       the graphics stopped the program\n"
-        "  2       a bad command line or script\n"
+        "  2       a bad command line or script, or a --verify TRACE that cannot be read\n"
         "  3       a replay that differs from the trace given with --verify\n"
         "  128+N   ended by signal N, after a clean tear-down\n";
     return text;

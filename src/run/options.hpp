@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command line: the machine the game runs on, never the rules of the game.
 
@@ -19,16 +20,21 @@ struct Options {
     bool AdapterGiven = false;  // true when --adapter was given, so that a script's header may not differ
     bool Headless = false;
     std::optional<std::string> ScriptPath;
+    bool AllowCut = false;  // a recording cut short by a crash replays up to its cut
     std::optional<std::uint64_t> Seed;
-    std::optional<std::uint32_t> Frames;
+    std::optional<std::uint64_t> Frames;
     std::optional<std::string> TracePath;
     std::optional<std::string> ScreenshotPath;
-    std::vector<std::pair<std::uint32_t, std::string>> Shots;  // (frame, file) in command-line order
+    std::vector<std::pair<std::uint64_t, std::string>> Shots;  // (frame, file) in command-line order
     std::optional<std::string> RecordPath;
     std::optional<std::string> VerifyPath;
-    int Scale = 0;  // 0: chosen to fit the desktop
+    int Scale = 0;  // 0: not given (the settings file's, else chosen to fit the desktop)
     bool Fullscreen = false;
     bool Capture = false;
+    bool HoldClicks = false;     // a button's release waits until a frame has seen its press
+    bool PauseWhenAway = true;   // false with --no-pause-when-away: the game plays on without the focus
+    int MouseSpeed = 100;        // the captured pointer's speed, in percent of the mouse's motion
+    bool NoConfig = false;       // the settings file is neither read nor written
     bool Help = false;
     bool Version = false;
 };
@@ -40,7 +46,8 @@ struct OptionsResult {
     std::string Error;
 };
 
-// Parses the arguments after the program name; "--name value" and "--name=value" are the same.
+// Parses the arguments after the program name; "--name value" and "--name=value" are the same. A window's
+// option with --headless is refused.
 OptionsResult ParseOptions(std::span<const std::string_view> args);
 // The text --help prints: usage, the options, the controls and the exit codes.
 std::string HelpText();

@@ -1,11 +1,34 @@
+// SPDX-License-Identifier: MIT
 #pragma once
-// An output file that appears under its name only when complete: written to a temporary, then renamed.
+// An output file that respects what is there: a regular file appears under its name only when complete
+// (or grows as NAME.part), a link stays a link, a device, pipe or descriptor is written straight into.
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace run {
+
+// How a regular file reaches its name.
+enum class Arrival {
+    WhenWhole,  // written to a hidden temporary beside it, renamed over the name by Commit
+    AsItGoes,   // written as NAME.part, which a crash leaves behind, renamed to NAME by Commit
+};
+
+// Where an output named path really goes, found without opening or creating anything.
+struct OutputTarget {
+    std::string File;      // the file written: the name with every symbolic link followed; empty for a descriptor
+    int Descriptor = -1;   // the open descriptor that a name like /dev/stdout or /dev/fd/3 stands for
+    bool Exists = false;   // File, or the descriptor, is there now
+    bool InPlace = false;  // a device, pipe, socket or descriptor: written straight into, never replaced
+    struct stat Info {};   // the status of File or of the descriptor, when it exists
+};
+
+// Follows path to its target; false with "PATH: why" when that cannot be an output (an empty name, a
+// directory, a loop of links, a descriptor not open for writing).
+bool ResolveOutput(const std::string& path, OutputTarget& target, std::string& error);
 
 class OutputFile {
 public:
@@ -15,26 +38,36 @@ public:
     // Removes the temporary of a file that was never committed; the final name is left as it was.
     ~OutputFile();
 
-    // Starts the file: a temporary beside path; false with "PATH: why" when it cannot be made there.
-    bool Open(const std::string& path, std::string& error);
-    // Appends text; false once any write has failed (the failure is reported again by Commit).
+    // Starts the file at path's target; false with "PATH: why" when it may not or cannot be written there.
+    bool Open(const std::string& path, std::string& error, Arrival arrival = Arrival::WhenWhole);
+    // Appends text; false once any write has failed, and the temporary is then removed at once (the failure
+    // is reported again by Commit).
     bool Write(std::string_view text);
+    // Hands what was written so far to the system, so that a crash after it keeps it; false as Write.
+    bool Flush();
     // Finishes the file and puts it under its name; false with "PATH: why", leaving the name untouched.
     bool Commit(std::string& error);
     // Drops the file without touching its final name.
     void Abandon();
     // True between a successful Open and Commit or Abandon.
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return open_; }
+    // "PATH: cannot write: why" for the first failed write, as Commit will report it.
+    std::string Failure() const;
 
 private:
+    // Closes the file after a failed write and removes its temporary, keeping the failure for Commit.
+    void Fail(int code);
+
     std::FILE* file_ = nullptr;
-    std::string path_;
-    std::string temporary_;  // empty when writing in place (a device or a pipe)
+    bool open_ = false;
+    std::string path_;       // as the caller named it, for messages
+    std::string target_;     // the name the temporary is renamed to
+    std::string temporary_;  // empty when writing in place
     int failure_ = 0;        // errno of the first failed write
 };
 
-// True when path could be written now: its temporary is made and dropped again, nothing else is touched;
-// false with "PATH: why" as Open gives it.
+// True when path could be written now; nothing is left behind and a pipe is not opened (that would wait
+// for its reader); false with "PATH: why" as Open gives it.
 bool CanWrite(const std::string& path, std::string& error);
 
 }  // namespace run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/plain_text.hpp"
 
 #include <cstdio>
@@ -27,25 +28,30 @@ DecimalStatus ParseDecimal(std::string_view text, std::uint64_t max, std::uint64
 
 std::string Printable(std::string_view text, std::size_t limit) {
     std::string out;
-    const bool cut = text.size() > limit;
-    if (cut) text = text.substr(0, limit);
+    out.reserve(text.size() < limit ? text.size() : limit);
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        // A stray line end or terminal escape in a file name or a value must not break the message apart.
-        if (byte < 32 || byte == 127) {
+        // A stray line end or terminal escape in a file name or a value must not break the message apart,
+        // nor may half of a character whose other half was cut off; so every byte outside ASCII is spelled out.
+        const bool plain = byte >= 0x20 && byte < 0x7F;
+        const std::size_t width = plain ? 1 : 4;
+        if (out.size() + width > limit) {
+            out += "...";
+            break;
+        }
+        if (plain) {
+            out += c;
+        } else {
             char escaped[5];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
             out += escaped;
-        } else {
-            out += c;
         }
     }
-    if (cut) out += "...";
     return out;
 }
 
-std::string Quoted(std::string_view text) {
-    return "'" + Printable(text) + "'";
+std::string Quoted(std::string_view text, std::size_t limit) {
+    return "'" + Printable(text, limit) + "'";
 }
 
 }  // namespace run

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: MIT
 #pragma once
-// Small text helpers shared by the readers of the command line and of scripts.
+// Small text helpers shared by the readers of the command line and of scripts, and by every message.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +15,16 @@ enum class DecimalStatus { Ok, NotANumber, TooLarge };
 // a longer number is TooLarge, never wrapped.
 DecimalStatus ParseDecimal(std::string_view text, std::uint64_t max, std::uint64_t& value);
 
-// Outside text made fit for a one-line message: control bytes as \xNN, cut to limit bytes with "...".
-std::string Printable(std::string_view text, std::size_t limit = 48);
+// How much of a value a message shows by default: a number, a name, the start of a line.
+inline constexpr std::size_t ValueLimit = 48;
+// How much of a file name a message shows: any sane path whole, never a stray megabyte.
+inline constexpr std::size_t PathLimit = 256;
 
-// Printable(text) in single quotes.
-std::string Quoted(std::string_view text);
+// Outside text made fit for a one-line message: every byte below 0x20 or from 0x7F up as \xNN, and the
+// result cut to at most limit bytes (an escape never split), followed by "..." when anything was left out.
+std::string Printable(std::string_view text, std::size_t limit = ValueLimit);
+
+// Printable(text, limit) in single quotes.
+std::string Quoted(std::string_view text, std::size_t limit = ValueLimit);
 
 }  // namespace run

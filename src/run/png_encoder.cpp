@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/png_encoder.hpp"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "platform/painter/palette.hpp"
+#include "run/png.hpp"
 
 namespace run {
 
@@ -125,6 +127,14 @@ std::vector<std::uint8_t> EncodeIndexedPng(const platform::Framebuffer& screen) 
         PutByte(palette, rgb);
     }
     PutChunk(out, "PLTE", palette);
+    // A viewer that reads it shows the picture in the shape the monitor gave it; unit 0 is no length.
+    if (const std::optional<PixelDensity> density = ScreenPixelDensity(screen.Width, screen.Height)) {
+        std::vector<std::uint8_t> physical;
+        PutBigEndian32(physical, density->X);
+        PutBigEndian32(physical, density->Y);
+        PutByte(physical, 0);
+        PutChunk(out, "pHYs", physical);
+    }
     PutChunk(out, "IDAT", ImageData(screen));
     PutChunk(out, "IEND", {});
     return out;

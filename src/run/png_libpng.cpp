@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/png.hpp"
 
 #include <png.h>
@@ -72,6 +73,9 @@ bool Encode(png_structp png, png_infop info, const platform::Framebuffer& screen
         colours[i].blue = static_cast<png_byte>(Palette[i]);
     }
     png_set_PLTE(png, info, colours, static_cast<int>(Palette.size()));
+    // A viewer that reads it shows the picture in the shape the monitor gave it; the unit is no length.
+    if (const std::optional<PixelDensity> density = ScreenPixelDensity(screen.Width, screen.Height))
+        png_set_pHYs(png, info, density->X, density->Y, PNG_RESOLUTION_UNKNOWN);
     // Indexed images compress best unfiltered.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's screenshots: no libpng there, so the file is made by the library-free encoder. Reading PNGs
 // back is for the native tests only and has no counterpart here.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/recorder.hpp"
 
 #include <cstdio>
@@ -10,27 +11,50 @@
 namespace run {
 
 bool Recorder::Open(const std::string& path, std::string& error) {
-    return file_.Open(path, error);
+    return file_.Open(path, error, Arrival::AsItGoes);
 }
 
 void Recorder::Start(std::uint64_t seed, platform::Adapter adapter) {
     Write(FormatScriptHeader(seed, adapter));
-    platform::SetDeliveryObserver([this](const platform::InputEvent& e) { Write(FormatEvent(e) + "\n"); });
+    Drain();
+    // The events wait for their frame's end, so that the file only ever holds whole frames: a recording cut
+    // there replays those frames exactly.
+    platform::SetDeliveryObserver([this](const platform::InputEvent& e) { pending_ += FormatEvent(e) + "\n"; });
+}
+
+void Recorder::FrameEnded() {
+    Drain();
 }
 
 void Recorder::Finish() {
     platform::SetDeliveryObserver({});
-    if (const auto at = platform::QuitTakenAt()) Write(FormatEvent({*at, platform::EventKind::Quit, 0, 0}) + "\n");
+    if (const auto at = platform::QuitTakenAt())
+        pending_ += FormatEvent({*at, platform::EventKind::Quit, 0, 0}) + "\n";
+    Write(pending_);
+    pending_.clear();
     Write(FormatScriptTrailer());
     std::string error;
     if (!failed_ && !file_.Commit(error)) std::fprintf(stderr, "vrtulnik: %s\n", error.c_str());
 }
 
+void Recorder::Drain() {
+    Write(pending_);
+    pending_.clear();
+    if (!failed_ && !file_.Flush()) Failed();
+}
+
 void Recorder::Write(const std::string& text) {
-    if (!failed_ && !file_.Write(text)) {
-        failed_ = true;
-        std::fprintf(stderr, "vrtulnik: cannot write the recording; the game goes on without it\n");
-    }
+    if (!failed_ && !file_.Write(text)) Failed();
+}
+
+void Recorder::Failed() {
+    failed_ = true;
+    std::fprintf(stderr, "vrtulnik: %s; the game goes on without the recording\n", file_.Failure().c_str());
+}
+
+void RecordingObserver::OnFrame(const game::Hra& hra, std::uint64_t frame) {
+    inner_.OnFrame(hra, frame);
+    if (recorder_) recorder_->FrameEnded();
 }
 
 }  // namespace run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/run_observer.hpp"
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include "platform/graph.hpp"
 #include "platform/quit.hpp"
 #include "platform/random.hpp"
+#include "run/plain_text.hpp"
 #include "run/png.hpp"
 #include "run/screen_hash.hpp"
 #include "run/trace.hpp"
@@ -24,14 +26,22 @@ void Complain(const std::string& line) {
 }  // namespace
 
 bool RunObserver::OpenTrace(const std::string& path, std::string& error) {
-    tracePath_ = path;
+    tracePath_ = Printable(path, PathLimit);
     trace_ = std::make_unique<OutputFile>();
     return trace_->Open(path, error);
 }
 
-bool RunObserver::LoadVerify(const std::string& path, std::string& error) {
+bool RunObserver::OpenVerify(const std::string& path, std::string& error) {
     verifier_ = std::make_unique<TraceVerifier>();
-    return verifier_->Load(path, error);
+    return verifier_->Open(path, error);
+}
+
+void RunObserver::SetScript(const platform::EventList& events) {
+    for (const platform::InputEvent e : events)
+        if (e.Kind == platform::EventKind::Quit) {
+            scriptQuitAt_ = e.Time;
+            return;
+        }
 }
 
 void RunObserver::Emit(const std::string& record) {
@@ -40,15 +50,33 @@ void RunObserver::Emit(const std::string& record) {
         traceFailed_ = true;
         Complain(tracePath_ + ": cannot write the trace; the game goes on without it");
     }
-    if (verifier_ && !verifyFailed_) {
+    if (verifier_ && verifying_ == Verifying::Going) {
         std::string message;
-        if (!verifier_->Check(record, message)) {
-            verifyFailed_ = true;
-            std::fprintf(stderr, "%s\n", message.c_str());
-            // The replay has gone its own way; there is no point in playing it out.
-            platform::RequestQuit();
-        }
+        Judge(verifier_->Check(record, message), message);
+        // The replay has gone its own way, or there is nothing left to hold it to: no point in playing it out.
+        if (verifying_ != Verifying::Going) platform::RequestQuit();
     }
+}
+
+void RunObserver::Judge(Verdict verdict, const std::string& message) {
+    switch (verdict) {
+    case Verdict::Same: return;
+    case Verdict::Differs:
+        verifying_ = Verifying::Differs;
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return;
+    case Verdict::Unreadable:
+        verifying_ = Verifying::Unreadable;
+        Complain(message);
+        return;
+    }
+}
+
+bool RunObserver::QuitWasScripted() const {
+    // A scripted quit is taken at the first test at or after its time; a quit taken earlier (the end of
+    // --frames, a signal to this run) is not the script's.
+    const std::optional<std::uint64_t> taken = platform::QuitTakenAt();
+    return scriptQuitAt_ && taken && *taken >= *scriptQuitAt_ && platform::QuitSignal() == 0;
 }
 
 void RunObserver::Screenshot(const std::string& path) {
@@ -60,7 +88,7 @@ void RunObserver::OnStart(const game::Hra& hra) {
     if (WantsRecords()) Emit(StartRecord(hra, adapter_, platform::SeedInUse()));
 }
 
-void RunObserver::OnFrame(const game::Hra& hra, std::uint32_t frame) {
+void RunObserver::OnFrame(const game::Hra& hra, std::uint64_t frame) {
     if (WantsRecords()) Emit(FrameRecord(hra, frame, platform::GameTime(), ScreenHex()));
     const auto [first, last] = shots_.equal_range(frame);
     for (auto it = first; it != last; ++it) Screenshot(it->second);
@@ -75,15 +103,12 @@ void RunObserver::OnReportDone(const game::Hra&) {
 }
 
 int RunObserver::Finish(int code) {
-    if (verifier_ && !verifyFailed_) {
+    if (verifier_ && verifying_ == Verifying::Going) {
         std::string message;
-        if (verifier_->Check(ExitRecord(code), message) && !verifier_->CheckEnd(message)) verifyFailed_ = true;
-        if (verifier_->Failed() || verifyFailed_) {
-            verifyFailed_ = true;
-            std::fprintf(stderr, "%s\n", message.c_str());
-        }
+        Judge(verifier_->CheckExit(code, QuitWasScripted(), message), message);
     }
-    if (verifyFailed_) code = 3;
+    if (verifying_ == Verifying::Differs) code = 3;
+    if (verifying_ == Verifying::Unreadable) code = 2;
     if (trace_) {
         std::string error;
         if (!traceFailed_ && trace_->Write(ExitRecord(code) + "\n")) {
@@ -92,6 +117,11 @@ int RunObserver::Finish(int code) {
             Complain(tracePath_ + ": cannot write the trace");
         }
     }
+    // A shot the game never reached would otherwise go missing without a word.
+    const std::uint64_t last = platform::FramesRun();
+    for (auto it = shots_.upper_bound(last); it != shots_.end(); ++it)
+        Complain(Printable(it->second, PathLimit) + ": the game ended at frame " + std::to_string(last) +
+                 ", before frame " + std::to_string(it->first));
     return code;
 }
 

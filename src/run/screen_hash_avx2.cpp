@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/screen_hash_avx2.hpp"
 
 // Debian's library is built for every x86-64, so its XXH3 uses 128-bit vectors; here the header's own

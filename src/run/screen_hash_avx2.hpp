@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The screen hash computed with 256-bit vectors, for processors that have them: the same XXH3-64 as the
 // library's, about two and a half times as fast as the library's portable build of it.

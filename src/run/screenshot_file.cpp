@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/screenshot_file.hpp"
 
 #include <fcntl.h>
@@ -6,7 +7,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
 
+#include "run/plain_text.hpp"
 #include "run/png.hpp"
 
 namespace run {
@@ -14,6 +20,75 @@ namespace run {
 namespace {
 // Enough for a burst of screenshots within one second; past that something else is wrong.
 constexpr int MaxAttempts = 1000;
+
+// The folder the player's screenshots get, below the pictures folder: apart from the player's own photos.
+constexpr std::string_view OwnFolder = "Vrtulnik";
+
+// Larger than any user-dirs.dirs; a larger file is not read past this.
+constexpr std::size_t MaxLine = 4096;
+constexpr int MaxLines = 1000;
+
+bool Absolute(const char* path) {
+    return path != nullptr && path[0] == '/';
+}
+
+// folder with name below it, without a doubled slash where folder ends in one.
+std::string Below(std::string folder, std::string_view name) {
+    while (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
+    if (!folder.ends_with('/')) folder += '/';
+    return folder + std::string(name);
+}
+
+// The folder one line of user-dirs.dirs gives for XDG_PICTURES_DIR: the line is a shell assignment of a
+// double-quoted path that is absolute or starts with $HOME, a backslash taking the next character as it is.
+// Nothing for a line about something else, or one that is not of that form.
+std::optional<std::string> PicturesLine(std::string_view line, const char* home) {
+    constexpr std::string_view Name = "XDG_PICTURES_DIR";
+    const auto skipBlanks = [&line] {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    };
+    skipBlanks();
+    if (!line.starts_with(Name)) return std::nullopt;
+    line.remove_prefix(Name.size());
+    skipBlanks();
+    if (!line.starts_with('=')) return std::nullopt;
+    line.remove_prefix(1);
+    skipBlanks();
+    if (!line.starts_with('"')) return std::nullopt;
+    line.remove_prefix(1);
+    std::string path;
+    if (line.starts_with("$HOME")) {
+        line.remove_prefix(5);
+        if (!line.empty() && line.front() != '/' && line.front() != '"') return std::nullopt;
+        if (!Absolute(home)) return std::nullopt;
+        path = home;
+    } else if (!line.starts_with('/')) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0;; ++i) {
+        if (i >= line.size()) return std::nullopt;  // no closing quote
+        if (line[i] == '"') break;
+        if (line[i] == '\\' && i + 1 < line.size()) ++i;
+        path += line[i];
+    }
+    return path;
+}
+
+// XDG_PICTURES_DIR from CONFIG/user-dirs.dirs, where the desktop keeps the folders it names for the
+// player in the player's language; the last line that gives it counts, as when a shell reads the file.
+std::optional<std::string> PicturesFromUserDirs(const Environment& env) {
+    const std::optional<std::string> config = ConfigHome(env);
+    if (!config) return std::nullopt;
+    std::ifstream file(Below(*config, "user-dirs.dirs"));
+    std::optional<std::string> found;
+    std::string line;
+    for (int count = 0; count < MaxLines && std::getline(file, line); ++count) {
+        if (line.size() > MaxLine) continue;
+        if (std::optional<std::string> path = PicturesLine(line, env("HOME"))) found = std::move(path);
+    }
+    return found;
+}
+
 }  // namespace
 
 std::string ScreenshotName(const std::tm& when, int attempt) {
@@ -51,6 +126,38 @@ std::optional<std::string> SaveScreenshot(const std::string& dir, const platform
         return path;
     }
     error = prefix + ScreenshotName(local, MaxAttempts) + ": every name up to this one is taken";
+    return std::nullopt;
+}
+
+std::optional<std::string> PicturesHome(const Environment& env) {
+    if (const char* pictures = env("XDG_PICTURES_DIR"); Absolute(pictures)) return std::string(pictures);
+    if (std::optional<std::string> pictures = PicturesFromUserDirs(env)) return pictures;
+    if (const char* home = env("HOME"); Absolute(home)) return Below(home, "Pictures");
+    return std::nullopt;
+}
+
+std::optional<std::string> ScreenshotFolder(const Environment& env) {
+    const std::optional<std::string> pictures = PicturesHome(env);
+    if (!pictures) return std::nullopt;
+    return Below(*pictures, OwnFolder);
+}
+
+std::optional<std::string> SavePlayerScreenshot(const platform::Framebuffer& screen, std::time_t now,
+                                                const Environment& env, std::string& error) {
+    std::string first;
+    if (const std::optional<std::string> folder = ScreenshotFolder(env)) {
+        std::error_code made;
+        std::filesystem::create_directories(*folder, made);
+        if (made) {
+            first = Printable(*folder, PathLimit) + ": cannot create: " + made.message();
+        } else if (std::optional<std::string> path = SaveScreenshot(*folder, screen, now, first)) {
+            return path;
+        }
+    }
+    // A picture in the current directory is better than none: the player is told where it went.
+    std::string here;
+    if (std::optional<std::string> path = SaveScreenshot("", screen, now, here)) return path;
+    error = first.empty() ? here : first + "; " + here;
     return std::nullopt;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/script.hpp"
 
 #include <sys/stat.h>
@@ -88,7 +89,8 @@ const NamedKey* FindNamedKey(std::string_view name) {
 // huge or binary one stops at its first bad line.
 class Parser {
 public:
-    explicit Parser(std::string_view fileName) : fileName_(Printable(fileName, std::string_view::npos)) {}
+    Parser(std::string_view fileName, CutRecording cut)
+        : fileName_(Printable(fileName, std::string_view::npos)), cut_(cut) {}
 
     // Takes the next piece of the text; false once a fault has been found (later pieces are not needed).
     bool Feed(std::string_view chunk) {
@@ -117,6 +119,8 @@ public:
     }
 
     ScriptResult Finish() {
+        // The recorder ends every line it writes, so a recording's unended last line is where it was cut.
+        if (recording_ && cut_ == CutRecording::Replay) pending_.clear();
         // A last line without a line end still counts.
         if (!failed_ && !pending_.empty()) {
             ++lineNumber_;
@@ -124,7 +128,7 @@ public:
             pending_.clear();
         }
         // A recording says where it ends, so one cut short is not replayed as if it were whole.
-        if (!failed_ && recording_ && lastLine_ != RecordingEnd)
+        if (!failed_ && recording_ && lastLine_ != RecordingEnd && cut_ == CutRecording::Refuse)
             Fail("recording cut short (its last line is not '" + std::string(RecordingEnd) + "')");
         if (failed_) return {false, {}, error_};
         return {true, std::move(script_), {}};
@@ -296,6 +300,7 @@ private:
     }
 
     std::string fileName_;
+    CutRecording cut_;
     std::string pending_;
     std::vector<std::string_view> tokens_;
     std::uint64_t lineNumber_ = 0;
@@ -312,14 +317,14 @@ private:
 
 }  // namespace
 
-ScriptResult ParseScript(std::string_view text, std::string_view fileName) {
-    Parser parser(fileName);
+ScriptResult ParseScript(std::string_view text, std::string_view fileName, CutRecording cut) {
+    Parser parser(fileName, cut);
     parser.Feed(text);
     return parser.Finish();
 }
 
-ScriptResult LoadScript(const std::string& path) {
-    Parser parser(path);
+ScriptResult LoadScript(const std::string& path, CutRecording cut) {
+    Parser parser(path, cut);
     errno = 0;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) return parser.FileFault(std::string("cannot open: ") + std::strerror(errno));

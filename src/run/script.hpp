@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The input script: timed mouse, key and quit events, read from a file and written by a recording.
 
@@ -27,10 +28,16 @@ struct ScriptResult {
     std::string Error;
 };
 
+// What to do with a recording that lacks its last line, as a run that died on the way leaves it.
+enum class CutRecording {
+    Refuse,  // an error: it is not the whole game
+    Replay,  // its events up to the cut; a last line without its line end is dropped, as it may be torn
+};
+
 // Parses script text; fileName only names the source in error messages.
-ScriptResult ParseScript(std::string_view text, std::string_view fileName);
+ScriptResult ParseScript(std::string_view text, std::string_view fileName, CutRecording cut = CutRecording::Refuse);
 // Reads and parses the script file at path; a missing, unreadable or directory path is an error.
-ScriptResult LoadScript(const std::string& path);
+ScriptResult LoadScript(const std::string& path, CutRecording cut = CutRecording::Refuse);
 
 // The canonical script line for one event, without a newline; ParseScript reads it back unchanged.
 std::string FormatEvent(const platform::InputEvent& event);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/trace.hpp"
 
 #include <charconv>
@@ -20,6 +21,12 @@ public:
         text_ += '"';
     }
     Json& Num(std::string_view key, long long value) {
+        Key(key);
+        Append(value);
+        return *this;
+    }
+    // A count that may pass what a signed number holds.
+    Json& Unsigned(std::string_view key, std::uint64_t value) {
         Key(key);
         Append(value);
         return *this;
@@ -58,7 +65,8 @@ private:
         text_ += key;
         text_ += "\":";
     }
-    void Append(long long value) {
+    template <typename Number>
+    void Append(Number value) {
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         text_.append(digits, static_cast<std::size_t>(end - digits));
@@ -91,9 +99,9 @@ std::string StartRecord(const game::Hra& hra, platform::Adapter adapter, std::ui
         .Done();
 }
 
-std::string FrameRecord(const game::Hra& hra, std::uint32_t frame, std::uint64_t time, const std::string& screen) {
+std::string FrameRecord(const game::Hra& hra, std::uint64_t frame, std::uint64_t time, const std::string& screen) {
     return Json("frame")
-        .Num("frame", frame)
+        .Unsigned("frame", frame)
         .Num("time", static_cast<long long>(time))
         .Num("MouseX", input::MouseX)
         .Num("MouseY", input::MouseY)

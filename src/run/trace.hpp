@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The trace records, one JSON object a line, keys in a fixed order.
 
@@ -15,7 +16,7 @@ namespace run {
 // After StartUp: the machine and the play field.
 std::string StartRecord(const game::Hra& hra, platform::Adapter adapter, std::uint64_t seed);
 // After every frame: the mouse words, the counters, every object and the screen's hash.
-std::string FrameRecord(const game::Hra& hra, std::uint32_t frame, std::uint64_t time, const std::string& screen);
+std::string FrameRecord(const game::Hra& hra, std::uint64_t frame, std::uint64_t time, const std::string& screen);
 // When the report is drawn, before its wait.
 std::string ReportRecord(const game::Hra& hra, const std::string& screen);
 // Last of all.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CTest entry: the build refuses includes that cross the layers, and SDL stays in the window's module.
 # $1 is the program inside its build folder.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The layers as the build enforces them: the include check on a tree of deliberate wrong includes and on
 the real one, and where SDL is linked and loaded.
 

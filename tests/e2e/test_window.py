@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The game in a real window, played as a person plays it.
 
 The suite starts an X server of its own (Xvfb, on a display number it picks), a window manager (openbox,
@@ -36,6 +37,11 @@ SCREEN_W, SCREEN_H = 1280, 1024  # the X server's screen
 PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
            0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
 BLUE, GREEN, LIGHT_RED, YELLOW, WHITE = PALETTE[1], PALETTE[2], PALETTE[12], PALETTE[14], PALETTE[15]
+
+# The window's titles, in Czech as every text of the game.
+PAUSED_TITLE = "Vrtulnik - Pauza"
+CAPTURED_TITLE = "Vrtulnik - mys zachycena (Alt+Tab ji uvolni)"
+RELEASED_TITLE = "Vrtulnik - kliknutim zachytis mys"
 
 # The play field on VGA (640x480) and EGA (640x350): the helicopter's band and the report box.
 VGA = {"size": (640, 480), "field_top": 50, "heli_min_y": 59, "heli_max_y": 344, "report": (159, 119, 479, 359)}
@@ -235,7 +241,12 @@ class Game:
         self.dir = tempfile.mkdtemp(prefix="game-", dir=desktop.dir)
         self.trace_path = os.path.join(self.dir, "trace.jsonl")
         os.mkfifo(self.trace_path)
-        self.records, self.lock = [], threading.Lock()
+        self.records, self.lines, self.lock = [], [], threading.Lock()
+        # Each game is a player of its own: no settings file from an earlier game, and its screenshots and
+        # settings go into its own folder, never the home of whoever runs the tests.
+        self.home = os.path.join(self.dir, "home")
+        self.env = dict(desktop.env, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
+        self.env.pop("XDG_PICTURES_DIR", None)
         self.reader = threading.Thread(target=self._read_trace, daemon=True)
         self.reader.start()
         self.stdout = open(os.path.join(self.dir, "stdout.txt"), "w")
@@ -243,7 +254,7 @@ class Game:
         command = [PROGRAM, "--seed", str(seed), "--trace", self.trace_path, *map(str, args)]
         if "--adapter" not in command and adapter is EGA:
             command += ["--adapter", "ega"]
-        self.process = subprocess.Popen(command, cwd=self.dir, env=desktop.env, stdout=self.stdout,
+        self.process = subprocess.Popen(command, cwd=self.dir, env=self.env, stdout=self.stdout,
                                         stderr=self.stderr)
         self.window = self.wait("the game's window", self._find_window)
         self.wait("the window to have the focus", self._focused)
@@ -258,10 +269,16 @@ class Game:
                     break
                 with self.lock:
                     self.records.append(json.loads(line))
+                    self.lines.append(line)
 
     def trace(self):
         with self.lock:
             return list(self.records)
+
+    def trace_text(self):
+        """The trace as the program wrote it."""
+        with self.lock:
+            return "".join(self.lines)
 
     def frames(self):
         return [r for r in self.trace() if r["event"] == "frame"]
@@ -287,6 +304,26 @@ class Game:
 
     def title(self):
         return self.desktop.xdotool("getwindowname", self.window).strip()
+
+    def placement(self):
+        """The window's points on the screen (x, y, width, height) and the height of its title bar. xwininfo
+        reads the position as the server has it (xdotool's adds the frame's offset twice)."""
+        info = self.desktop.run("xwininfo", "-id", str(self.window))
+        x, y = (int(re.search(rf"Absolute upper-left {axis}:\s+(-?\d+)", info).group(1)) for axis in "XY")
+        extents = self.desktop.run("xprop", "-id", str(self.window), "_NET_FRAME_EXTENTS", check=False)
+        found = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", extents)
+        return (x, y, *self.size()), int(found.group(3)) if found else 0
+
+    def cpu_seconds(self):
+        """The processor time the program has used so far, user and system."""
+        with open(f"/proc/{self.process.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def recording(self, name):
+        """The lines of a recording the program wrote into its folder."""
+        with open(os.path.join(self.dir, name)) as f:
+            return [line.split("#", 1)[0].split() for line in f if line.split("#", 1)[0].strip()]
 
     def size(self):
         shell = self.desktop.xdotool("getwindowgeometry", "--shell", self.window)
@@ -504,13 +541,23 @@ class WindowTest(unittest.TestCase):
             said = game.wait(f"the console line of screenshot {len(said) + 1} ({key})",
                              lambda: (lambda lines: lines if len(lines) > len(said) else None)(
                                  [line for line in game.read("stdout.txt").splitlines() if "screenshot" in line]))
+        # The title names the last file for a moment, then says only the game's name again.
+        named = time.monotonic()
+        last = os.path.basename(said[-1].removeprefix("vrtulnik: screenshot saved as "))
+        self.assertEqual(game.title(), f"Vrtulnik - ulozeno: {last}")
+        game.wait("the title without the file's name", lambda: game.title() == "Vrtulnik", timeout=10)
+        self.assertGreater(time.monotonic() - named, 2)
         self.assertEqual(len(said), 3)
         picture = game.picture()
-        written = [line.removeprefix("vrtulnik: screenshot saved as ") for line in said]
-        self.assertEqual(sorted(written), sorted(n for n in os.listdir(game.dir) if n.endswith(".png")))
-        for name in written:
-            self.assertRegex(name, r"^vrtulnik-\d{8}-\d{6}(-\d+)?\.png$")
-            width, height, palette, rows = read_png(os.path.join(game.dir, name))
+        # Relative names are the game's working directory's.
+        written = [os.path.join(game.dir, line.removeprefix("vrtulnik: screenshot saved as ")) for line in said]
+        folder = os.path.dirname(written[0])
+        self.assertEqual(sorted(map(os.path.basename, written)),
+                         sorted(n for n in os.listdir(folder) if n.endswith(".png")))
+        for path in written:
+            self.assertEqual(os.path.dirname(path), folder)
+            self.assertRegex(os.path.basename(path), r"^vrtulnik-\d{8}-\d{6}(-\d+)?\.png$")
+            width, height, palette, rows = read_png(path)
             self.assertEqual((width, height), (640, 480))
             self.assertEqual(palette, PALETTE)
             # The helicopter where the pointer is (a bird flying through may have erased some of it) ...
@@ -547,61 +594,300 @@ class WindowTest(unittest.TestCase):
 
     def test_capture_moves_the_drivers_own_pointer_and_a_click_takes_it_back(self):
         game = self.start("--scale", 1, "--capture", "--record", "game.txt")
-        game.wait("the title saying how to release the pointer", lambda: "Alt+Tab" in game.title())
-
-        def helicopter():
-            box = box_of(game.picture(), YELLOW)
-            # The rotor is the figure's left and top end; at the right edge the tail is clipped away.
-            return (box[0] + 20, box[1] + 8) if box and box[3] - box[1] == 13 else None
-
-        def settled():
-            first = helicopter()
-            time.sleep(0.3)
-            return first if first and helicopter() == first else None
-
-        def relative(dx, dy, start):
-            game.desktop.xdotool("mousemove_relative", "--", dx, dy)
-            target = (start[0] + dx, start[1] + dy)
-            return game.wait(f"the helicopter at {target}", lambda: at(target))
-
-        def at(target):
-            """A bird flying over the rotor erases part of the figure until the helicopter moves again."""
-            tries[0] += 1
-            if tries[0] % 10 == 0:
-                game.desktop.xdotool("mousemove_relative", "--", 0, 1)
-                game.desktop.xdotool("mousemove_relative", "--", 0, -1)
-            return helicopter() == target and target
-        tries = [0]
-
-        # The first motion after the capture can carry what the server had before; measure from the next.
-        game.desktop.xdotool("mousemove_relative", "--", 5, 5)
-        start = game.wait("the helicopter to stand still", settled)
-        start = relative(30, 20, start)
-        start = relative(-50, 0, start)
+        game.wait("the title saying how to release the pointer", lambda: game.title() == CAPTURED_TITLE)
+        pointer = CapturedPointer(game)
+        start = pointer.still()
+        start = pointer.relative(30, 20, start)
+        start = pointer.relative(-50, 0, start)
         # SetMousePos sets the driver's position; the motion goes on from there.
         game.key("Right")
-        start = game.wait("the helicopter nudged right", lambda: at((start[0] + 10, start[1])))
-        start = relative(7, -3, start)
+        start = game.wait("the helicopter nudged right", lambda: pointer.at((start[0] + 10, start[1])))
+        start = pointer.relative(7, -3, start)
         # The driver keeps its pointer in its range: far right stops at 639.
         game.desktop.xdotool("mousemove_relative", "--", 2000, 0)
-        game.wait("the helicopter at the right edge", lambda: at((639, start[1])))
+        game.wait("the helicopter at the right edge", lambda: pointer.at((639, start[1])))
 
-        # Focus lost: the pointer is released; a click takes it again and is no bomb.
+        # Focus lost: the pointer is released (the window manager gives the focus straight back, so the
+        # game waits only a moment); a click takes it again and is no bomb.
         game.desktop.xdotool("windowfocus", game.desktop.root)
-        game.wait("the title saying a click captures", lambda: "click" in game.title())
+        game.wait("the title saying a click captures", lambda: game.title() == RELEASED_TITLE)
         game.desktop.xdotool("mousemove", "--window", game.window, 320, 240, "click", 1)
-        game.wait("the pointer captured again", lambda: "Alt+Tab" in game.title())
+        game.wait("the pointer captured again", lambda: game.title() == CAPTURED_TITLE)
 
         # Leaving fullscreen with Alt+Enter releases it too.
         game.key("alt+Return")
         game.wait("fullscreen", lambda: game.size() == (SCREEN_W, SCREEN_H))
-        self.assertIn("Alt+Tab", game.title())
+        self.assertEqual(game.title(), CAPTURED_TITLE)
         game.key("alt+Return")
-        game.wait("the title saying a click captures", lambda: "click" in game.title())
+        game.wait("the title saying a click captures", lambda: game.title() == RELEASED_TITLE)
         self.end_with_esc(game)
         with open(os.path.join(game.dir, "game.txt")) as f:
             buttons = [line for line in f if re.match(r"\d+ (down|up) ", line)]
         self.assertEqual(buttons, [], "the click that took the pointer reached the game")
+
+    def test_the_mouse_speed_scales_the_captured_pointers_motion(self):
+        for speed, factor in ((200, 2), (50, 0.5)):
+            with self.subTest(speed=speed):
+                game = self.start("--scale", 1, "--capture", "--mouse-speed", speed)
+                game.wait("the pointer captured", lambda: game.title() == CAPTURED_TITLE)
+                pointer = CapturedPointer(game)
+                start = pointer.still()
+                # Away from the edges in both directions, so that the driver's range clips nothing.
+                dx, dy = (40, 30) if start[0] < 400 and start[1] < 250 else (-40, -30)
+                pointer.relative(dx, dy, start, moved=(int(dx * factor), int(dy * factor)))
+                game.key("alt+F4")
+                self.assertEqual(game.wait_exit(), 0)
+
+    # The player away ---------------------------------------------------------------------------------------
+    def turn_away(self, game):
+        """Another program's window takes the focus, as when the player turns to it; it stands in a corner,
+        clear of the game's window, until the test ends."""
+        other = subprocess.Popen(["xmessage", "-geometry", "+0+0", "jinde"], env=self.desktop.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (other.kill(), other.wait()))
+        game.wait("another window to have the focus", lambda: self.desktop.run(
+            "xdotool", "getwindowfocus", check=False).strip() not in ("", str(game.window)))
+        return other
+
+    def come_back(self, game):
+        game.wait("the game's window to have the focus again", game._focused)
+
+    def assert_clock_held(self, game, record, first, last, sent, seen, held):
+        """The game time between the first recorded move to `first` (sent after wall time `sent`) and the first
+        recorded move to `last` (seen drawn by wall time `seen`) is short of the real time between them by at
+        least `held` seconds: pauses never run faster than the clock, so only a held clock explains it."""
+        moves = [(int(line[0]), (int(line[2]), int(line[3]))) for line in record if line[1] == "move"]
+        start = next(t for t, at in moves if at == first)
+        end = next(t for t, at in moves if at == last and t > start)
+        self.assertLessEqual(end - start, round((seen - sent - held) * 1000) + 5,
+                             f"game time {end - start} ms over {seen - sent:.2f} s of real time, {held} s held")
+
+    def replays_headless(self, game, record):
+        """The recording, played headless, gives exactly the window's trace."""
+        trace = os.path.join(game.dir, "window.jsonl")
+        with open(trace, "w") as f:
+            f.write(game.trace_text())
+        again = os.path.join(game.dir, "headless.jsonl")
+        r = subprocess.run([PROGRAM, "--headless", "--script", os.path.join(game.dir, record), "--verify", trace,
+                            "--trace", again], capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(again) as f:
+            self.assertEqual(f.read(), game.trace_text())
+
+    def test_away_from_the_window_or_with_the_pause_key_the_game_waits_and_replays_as_played(self):
+        game = self.start("--scale", 1, "--record", "game.txt")
+        game.helicopter_at(200, 150)
+
+        # Another window takes the focus: the clock stands, nothing is drawn, the process sleeps.
+        sent = time.monotonic()
+        game.helicopter_at(210, 150)
+        self.turn_away(game)
+        game.wait("the title saying the game waits", lambda: game.title() == PAUSED_TITLE)
+        frames, cpu, wall = game.frame_count(), game.cpu_seconds(), time.monotonic()
+        time.sleep(4)
+        used = (game.cpu_seconds() - cpu) / (time.monotonic() - wall)
+        self.assertLess(used, 0.005, f"{used:.2%} of a processor while the game waits")
+        self.assertEqual(game.frame_count(), frames, "frames were played while the player was away")
+        self.assertEqual(game.title(), PAUSED_TITLE)
+        # Back in the window: the game goes on where it stopped.
+        self.come_back(game)
+        game.wait("the title without the pause", lambda: game.title() == "Vrtulnik")
+        game.helicopter_at(220, 150)
+        seen = time.monotonic()
+        record_marks = [((211, 150), (221, 150), sent, seen, 4)]
+        # Minimised, it waits too, until it is brought back.
+        game.desktop.xdotool("windowminimize", game.window)
+        game.wait("the title saying the game waits", lambda: game.title() == PAUSED_TITLE)
+        self.come_back(game)
+        game.wait("the title without the pause", lambda: game.title() == "Vrtulnik")
+
+        # The Pause key does the same, and only the key ends it: not the focus coming back, nor a key.
+        sent = time.monotonic()
+        game.helicopter_at(230, 150)
+        game.key("Pause")
+        game.wait("the title saying the game waits", lambda: game.title() == PAUSED_TITLE)
+        game.key("a")
+        # The window's own keys work while the game waits: a screenshot, named in the title for a moment ...
+        game.key("F12")
+        game.wait("the title naming the screenshot", lambda: "ulozeno: vrtulnik-" in game.title())
+        game.wait("the title saying the game waits again", lambda: game.title() == PAUSED_TITLE, timeout=10)
+        # ... and fullscreen, on and off.
+        game.key("alt+Return")
+        game.wait("fullscreen", lambda: game.size() == (SCREEN_W, SCREEN_H))
+        game.key("alt+Return")
+        game.wait("a window again", lambda: game.size() == (640, 480))
+        self.turn_away(game)
+        self.come_back(game)
+        time.sleep(1)
+        self.assertEqual(game.title(), PAUSED_TITLE)
+        game.key("Pause")
+        game.wait("the title without the pause", lambda: game.title() == "Vrtulnik")
+        game.helicopter_at(240, 150)
+        seen = time.monotonic()
+        record_marks.append(((231, 150), (241, 150), sent, seen, 3))
+
+        # A close while the game waits ends it at once, with 0, the report drawn.
+        game.key("Pause")
+        game.wait("the title saying the game waits", lambda: game.title() == PAUSED_TITLE)
+        closed = time.monotonic()
+        game.key("alt+F4")
+        self.assertEqual(game.wait_exit(), 0)
+        self.assertLess(time.monotonic() - closed, 3)
+        self.assertEqual([r["event"] for r in game.trace()[-2:]], ["report", "exit"])
+        self.assertEqual(game.trace()[-1]["code"], 0)
+
+        record = game.recording("game.txt")
+        for first, last, sent, seen, held in record_marks:
+            self.assert_clock_held(game, record, first, last, sent, seen, held)
+        self.assertNotIn("a", [line[2] for line in record if line[1] == "key"], "a key reached the waiting game")
+        self.assertTrue(all(f["FrameDelay"] == 55 for f in game.frames()))
+        self.assertEqual(record[-1][1], "quit")
+        self.replays_headless(game, "game.txt")
+
+    def test_without_pause_when_away_the_game_plays_on_and_a_signal_ends_a_pause(self):
+        game = self.start("--scale", 1, "--no-pause-when-away")
+        game.helicopter_at(200, 150)
+        self.turn_away(game)
+        count = game.frame_count()
+        # A trace record reaches the pipe when the program's buffer fills, about every eleven frames.
+        game.wait("frames while the player is away", lambda: game.frame_count() >= count + 11)
+        self.assertEqual(game.title(), "Vrtulnik")
+        # The Pause key still holds the game, and a signal still ends it.
+        self.come_back(game)
+        game.key("Pause")
+        game.wait("the title saying the game waits", lambda: game.title() == PAUSED_TITLE)
+        time.sleep(0.5)
+        signalled = time.monotonic()
+        game.process.send_signal(signal.SIGTERM)
+        self.assertEqual(game.wait_exit(timeout=20), 128 + signal.SIGTERM)
+        self.assertLess(time.monotonic() - signalled, 3)
+        self.assertEqual([r["event"] for r in game.trace()[-2:]], ["report", "exit"])
+
+    def test_a_recording_played_back_goes_on_while_the_player_is_away(self):
+        script = os.path.join(self.desktop.dir, "away.txt")
+        with open(script, "w") as f:
+            f.write("seed 5\n0 move 300 200\n2500 move 320 220\n8000 quit\n")
+        began = time.monotonic()
+        game = self.start("--scale", 1, "--script", script, seed=5)
+        self.assertEqual(game.title(), "Vrtulnik - prehravani zaznamu")
+        self.turn_away(game)
+        self.assertEqual(game.wait_exit(), 0)
+        # Eight seconds of game time, played in about as much real time, never held.
+        self.assertLess(time.monotonic() - began, 14)
+        self.assertGreaterEqual(game.frames()[-1]["time"], 8000)
+
+    def test_hold_clicks_makes_every_quick_click_count(self):
+        for hold in (True, False):
+            with self.subTest(hold_clicks=hold):
+                game = self.start("--scale", 1, "--record", "game.txt", *(["--hold-clicks"] if hold else []))
+                game.helicopter_at(300, 200)
+                # Four clicks within a few milliseconds, well inside one frame of 275.
+                game.desktop.xdotool("click", "--repeat", 4, "--delay", 1, 1)
+                time.sleep(2.5)
+                self.end_with_esc(game)
+                report = next(r for r in game.trace() if r["event"] == "report")
+                if not hold:
+                    self.assertLess(report["ShotCount"], 4, "every quick click counted without --hold-clicks")
+                    continue
+                self.assertEqual(report["ShotCount"], 4)
+                # Each press is delivered in a frame's pauses and its release only after that frame ends, so a
+                # frame starts between them: the one whose Fire sees the press.
+                record = game.recording("game.txt")
+                ends = [f["time"] for f in game.frames()]
+                downs = [int(line[0]) for line in record if line[1:] == ["down", "left"]]
+                ups = [int(line[0]) for line in record if line[1:] == ["up", "left"]]
+                self.assertEqual((len(downs), len(ups)), (4, 4))
+                for down, up in zip(downs, ups):
+                    self.assertTrue(any(down < end <= up for end in ends), f"no frame began between {down} and {up}")
+                self.replays_headless(game, "game.txt")
+
+    # The window on the desktop ---------------------------------------------------------------------------
+    def test_a_scale_larger_than_the_desktop_is_lowered_and_the_window_is_on_the_screen(self):
+        game = self.start("--scale", 16)
+        self.assertEqual(game.size(), (1280, 960))
+
+        def placed():
+            (x, y, w, h), title_bar = game.placement()
+            return title_bar > 0 and x >= 0 and y - title_bar >= 0 and x + w <= SCREEN_W and y + h <= SCREEN_H
+        game.wait("the window and its title bar on the screen", placed)
+        self.assertEqual(game.read("stderr.txt"), "vrtulnik: scale 16 does not fit the desktop; using 2\n")
+        game.key("alt+F4")
+        self.assertEqual(game.wait_exit(), 0)
+
+    def test_a_whole_scale_and_fullscreen_chosen_in_the_window_are_kept_as_settings(self):
+        game = self.start("--scale", 1)
+        path = os.path.join(game.home, ".config", "vrtulnik", "settings")
+
+        def setting(key):
+            try:
+                with open(path) as f:
+                    lines = [line.split("#", 1)[0].split("=", 1) for line in f]
+            except FileNotFoundError:
+                return None
+            return next((v.strip() for k, *rest in lines if rest and k.strip() == key for v in rest), None)
+        # A size that is no whole scale is nobody's setting.
+        game.desktop.xdotool("windowsize", game.window, 700, 500)
+        game.wait("the new size", lambda: game.size() == (700, 500))
+        game.desktop.xdotool("windowsize", game.window, 1280, 960)
+        game.wait("scale 2 kept", lambda: setting("scale") == "2")
+        game.key("alt+Return")
+        game.wait("fullscreen kept", lambda: setting("fullscreen") == "yes")
+        game.key("alt+Return")
+        game.wait("a window kept", lambda: setting("fullscreen") == "no")
+        self.assertEqual(setting("scale"), "2")
+        self.end_with_esc(game)
+
+    def test_without_a_display_the_graphics_error_is_followed_by_what_to_do(self):
+        folder = tempfile.mkdtemp(prefix="nodisplay-", dir=self.desktop.dir)
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
+        env.update(HOME=folder, XDG_CONFIG_HOME=os.path.join(folder, ".config"))
+        r = subprocess.run([PROGRAM, "--seed", "1"], env=env, cwd=folder, capture_output=True, text=True,
+                           timeout=TIMEOUT)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stdout, "External graphics driver registered.\n"
+                                   "BGI Error: Graphics not initialized (use InitGraph)\n")
+        # One line of ours, and nothing of what the libraries behind the window say when they find no display.
+        self.assertEqual(r.stderr, "vrtulnik: no display for the window: set DISPLAY, or run with --headless\n")
+
+
+class CapturedPointer:
+    """The helicopter as a captured pointer moves it: relative motion, read back from the picture."""
+
+    def __init__(self, game):
+        self.game, self.tries = game, 0
+
+    def helicopter(self):
+        box = box_of(self.game.picture(), YELLOW)
+        # The rotor is the figure's left and top end; at the right edge the tail is clipped away.
+        return (box[0] + 20, box[1] + 8) if box and box[3] - box[1] == 13 else None
+
+    def at(self, target):
+        """A bird flying over the rotor erases part of the figure until the helicopter moves again."""
+        self.tries += 1
+        if self.tries % 10 == 0:
+            self.game.desktop.xdotool("mousemove_relative", "--", 0, 1)
+            self.game.desktop.xdotool("mousemove_relative", "--", 0, -1)
+        return self.helicopter() == target and target
+
+    def still(self):
+        """Where the helicopter stands once the first motion is through (it can carry what the server had
+        before the capture)."""
+        self.game.desktop.xdotool("mousemove_relative", "--", 5, 5)
+
+        def settled():
+            first = self.helicopter()
+            time.sleep(0.3)
+            return first if first and self.helicopter() == first else None
+        return self.game.wait("the helicopter to stand still", settled)
+
+    def relative(self, dx, dy, start, moved=None):
+        """Moves the mouse by (dx, dy) and waits for the helicopter to have moved by `moved` (the same by
+        default) from start; where it is then."""
+        moved = moved or (dx, dy)
+        self.game.desktop.xdotool("mousemove_relative", "--", dx, dy)
+        target = (start[0] + moved[0], start[1] + moved[1])
+        return self.game.wait(f"the helicopter at {target}", lambda: self.at(target))
 
 
 def main():

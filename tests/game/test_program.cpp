@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program, run as a player's or a tool's shell would run it.
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Golden games: whole scripted games pinned to their trace.
 
     golden.py check BINARY        run every game and compare it with its .expected file

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the golden games' scripts. Deterministic: the same files every time."""
 import pathlib
 import random

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Rewrites the golden games' expected outcomes with the program given as $1. Review the diff.
 set -euo pipefail
 python3 "$(dirname "$0")/make_scripts.py"

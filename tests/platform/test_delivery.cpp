@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/delivery.hpp"
 
 #include <string>

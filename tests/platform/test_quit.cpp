@@ -1,7 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -16,16 +21,18 @@ namespace {
 // Records what the quit service asks of the host.
 class QuitHost : public testsupport::FakeHost {
 public:
-    std::vector<std::uint32_t> FramesEnded;
+    std::vector<std::uint64_t> FramesEnded;
     std::vector<std::uint64_t> QuitTests;
-    void FrameEnded(std::uint32_t frame) override { FramesEnded.push_back(frame); }
+    void FrameEnded(std::uint64_t frame) override { FramesEnded.push_back(frame); }
     bool QuitRequested(std::uint64_t now) override {
         QuitTests.push_back(now);
         return Quit;
     }
 };
 
-constexpr int QuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int QuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
+// Every signal InstallSignalHandlers sets: the quit signals and the two it ignores.
+constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXFSZ};
 
 class Quit : public ::testing::Test {
 protected:
@@ -33,17 +40,38 @@ protected:
         platform::ResetCrt();
         platform::ResetQuit();
         platform::SetHost(&host);
-        for (std::size_t i = 0; i < std::size(QuitSignals); ++i) sigaction(QuitSignals[i], nullptr, &saved[i]);
+        for (std::size_t i = 0; i < std::size(HandledSignals); ++i) sigaction(HandledSignals[i], nullptr, &saved[i]);
     }
     void TearDown() override {
-        for (std::size_t i = 0; i < std::size(QuitSignals); ++i) sigaction(QuitSignals[i], &saved[i], nullptr);
+        for (std::size_t i = 0; i < std::size(HandledSignals); ++i) sigaction(HandledSignals[i], &saved[i], nullptr);
         platform::ResetQuit();
         platform::ResetCrt();
         platform::SetHost(nullptr);
     }
     QuitHost host;
-    struct sigaction saved[std::size(QuitSignals)] {};
+    struct sigaction saved[std::size(HandledSignals)] {};
 };
+
+// A write to a pipe whose reader has gone; the errno it fails with, or 0 when it did not fail.
+int WriteToAClosedPipe() {
+    int ends[2];
+    if (pipe(ends) != 0) return -1;
+    close(ends[0]);
+    const char byte = 'x';
+    return write(ends[1], &byte, 1) < 0 ? errno : 0;
+}
+
+// A write past the file-size limit; the errno it fails with, or 0 when it did not fail.
+int WritePastTheFileSizeLimit() {
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr) return -1;
+    const rlimit limit{1, 1};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return -1;
+    const char bytes[2] = {'x', 'y'};
+    const int result = write(fileno(file), bytes, 1) == 1 && write(fileno(file), bytes + 1, 1) < 0 ? errno : 0;
+    std::fclose(file);
+    return result;
+}
 
 TEST_F(Quit, NothingAskedMeansNoQuit) {
     for (std::uint32_t frame = 1; frame <= 1000; ++frame) platform::NoteFrameEnded(frame);
@@ -84,7 +112,18 @@ TEST_F(Quit, FramesRunIsTheLastFrameNotedAndTheHostHearsOfEach) {
     platform::NoteFrameEnded(2);
     platform::NoteFrameEnded(3);
     EXPECT_EQ(platform::FramesRun(), 3u);
-    EXPECT_EQ(host.FramesEnded, (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_EQ(host.FramesEnded, (std::vector<std::uint64_t>{1, 2, 3}));
+}
+
+TEST_F(Quit, FrameNumbersAndTheLimitGoPastThirtyTwoBits) {
+    constexpr std::uint64_t limit = (std::uint64_t{1} << 32) + 1;
+    platform::SetFrameLimit(limit);
+    platform::NoteFrameEnded(limit - 1);
+    EXPECT_FALSE(platform::QuitRequested()) << "frame 2^32 is not frame 0";
+    platform::NoteFrameEnded(limit);
+    EXPECT_TRUE(platform::QuitRequested());
+    EXPECT_EQ(platform::FramesRun(), limit);
+    EXPECT_EQ(host.FramesEnded, (std::vector<std::uint64_t>{limit - 1, limit}));
 }
 
 TEST_F(Quit, RequestQuitAsksForAQuitWithoutASignal) {
@@ -156,6 +195,30 @@ TEST_F(Quit, TheFirstSignalIsTheOneRemembered) {
 }
 
 // The cases that may end the process run in a child.
+TEST_F(Quit, AWriteThatSIGPIPEOrSIGXFSZWouldStopFailsInsteadOfEndingTheProgram) {
+    struct Case {
+        const char* Name;
+        int Signal;
+        int (*Write)();
+        int Errno;
+    };
+    const Case cases[] = {
+        {"a closed pipe", SIGPIPE, WriteToAClosedPipe, EPIPE},
+        {"the file-size limit", SIGXFSZ, WritePastTheFileSizeLimit, EFBIG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EXIT(
+            {
+                // Whatever the test runner was started with, the signal's default would end the process.
+                std::signal(c.Signal, SIG_DFL);
+                platform::InstallSignalHandlers();
+                std::_Exit(c.Write() == c.Errno ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
 TEST_F(Quit, ASecondInterruptEndsAtOnce) {
     EXPECT_EXIT(
         {

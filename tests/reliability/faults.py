@@ -1,20 +1,28 @@
 #!/usr/bin/env python3
-"""Faults from outside: a full disk under the trace, the recording and the screenshots, and signals in
-the middle of a game and in the report's wait.
+# SPDX-License-Identifier: MIT
+"""Faults from outside: a full disk under every output, a console nobody reads or that is not there,
+signals in the middle of a game, in the report's wait and before the game starts, memory running out,
+and the display lost under a window game.
 
     faults.py BINARY
 
 A full disk must cost the output only: one clear line on stderr, the game goes on to its normal end
 (exit 0), and no file is left under the final name unless it is whole; what was there before stays.
 A signal ends the game cleanly: the report is drawn, the trace and the screenshot are complete, the
-exit code is 128 + n.
+exit code is 128 + n; before the game starts it ends the run at once, leaving no file. Memory running
+out ends the run with "Runtime error 203: out of memory" and exit 203, leaving no file. A lost display
+ends it with one line and exit 1, the trace and the recording complete.
 
 The full disk comes three ways: /dev/full (every write fails with ENOSPC), a file-size limit (the write
 fails part-way with EFBIG, as on a disk that fills up during the game), and, when this runs as root and
 may mount one, a real tmpfs of 128 KiB. Signals are sent to a headless game that would run for days,
-and, under an X server of the test's own (Xvfb), to a window game while it pauses and while its report
-waits for a key, both with real input and playing a script back.
+while a long script loads and while an open waits for a pipe's other end, and, under an X server of the
+test's own (Xvfb), to a window game while it pauses and while its report waits for a key, both with real
+input and playing a script back. The display is lost three ways: the X server ends, the client is killed
+(XKillClient) and another client destroys the window.
 """
+import ctypes
+import ctypes.util
 import json
 import os
 import resource
@@ -32,6 +40,16 @@ TIMEOUT = 60
 PNG_MAGIC = b"\x89PNG\r\n\x1a\n"
 # Past x 32767 the helicopter is drawn off the screen where nothing can reach it: a game that lasts.
 LASTING = "seed 9\n0 move 40000 200\n"
+# Ten million events: some 80 MB of script, that takes most of a second to load and 128 MB to hold.
+LONG_SCRIPT = b"seed 9\n" + b"0 key a\n" * 10_000_000
+# Far below what the long script needs, far above what a short game needs (some 7 MB).
+MEMORY_LIMIT = 32 * 1024 * 1024
+RECORDING_END = "# end of recording\n"
+OUT_OF_MEMORY = b"Runtime error 203: out of memory\n"
+DISPLAY_LOST = b"vrtulnik: the display was lost\n"
+# Each asks for a quit; by default most would end the process at once, SIGQUIT with a core.
+QUIT_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2,
+                signal.SIGALRM)
 
 
 def headless_env():
@@ -45,11 +63,50 @@ def trace_records(path):
 
 
 def limit_file_size(limit):
+    # SIGXFSZ keeps its default here (subprocess restores it): the program itself must ignore it, so that the
+    # write fails with EFBIG instead of ending the process.
     def apply():
-        # The signal would end the program; ignored, the write fails with EFBIG instead.
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
     return apply
+
+
+def limit_memory(limit):
+    def apply():
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+    return apply
+
+
+def close_descriptors(*fds):
+    def apply():
+        for fd in fds:
+            os.close(fd)
+    return apply
+
+
+def sanitized():
+    """AddressSanitizer reserves terabytes of address space at start-up: no RLIMIT_AS can be set under it."""
+    with open(PROGRAM, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
+def wait_until_open(proc, path, what):
+    """Waits until the process proc has path open (it is reading it), failing if it ends first."""
+    path = os.path.realpath(path)
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        if proc.poll() is not None:
+            raise AssertionError(f"the program ended (code {proc.returncode}) before it opened {what}")
+        try:
+            for fd in os.listdir(f"/proc/{proc.pid}/fd"):
+                try:
+                    if os.readlink(f"/proc/{proc.pid}/fd/{fd}") == path:
+                        return
+                except OSError:
+                    pass
+        except OSError:
+            pass
+        time.sleep(0.002)
+    raise AssertionError(f"the program never opened {what}")
 
 
 class Scratch(unittest.TestCase):
@@ -79,6 +136,24 @@ class Scratch(unittest.TestCase):
         for w in words:
             self.assertIn(w, text)
 
+    def assert_only(self, *names):
+        """The folder holds these files and nothing else: no output, whole or half-written, no temporary."""
+        self.assertEqual(sorted(os.listdir(self.dir)), sorted(names))
+
+    def assert_trace_complete(self, path, code):
+        """Every line of the trace is a record (nothing else landed in it), and it ends with its exit record."""
+        records = trace_records(path)
+        self.assertEqual(records[0]["event"], "start")
+        self.assertEqual(records[-1], {"event": "exit", "code": code})
+        return records
+
+    def assert_recording_complete(self, path):
+        with open(path) as f:
+            text = f.read()
+        # The header names the seed the game was played with; the trailer says the recording is whole.
+        self.assertIn("\nseed 9\n", "\n" + text, text[:200])
+        self.assertTrue(text.endswith(RECORDING_END), text[-200:])
+
 
 class FullDisk(Scratch):
     """The game goes on without the output that could not be written."""
@@ -102,6 +177,15 @@ class FullDisk(Scratch):
                 self.assert_one_line(proc.stderr, says)
                 # The game went on to its last frame: the shot taken there is whole.
                 self.assert_png(good)
+
+    def test_help_and_version_into_a_full_disk_are_an_error(self):
+        for option in ("--help", "--version"):
+            with self.subTest(option=option):
+                with open("/dev/full", "wb") as full:
+                    proc = subprocess.run([PROGRAM, option], stdout=full, stderr=subprocess.PIPE, timeout=TIMEOUT,
+                                          cwd=self.dir, env=headless_env())
+                self.assertEqual(proc.returncode, 1, proc.stderr)
+                self.assert_one_line(proc.stderr, "vrtulnik: ", option[2:], "No space left on device")
 
     def check_no_torn_file(self, size_limit, target, option, script=LASTING):
         """Runs with option aimed at target, which holds an older file; the older file must survive."""
@@ -168,7 +252,7 @@ class HeadlessSignals(Scratch):
 
     def test_signals_end_a_headless_game_with_128_plus_n(self):
         script = self.write("game.script", LASTING)
-        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        for sig in QUIT_SIGNALS:
             with self.subTest(signal=sig.name):
                 trace, end = self.path(f"{sig.name}.jsonl"), self.path(f"{sig.name}.png")
                 proc = subprocess.Popen([PROGRAM, "--headless", "--script", script, "--frames", "4294967295",
@@ -189,6 +273,185 @@ class HeadlessSignals(Scratch):
                 self.assertNotEqual(frames[-1]["Key"], 27)
                 self.assertEqual(records[-2]["Lives"], 3)
                 self.assert_png(end)
+
+
+class Console(Scratch):
+    """The console may be missing or read by nobody: the game goes on, and never writes it into a file."""
+
+    def reference(self, seed):
+        """The trace of the game with another seed: verifying against it differs at the first record."""
+        path = self.path(f"reference-{seed}.jsonl")
+        proc = self.run_game("--headless", "--script", self.script, "--seed", str(seed), "--frames", "30",
+                             "--trace", path)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        return path
+
+    def setUp(self):
+        super().setUp()
+        self.script = self.write("game.script", "0 move 40000 200\n")
+
+    def test_a_closed_standard_descriptor_is_never_taken_by_an_output(self):
+        # Each row once had the console's line or a message in the trace: the first files opened took the
+        # lowest free numbers, the closed ones.
+        reference = self.reference(10)
+        rows = [
+            ("stdout", (1,), [], 0),
+            ("stderr", (2,), ["--record", "/dev/full"], 0),
+            ("stdout and stderr", (1, 2), ["--verify", reference], 3),
+            ("all three", (0, 1, 2), ["--verify", reference], 3),
+        ]
+        for name, fds, args, code in rows:
+            with self.subTest(closed=name):
+                trace = self.path("trace.jsonl")
+                proc = self.run_game("--headless", "--script", self.script, "--seed", "9", "--frames", "30",
+                                     "--trace", trace, *args, preexec=close_descriptors(*fds))
+                self.assertEqual(proc.returncode, code, proc.stderr)
+                self.assert_trace_complete(trace, code)
+
+    def test_a_console_nobody_reads_costs_nothing(self):
+        # A pipe whose reader is gone before the first line: the write meets EPIPE (the program ignores
+        # SIGPIPE, which subprocess restores to its default here).
+        trace, recording = self.path("trace.jsonl"), self.path("game.txt")
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        try:
+            proc = subprocess.run([PROGRAM, "--headless", "--script", self.script, "--seed", "9", "--frames", "30",
+                                   "--trace", trace, "--record", recording], stdout=write_end, stderr=subprocess.PIPE,
+                                  timeout=TIMEOUT, cwd=self.dir, env=headless_env())
+        finally:
+            os.close(write_end)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertEqual(proc.stderr, b"")
+        self.assert_trace_complete(trace, 0)
+        self.assert_recording_complete(recording)
+        self.assert_only("game.script", "trace.jsonl", "game.txt")
+
+    def test_a_trace_into_a_pipe_nobody_reads_is_refused_and_the_game_goes_on(self):
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        try:
+            proc = subprocess.run([PROGRAM, "--headless", "--script", self.script, "--seed", "9", "--frames", "30",
+                                   "--trace", f"/dev/fd/{write_end}"], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  timeout=TIMEOUT, cwd=self.dir, env=headless_env(), pass_fds=(write_end,))
+        finally:
+            os.close(write_end)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assert_one_line(proc.stderr, "vrtulnik: ", "trace")
+
+
+class StartUpSignals(Scratch):
+    """A signal before the game starts ends the run there, quietly, with 128 + n and no file left."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.long_dir = tempfile.mkdtemp(prefix="vrtulnik-faults-long-")
+        cls.long_script = os.path.join(cls.long_dir, "long.script")
+        with open(cls.long_script, "wb") as f:
+            f.write(LONG_SCRIPT)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.long_dir, ignore_errors=True)
+
+    def outputs(self):
+        return ["--trace", self.path("trace.jsonl"), "--record", self.path("game.txt"),
+                "--screenshot", self.path("end.png"), "--shot", "1:" + self.path("shot.png")]
+
+    def end_by_signal(self, proc, sig):
+        proc.send_signal(sig)
+        out, err = proc.communicate(timeout=TIMEOUT)
+        self.assertEqual(proc.returncode, 128 + sig, err)
+        self.assertEqual((out, err), (b"", b""))
+
+    def test_a_signal_while_a_long_script_loads(self):
+        proc = subprocess.Popen([PROGRAM, "--headless", "--script", self.long_script, *self.outputs()], cwd=self.dir,
+                                env=headless_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
+        wait_until_open(proc, self.long_script, "the script")
+        self.end_by_signal(proc, signal.SIGTERM)
+        self.assert_only()
+
+    def test_a_signal_while_an_open_waits_for_the_other_end_of_a_pipe(self):
+        # Opening a named pipe waits for its other end: the signal must cut the wait short. The recording
+        # is opened after the trace, whose temporary is then there and must go.
+        script = self.write("game.script", LASTING)
+        rows = [("the reference to verify", "--verify"), ("the recording", "--record")]
+        for name, option in rows:
+            with self.subTest(waiting_for=name):
+                fifo = self.path(option[2:] + ".fifo")
+                os.mkfifo(fifo)
+                args = ["--headless", "--script", script, "--trace", self.path("trace.jsonl"), option, fifo]
+                proc = subprocess.Popen([PROGRAM, *args], cwd=self.dir, env=headless_env(), stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
+                self.addCleanup(lambda p=proc: p.poll() is None and (p.kill(), p.wait()))
+                try:
+                    time.sleep(0.5)
+                    self.assertIsNone(proc.poll(), "the open did not wait")
+                    self.end_by_signal(proc, signal.SIGUSR1)
+                    self.assert_only("game.script", os.path.basename(fifo))
+                finally:
+                    os.unlink(fifo)
+
+
+class OutOfMemory(Scratch):
+    """Memory running out, at any point: the old runtime's line, exit 203, no file left."""
+
+    @classmethod
+    def setUpClass(cls):
+        if sanitized():
+            raise unittest.SkipTest("AddressSanitizer's address space does not fit under any RLIMIT_AS")
+
+    def test_out_of_memory_while_the_script_loads(self):
+        script = self.write("long.script", LONG_SCRIPT)
+        proc = self.run_game("--headless", "--script", script, "--trace", self.path("trace.jsonl"),
+                             "--record", self.path("game.txt"), "--screenshot", self.path("end.png"),
+                             preexec=limit_memory(MEMORY_LIMIT))
+        self.assertEqual(proc.returncode, 203, proc.stderr)
+        self.assertEqual((proc.stdout, proc.stderr), (b"", OUT_OF_MEMORY))
+        self.assert_only("long.script")
+
+    def test_out_of_memory_during_play_with_the_outputs_open(self):
+        # The reference is read as the game goes, a record a frame: its frames agree with the game's for
+        # 20,000 frames, then comes a record of almost 1 MiB. The game is stopped early in those frames,
+        # its address space capped just above what it holds, and let go: the long record cannot be read.
+        script = self.write("game.script", LASTING)
+        full = self.path("full.jsonl")
+        proc = self.run_game("--headless", "--script", script, "--frames", "20000", "--trace", full)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        with open(full, "rb") as f:
+            lines = f.read().splitlines(keepends=True)
+        os.unlink(full)
+        reference = self.write("reference.jsonl", b"".join(lines[:20001]) + b'{"event":"frame","frame":20001,"pad":"' +
+                               b"x" * (900 * 1024) + b'"}\n')
+        args = ["--headless", "--script", script, "--frames", "40000", "--verify", reference,
+                "--trace", self.path("trace.jsonl"), "--record", self.path("game.txt")]
+        proc = subprocess.Popen([PROGRAM, *args], cwd=self.dir, env=headless_env(), stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
+        inputs = {"game.script", "reference.jsonl"}
+
+        def written():
+            # The recording's header is some 50 bytes; the trace reaches its file 4 KiB at a time.
+            try:
+                return sum(os.path.getsize(self.path(name)) for name in set(os.listdir(self.dir)) - inputs)
+            except OSError:
+                return 0
+        deadline = time.monotonic() + TIMEOUT
+        while written() <= 4096 and proc.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.001)
+        # The outputs are open and the trace has its first frames: the game is under way.
+        os.kill(proc.pid, signal.SIGSTOP)
+        try:
+            self.assertIsNone(proc.poll(), "the game ended before it was stopped")
+            with open(f"/proc/{proc.pid}/status") as f:
+                held = next(int(line.split()[1]) for line in f if line.startswith("VmSize:")) * 1024
+            resource.prlimit(proc.pid, resource.RLIMIT_AS, (held + 256 * 1024, resource.RLIM_INFINITY))
+        finally:
+            os.kill(proc.pid, signal.SIGCONT)
+        out, err = proc.communicate(timeout=TIMEOUT)
+        self.assertEqual(proc.returncode, 203, err)
+        self.assertEqual(err, OUT_OF_MEMORY)
+        self.assert_only(*inputs)
 
 
 class Display:
@@ -220,8 +483,10 @@ class Display:
         # (SDL's software renderer), and D-Bus's connection suppressed.
         self.env["SDL_RENDER_DRIVER"] = "software"
         self.env["SDL_FRAMEBUFFER_ACCELERATION"] = "0"
+        # The figures of the suppressions used would be lines of stderr of their own.
         supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan-display.supp")
-        self.env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), "suppressions=" + supp]))
+        self.env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), "suppressions=" + supp,
+                                                          "print_suppressions=0"]))
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True,
@@ -313,6 +578,71 @@ class WindowSignals(Scratch):
         time.sleep(2.5)
         self.assertIsNone(proc.poll(), "the report did not wait for the scripted key")
         self.end(proc, trace, signal.SIGTERM, "report")
+
+
+def destroy_window(display_name, window):
+    """Destroys window from a connection of our own, as another client on the desktop could."""
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = xlib.XOpenDisplay(display_name.encode())
+    if not connection:
+        raise RuntimeError("cannot open " + display_name)
+    xlib.XDestroyWindow(connection, int(window))
+    xlib.XSync(connection, 0)
+    xlib.XCloseDisplay(connection)
+
+
+class LostDisplay(Scratch):
+    """The display goes away under a game: it ends as any run ends, its outputs committed, with exit 1."""
+
+    @classmethod
+    def setUpClass(cls):
+        missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
+        if ctypes.util.find_library("X11") is None:
+            missing.append("libX11")
+        if missing:
+            raise unittest.SkipTest("no " + " or ".join(missing) + " for the window runs")
+
+    def test_a_lost_display_ends_the_game_with_its_outputs_whole(self):
+        def server_ends(display, window):
+            display.xvfb.kill()
+
+        def client_killed(display, window):
+            self.assertEqual(display.xdotool("windowkill", window).returncode, 0)
+
+        def window_destroyed(display, window):
+            destroy_window(display.env["DISPLAY"], window)
+
+        script = self.write("game.script", LASTING)
+        for how in (server_ends, client_killed, window_destroyed):
+            with self.subTest(how=how.__name__):
+                log_dir = tempfile.mkdtemp(prefix="vrtulnik-faults-x-")
+                self.addCleanup(shutil.rmtree, log_dir, True)
+                display = Display(log_dir)
+                self.addCleanup(display.close)
+                trace, recording = self.path(f"{how.__name__}.jsonl"), self.path(f"{how.__name__}.txt")
+                proc = subprocess.Popen([PROGRAM, "--scale", "1", "--script", script, "--trace", trace,
+                                         "--record", recording], cwd=self.dir, env=display.env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                self.addCleanup(lambda p=proc: p.poll() is None and (p.kill(), p.wait()))
+                found = display.xdotool("search", "--sync", "--onlyvisible", "--name", "^Vrtulnik")
+                self.assertEqual(found.returncode, 0, "no window: " + found.stderr)
+                # A few frames into the game.
+                time.sleep(1.5)
+                self.assertIsNone(proc.poll(), "the game ended by itself")
+                how(display, found.stdout.split()[0])
+                out, err = proc.communicate(timeout=TIMEOUT)
+                self.assertEqual(proc.returncode, 1, err)
+                self.assertEqual(err, DISPLAY_LOST)
+                records = self.assert_trace_complete(trace, 1)
+                self.assertTrue([r for r in records if r["event"] == "frame"])
+                self.assert_recording_complete(recording)
+        self.assert_only("game.script", *(f"{how}.{ext}" for how in ("server_ends", "client_killed",
+                                                                        "window_destroyed") for ext in ("jsonl", "txt")))
 
 
 def main():

@@ -1,3 +1,4 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CTest entry: a full disk under every output and signals mid-game and in the report, against the program $1.
 exec python3 "$(dirname "$0")/faults.py" "$1"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """A real window game, recorded, replayed headless and in a window: the same game every time.
 
 The game runs under Xvfb at scale 1; xdotool moves the pointer fast and irregularly and clicks in the

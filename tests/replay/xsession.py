@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A private X display for real-window tests: Xvfb on a free display number with openbox."""
 import os
 import shutil

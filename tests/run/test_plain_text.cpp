@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/plain_text.hpp"
 
 #include <limits>
@@ -41,13 +42,40 @@ TEST(PlainText, ParseDecimalTakesPlainDigitsUpToTheLimit) {
     }
 }
 
-TEST(PlainText, PrintableEscapesControlBytesAndCutsLongText) {
-    EXPECT_EQ(Printable("game.txt"), "game.txt");
-    EXPECT_EQ(Printable("a\nb\r\x1b[2J\x7f"), "a\\x0ab\\x0d\\x1b[2J\\x7f");
-    EXPECT_EQ(Printable("p\xc5\x99\xc3\xad"), "p\xc5\x99\xc3\xad") << "UTF-8 passes unchanged";
-    EXPECT_EQ(Printable("abcdef", 6), "abcdef");
-    EXPECT_EQ(Printable("abcdefg", 6), "abcdef...");
+TEST(PlainText, PrintableEscapesEveryByteOutsidePrintableAsciiAndCutsLongText) {
+    struct Case {
+        std::string Text;
+        std::size_t Limit;
+        std::string Shown;
+    };
+    const Case cases[] = {
+        {"game.txt", ValueLimit, "game.txt"},
+        {"", ValueLimit, ""},
+        {" ~", ValueLimit, " ~"},
+        {"a\nb\r\x1b[2J\x7f", ValueLimit, "a\\x0ab\\x0d\\x1b[2J\\x7f"},
+        {std::string("n\0l", 3), ValueLimit, "n\\x00l"},
+        {"p\xc5\x99\xc3\xad\xff\x80", ValueLimit, "p\\xc5\\x99\\xc3\\xad\\xff\\x80"},
+        {"abcdef", 6, "abcdef"},
+        {"abcdefg", 6, "abcdef..."},
+        {"abcdefg", 0, "..."},
+        // The limit counts what is shown, and an escape is never split.
+        {"ab\n", 6, "ab\\x0a"},
+        {"abc\n", 6, "abc..."},
+        {"\n\n\n", 8, "\\x0a\\x0a..."},
+        {std::string(100, 'y'), ValueLimit, std::string(48, 'y') + "..."},
+        {std::string(50'000'000, '\n'), PathLimit, [] {
+             std::string s;
+             for (int i = 0; i < 64; ++i) s += "\\x0a";
+             return s + "...";
+         }()},
+        {"x", std::string_view::npos, "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text.substr(0, 20));
+        EXPECT_EQ(Printable(c.Text, c.Limit), c.Shown);
+    }
     EXPECT_EQ(Quoted(std::string(100, 'y')), "'" + std::string(48, 'y') + "...'");
+    EXPECT_EQ(Quoted("a'\tb"), "'a'\\x09b'");
     EXPECT_EQ(Quoted(""), "''");
 }
 

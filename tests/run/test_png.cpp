@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "platform/painter/palette.hpp"
 #include "run/png.hpp"
 
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,12 @@ namespace {
 using namespace platform;
 
 using Names = std::vector<std::string>;
+
+std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+    return value;
+}
 
 // The 16 colours a screenshot's palette must hold, in index order.
 const std::vector<std::uint32_t> Colours{
@@ -67,6 +76,76 @@ TEST(Png, ScreenshotReadsBackIndexForIndexAtItsOwnSize) {
         ASSERT_NE(plte, std::string::npos);
         EXPECT_EQ(bytes.substr(plte - 4, 4), std::string("\0\0\0\x30", 4));
     }
+}
+
+// The chunks of a PNG file in their order: type and data.
+std::vector<std::pair<std::string, std::string>> Chunks(const std::string& bytes) {
+    std::vector<std::pair<std::string, std::string>> chunks;
+    std::size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const std::uint32_t length = BigEndian32(bytes, at);
+        if (at + 12 + length > bytes.size()) break;
+        chunks.emplace_back(bytes.substr(at + 4, 4), bytes.substr(at + 8, length));
+        at += 12 + length;
+    }
+    EXPECT_EQ(at, bytes.size()) << "the file ends inside a chunk";
+    return chunks;
+}
+
+std::vector<std::string> Types(const std::vector<std::pair<std::string, std::string>>& chunks) {
+    std::vector<std::string> types;
+    for (const auto& chunk : chunks)
+        if (types.empty() || types.back() != chunk.first || chunk.first != "IDAT") types.push_back(chunk.first);
+    return types;
+}
+
+TEST(Png, ThePixelShapeShowsEveryScreenAtFourToThree) {
+    const struct {
+        int Width, Height;
+        std::optional<PixelDensity> Expected;
+    } cases[] = {
+        {640, 480, std::nullopt},         // square pixels: the file as it always was
+        {640, 350, PixelDensity{48, 35}},  // a pixel 35 wide for 48 high
+        {320, 200, PixelDensity{6, 5}},
+        {1, 1, PixelDensity{3, 4}},
+        {4, 3, std::nullopt},
+        {0, 480, std::nullopt},
+        {640, -1, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
+        const std::optional<PixelDensity> density = ScreenPixelDensity(c.Width, c.Height);
+        EXPECT_EQ(density, c.Expected);
+        // Shown at its density, the picture is 4:3: (width / X) : (height / Y) = 4 : 3.
+        if (density) {
+            EXPECT_EQ(std::uint64_t{3} * static_cast<std::uint64_t>(c.Width) * density->Y,
+                      std::uint64_t{4} * static_cast<std::uint64_t>(c.Height) * density->X);
+        }
+    }
+}
+
+TEST(Png, AnEgaScreenshotSaysItsPixelsAreTallAndAVgaOneIsAsItWas) {
+    testsupport::TempDir dir;
+    const std::string path = dir / "shot.png";
+    std::string error;
+
+    ASSERT_TRUE(WritePng(path, Pattern(640, 350), error)) << error;
+    auto chunks = Chunks(testsupport::ReadWholeFile(path));
+    EXPECT_EQ(Types(chunks), (Names{"IHDR", "PLTE", "pHYs", "IDAT", "IEND"}));
+    for (const auto& [type, data] : chunks) {
+        if (type != "pHYs") continue;
+        // 48 pixels a unit across, 35 down, the unit no length (0).
+        EXPECT_EQ(data, std::string("\0\0\0\x30\0\0\0\x23\0", 9));
+    }
+    Framebuffer back;
+    ASSERT_TRUE(ReadPngIndices(path, back, error)) << error;
+    EXPECT_EQ(back.Pixels, Pattern(640, 350).Pixels);
+
+    ASSERT_TRUE(WritePng(path, Pattern(640, 480), error)) << error;
+    chunks = Chunks(testsupport::ReadWholeFile(path));
+    EXPECT_EQ(Types(chunks), (Names{"IHDR", "PLTE", "IDAT", "IEND"}));
+    ASSERT_TRUE(ReadPngIndices(path, back, error)) << error;
+    EXPECT_EQ(back.Pixels, Pattern(640, 480).Pixels);
 }
 
 TEST(Png, BytesAboveFifteenAreShownAsTheWindowShowsThem) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/painter/palette.hpp"
 #include "run/png_encoder.hpp"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "run/png.hpp"
+#include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
 namespace run {
@@ -57,6 +59,57 @@ TEST(PngWeb, LibpngReadsBackEveryIndexAndTheSixteenColours) {
         // Bit depth 8 and colour type 3 (indexed) in the header.
         EXPECT_EQ(png[24], 8);
         EXPECT_EQ(png[25], 3);
+    }
+}
+
+// The chunks of a PNG file in their order: type and the whole chunk (length, type, data and CRC).
+std::vector<std::pair<std::string, std::string>> Chunks(const std::vector<std::uint8_t>& png) {
+    const std::string bytes(png.begin(), png.end());
+    std::vector<std::pair<std::string, std::string>> chunks;
+    std::size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        std::uint32_t length = 0;
+        for (std::size_t i = 0; i < 4; ++i) length = length << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+        if (at + 12 + length > bytes.size()) break;
+        chunks.emplace_back(bytes.substr(at + 4, 4), bytes.substr(at, 12 + length));
+        at += 12 + length;
+    }
+    EXPECT_EQ(at, bytes.size()) << "the file ends inside a chunk";
+    return chunks;
+}
+
+TEST(PngWeb, AnEgaScreenshotSaysItsPixelsAreTallAsTheDesktopsDoes) {
+    testsupport::TempDir dir;
+    for (const auto& [width, height] : {std::pair{640, 350}, {640, 480}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const Framebuffer screen = Pattern(width, height);
+        std::vector<std::string> types;
+        std::string physical;
+        for (const auto& [type, chunk] : Chunks(EncodeIndexedPng(screen))) {
+            if (type == "pHYs") physical = chunk;
+            if (types.empty() || types.back() != type) types.push_back(type);
+        }
+        std::string error;
+        ASSERT_TRUE(WritePng(dir / "desktop.png", screen, error)) << error;
+        const std::string desktop = testsupport::ReadWholeFile(dir / "desktop.png");
+        std::string desktopPhysical;
+        for (const auto& [type, chunk] : Chunks(std::vector<std::uint8_t>(desktop.begin(), desktop.end())))
+            if (type == "pHYs") desktopPhysical = chunk;
+        if (height == 350) {
+            EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "PLTE", "pHYs", "IDAT", "IEND"}));
+            // Length 9; 48 pixels a unit across, 35 down, unit 0; and the same chunk, CRC and all, as libpng's.
+            EXPECT_EQ(physical.substr(0, 17), std::string("\0\0\0\x09pHYs\0\0\0\x30\0\0\0\x23\0", 17));
+            EXPECT_EQ(physical, desktopPhysical);
+        } else {
+            EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"}));
+            EXPECT_EQ(desktopPhysical, "");
+        }
+        Framebuffer back;
+        std::vector<std::uint32_t> palette;
+        ASSERT_TRUE(Decode(EncodeIndexedPng(screen), back, palette, error)) << error;
+        std::vector<std::uint8_t> expected = screen.Pixels;
+        for (std::uint8_t& p : expected) p &= 15;
+        EXPECT_EQ(back.Pixels, expected);
     }
 }
 

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 // The recorder, and a recording replayed headless giving the same game, frame for frame.
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,7 @@ protected:
     void TearDown() override {
         Reset();
         std::remove(path.c_str());
+        std::remove((path + ".part").c_str());
     }
     static void Reset() {
         platform::SetDeliveryObserver({});
@@ -72,6 +76,33 @@ TEST_F(Recorder, WritesTheEventsDeliveredBetweenStartAndFinishAndTheQuitTaken) {
     }
 }
 
+TEST_F(Recorder, GrowsAsNamePartAFrameAtATimeAndBecomesNameAtTheEnd) {
+    const std::string part = path + ".part";
+    std::string error;
+    run::Recorder recorder;
+    ASSERT_TRUE(recorder.Open(path, error)) << error;
+    recorder.Start(7, platform::Adapter::Vga);
+    const std::string header = run::FormatScriptHeader(7, platform::Adapter::Vga);
+    // The header is there from the start, so that even a game that dies in its first frame leaves it.
+    EXPECT_EQ(ReadWholeFile(part), header);
+    platform::DeliverEvent({120, EventKind::Move, 3, 4});
+    platform::DeliverEvent({250, EventKind::Down, 1, 0});
+    // Within a frame nothing is written yet: the file holds whole frames only.
+    EXPECT_EQ(ReadWholeFile(part), header);
+    recorder.FrameEnded();
+    const std::string frame1 = header + "120 move 3 4\n250 down right\n";
+    EXPECT_EQ(ReadWholeFile(part), frame1);
+    platform::DeliverEvent({300, EventKind::Key, 'a', 0});
+    EXPECT_EQ(ReadWholeFile(part), frame1);
+    recorder.FrameEnded();
+    EXPECT_EQ(ReadWholeFile(part), frame1 + "300 key a\n");
+    EXPECT_NE(::access(path.c_str(), F_OK), 0) << "the final name appeared before the end";
+    platform::DeliverEvent({310, EventKind::Key, 'z', 0});
+    recorder.Finish();
+    EXPECT_NE(::access(part.c_str(), F_OK), 0) << "the part file is left";
+    EXPECT_EQ(ReadWholeFile(path), frame1 + "300 key a\n310 key z\n" + run::FormatScriptTrailer());
+}
+
 TEST(Record, AHeadlessRecordingReplaysIntoTheSameTrace) {
     const std::string golden = std::string(VRTULNIK_TEST_DIR) + "/golden/esc_vga.script";
     const std::string record = TempPath("rec.txt");
@@ -95,6 +126,13 @@ TEST(Record, AHeadlessRecordingReplaysIntoTheSameTrace) {
     r = RunProgram({"--headless", "--script", record});
     EXPECT_EQ(r.ExitCode, 2);
     EXPECT_NE(r.Err.find("recording cut short"), std::string::npos) << r.Err;
+    // Allowed, the cut recording replays the same game up to its cut.
+    r = RunProgram({"--headless", "--script", record, "--allow-cut", "--trace", second});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    const std::string replayed = ReadWholeFile(second);
+    const std::string frames = replayed.substr(0, replayed.find("{\"event\":\"report\""));
+    EXPECT_GT(frames.size(), 1000u);
+    EXPECT_EQ(ReadWholeFile(first).substr(0, frames.size()), frames);
     for (const auto& p : {record, first, second}) std::remove(p.c_str());
 }
 

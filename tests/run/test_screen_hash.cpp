@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/screen_hash.hpp"
 
 #include <gtest/gtest.h>

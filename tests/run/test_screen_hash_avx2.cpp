@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/screen_hash_avx2.hpp"
 
 #include <gtest/gtest.h>

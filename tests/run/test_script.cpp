@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/script.hpp"
 
 #include <fstream>
@@ -278,6 +279,46 @@ TEST(Script, LoadScriptReadsLargeFilesAcrossItsReadBuffer) {
 TEST(Script, LoadScriptStopsAtTheFirstBadLineOfAnEndlessFile) {
     // A device that never ends must still give an error, not a program that reads forever.
     EXPECT_EQ(LoadScript("/dev/zero").Error, "/dev/zero:1: line longer than 4096 characters");
+}
+
+TEST(Script, ACutRecordingReplaysUpToItsCutOnlyWhenAllowed) {
+    const std::string header = FormatScriptHeader(5, Adapter::Vga);
+    const std::string events = "10 move 1 2\n20 key a\n";
+    const std::vector<InputEvent> both{{10, K::Move, 1, 2}, {20, K::Key, 'a', 0}};
+    const std::vector<InputEvent> first{{10, K::Move, 1, 2}};
+    struct Case {
+        std::string Name;
+        std::string Text;
+        std::vector<InputEvent> Replayed;  // what CutRecording::Replay gives
+        bool RefusedWhole;                 // whether CutRecording::Refuse rejects it
+    };
+    const Case cases[] = {
+        {"whole", header + events + FormatScriptTrailer(), both, false},
+        {"cut between lines", header + events, both, true},
+        // The recorder ends every line, so an unended last line may be torn: "20 key a" could have been "20 key ab".
+        {"cut within a line", header + "10 move 1 2\n20 key a", first, true},
+        {"cut within the trailer", header + events + "# end of rec", both, true},
+        {"cut right after the header", header, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const ScriptResult replayed = ParseScript(c.Text, "game.txt.part", CutRecording::Replay);
+        ASSERT_TRUE(replayed.Ok) << replayed.Error;
+        EXPECT_EQ(replayed.Value.Events.ToVector(), c.Replayed);
+        EXPECT_EQ(replayed.Value.Seed, 5u);
+        const ScriptResult refused = ParseScript(c.Text, "game.txt.part");
+        EXPECT_EQ(refused.Ok, !c.RefusedWhole);
+        if (c.RefusedWhole) {
+            EXPECT_NE(refused.Error.find("game.txt.part:"), std::string::npos) << refused.Error;
+        }
+    }
+    // A script that is no recording keeps its unended last line, and a fault before the cut is still a fault.
+    const ScriptResult plain = ParseScript("10 move 1 2\n20 key a", "plain.txt", CutRecording::Replay);
+    ASSERT_TRUE(plain.Ok) << plain.Error;
+    EXPECT_EQ(plain.Value.Events.ToVector(), both);
+    const ScriptResult bad = ParseScript(header + "10 jump\n20 key a", "game.txt.part", CutRecording::Replay);
+    EXPECT_FALSE(bad.Ok);
+    EXPECT_EQ(bad.Error.rfind("game.txt.part:4: ", 0), 0u) << bad.Error;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A host for unit tests: no window, no clock; it records what the platform asks of it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A started game on the fake host: graphics on, StartUp and SetUpGame done, console captured.
 

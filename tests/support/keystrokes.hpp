@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keystrokes in the key translators' tables: how a case names what the game should get, and how a
 // failed expectation shows it ("char 27" or "scan 72").

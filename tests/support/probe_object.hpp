@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A scene object for list tests: it draws nothing and logs, by its id, every Show, Hide,
 // box query and its destruction, so that the order of a list's calls can be checked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs the real program as a child process and collects what it printed and its exit code.
 

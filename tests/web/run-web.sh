@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CTest entry: the browser build in Debian's Chromium, headless, against the native program given as $1.
 # Builds the page when needed, serves it on 127.0.0.1 with python3 -m http.server, runs the tests, stops it.
 set -euo pipefail

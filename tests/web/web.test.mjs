@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser build in a real headless Chromium: what a player sees and does, and the scripted game, record
 // for record the same as the native program's. Run by run-web.sh, which serves the page and sets
 // VRTULNIK_SITE (the page's address), VRTULNIK_NATIVE (the native program) and VRTULNIK_SCRIPTS (their scripts).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/hosts/host_headless.hpp"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ bool HeadlessHost::QuitRequested(std::uint64_t now) {
     return finished_ || feed_.QuitDue(now);
 }
 
-void HeadlessHost::FrameEnded(std::uint32_t) {
+void HeadlessHost::FrameEnded(std::uint64_t) {
     // The script's last keys must still be acted on: end only once they have been read.
     // A scripted quit still to come is an event too: the game runs on until it is due.
     if (!framesGiven_ && feed_.Empty() && KeystrokesWaiting() == 0) finished_ = true;

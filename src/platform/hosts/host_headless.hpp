@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The headless machine: a virtual clock, input only from the script, no window.
 
@@ -19,7 +20,7 @@ public:
     std::uint64_t WaitForInput(std::uint64_t now) override;
     void WarpPointer(std::uint16_t, std::uint16_t) override {}
     bool QuitRequested(std::uint64_t now) override;
-    void FrameEnded(std::uint32_t frame) override;
+    void FrameEnded(std::uint64_t frame) override;
 
 private:
     ScriptFeed feed_;

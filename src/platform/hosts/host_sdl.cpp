@@ -1,9 +1,14 @@
+// SPDX-License-Identifier: MIT
 #include "platform/hosts/host_sdl.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -14,6 +19,7 @@
 #include "platform/graph.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/painter/palette.hpp"
+#include "platform/program_exit.hpp"
 #include "platform/quit.hpp"
 #include "platform/hosts/host_sdl_keys.hpp"
 #include "platform/hosts/timing_log.hpp"
@@ -25,6 +31,13 @@ using Clock = std::chrono::steady_clock;
 
 // The longest the host sleeps in one go: a signal or a closed window is noticed within this.
 constexpr int MaxSleepMs = 20;
+// While the clock is held the host sleeps in the event queue this long at a time. Input and a closed window
+// wake it at once; a signal does not (SDL waits again after one), so it is noticed within this.
+constexpr int HoldSleepMs = 250;
+// How long the title names a screenshot just saved.
+constexpr auto NoteTime = std::chrono::seconds(3);
+// How long a new window waits for the window manager to frame it before its place is looked at anyway.
+constexpr auto FrameWait = std::chrono::seconds(1);
 // The end of a pause is waited for by spinning, from this many microseconds before it: a sleep may
 // wake a few hundred microseconds late on a busy machine, and the pause would be late with it.
 constexpr long long SpinUs = 300;
@@ -32,10 +45,29 @@ constexpr long long SpinUs = 300;
 constexpr std::uint32_t WarpEchoMs = 500;
 
 constexpr std::string_view Title = "Vrtulnik";
-constexpr std::string_view PlaybackTitle = " - prehravani zaznamu (playing a recording)";
-constexpr std::string_view CapturedTitle = " - mys zachycena, uvolni ji Alt+Tab (pointer captured: Alt+Tab releases it)";
-constexpr std::string_view ReleasedTitle = " - kliknutim zachytis mys (click to capture the pointer)";
+constexpr std::string_view PausedTitle = " - Pauza";
+constexpr std::string_view SavedTitle = " - ulozeno: ";
+constexpr std::string_view PlaybackTitle = " - prehravani zaznamu";
+constexpr std::string_view CapturedTitle = " - mys zachycena (Alt+Tab ji uvolni)";
+constexpr std::string_view ReleasedTitle = " - kliknutim zachytis mys";
 
+// SDL's own log lines are not the player's: the program says what matters in its own words.
+void NoLog(void*, int, SDL_LogPriority, const char*) {}
+
+// Starts SDL's video with the process's standard error on /dev/null: the libraries behind SDL (Wayland's
+// client, say) print complaints of their own when they find no display, and the player gets one line of
+// ours instead.
+int QuietlyStartVideo() {
+    std::fflush(stderr);
+    const int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool quiet = saved >= 0 && null >= 0 && dup2(null, STDERR_FILENO) >= 0;
+    if (null >= 0) close(null);
+    const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (quiet) dup2(saved, STDERR_FILENO);
+    if (saved >= 0) close(saved);
+    return result;
+}
 std::uint64_t MsSince(Clock::time_point t0) {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
 }
@@ -56,6 +88,74 @@ bool PointerCannotWarp() {
     return driver != nullptr && std::string_view(driver) == "wayland";
 }
 
+// What is known of the X display behind the window. Xlib's handlers belong to the process, not to a
+// connection, so this does too; the handlers look at nothing else.
+struct DisplayWatch {
+    XErrorHandler (*SetErrorHandler)(XErrorHandler) = nullptr;
+    XIOErrorHandler (*SetIOErrorHandler)(XIOErrorHandler) = nullptr;
+    XErrorHandler PreviousError = nullptr;
+    XIOErrorHandler PreviousIOError = nullptr;
+    Window Ours = 0;       // the window's X id: an error about it means another client destroyed it
+    bool Lost = false;     // nothing more may be asked of the display, not even to close
+    bool Closing = false;  // the host is giving the display back: losing it now costs the run nothing
+    bool Told = false;     // the player has been told
+};
+DisplayWatch watch;
+
+void TellDisplayLost() {
+    if (watch.Told) return;
+    watch.Told = true;
+    std::fputs("vrtulnik: the display was lost\n", stderr);
+}
+
+// Called by Xlib when the connection is gone (the server ended, or killed our client); Xlib would end the
+// process as soon as it returns, before the trace or the recording is committed. So it never returns: it
+// unwinds through Xlib and SDL to main, whose tear-down commits them.
+int OnDisplayGone(Display*) {
+    watch.Lost = true;
+    if (!watch.Closing) TellDisplayLost();
+    ExitProgram(1);
+}
+
+// Our window found missing means another client destroyed it: the display is lost to the game, which ends at
+// its next quit test. Any other error goes where it went before (SDL's handler, then Xlib's, which ends the
+// process).
+int OnDisplayError(Display* display, XErrorEvent* error) {
+    const bool missing = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (missing && watch.Ours != 0 && error->resourceid == watch.Ours) {
+        watch.Lost = true;
+        return 0;
+    }
+    return watch.PreviousError != nullptr ? watch.PreviousError(display, error) : 0;
+}
+
+// Installs both handlers on an X11 display. The module does not link Xlib itself: SDL has loaded it, and
+// loading it again by name only finds that copy.
+void WatchDisplay() {
+    watch = DisplayWatch{};
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string_view(driver) != "x11") return;
+    void* xlib = SDL_LoadObject("libX11.so.6");
+    if (xlib == nullptr) return;
+    watch.SetErrorHandler = reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(SDL_LoadFunction(xlib, "XSetErrorHandler"));
+    watch.SetIOErrorHandler =
+        reinterpret_cast<XIOErrorHandler (*)(XIOErrorHandler)>(SDL_LoadFunction(xlib, "XSetIOErrorHandler"));
+    if (watch.SetErrorHandler == nullptr || watch.SetIOErrorHandler == nullptr) {
+        watch = DisplayWatch{};
+        return;
+    }
+    watch.PreviousIOError = watch.SetIOErrorHandler(OnDisplayGone);
+    watch.PreviousError = watch.SetErrorHandler(OnDisplayError);
+}
+
+// The window's X id, for the error handler; 0 off X11.
+Window XWindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+}
+
 // The driver's button number for an SDL button, or -1 for one the driver does not have.
 int DriverButtonIndex(Uint8 button) {
     switch (button) {
@@ -68,10 +168,22 @@ int DriverButtonIndex(Uint8 button) {
 }  // namespace
 
 SdlHost::SdlHost(WindowSettings settings) : settings_(std::move(settings)) {
+    motion_ = MotionScaler(settings_.MouseSpeed);
+    scaleSetting_ = settings_.Scale;
     if (settings_.Playback) {
         playback_ = ScriptFeed(*settings_.Playback);
         playing_ = true;
     }
+    // Gamepad hook: A and B go where the mouse's buttons go, so that a quick press is held as a click is.
+    gamepad_.SetButtonSink([this](std::uint64_t stamp, MouseButton button, bool down) {
+        const auto index = static_cast<std::uint16_t>(button);
+        if (!settings_.HoldClicks) {
+            DeliverEvent({stamp, down ? EventKind::Down : EventKind::Up, index, 0});
+            return true;
+        }
+        clicks_.Arrive({index, down});
+        return DeliverHeldClicks(stamp);
+    });
 }
 
 SdlHost::~SdlHost() {
@@ -87,10 +199,16 @@ bool SdlHost::Open(Adapter adapter) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_LogSetOutputFunction(NoLog, nullptr);
+    if (QuietlyStartVideo() != 0) {
+        noDisplay_ = true;
+        return false;
+    }
     videoStarted_ = true;
+    WatchDisplay();
     if (DriverIsNoDisplay()) {
         Close();
+        noDisplay_ = true;
         return false;
     }
     // On X11 the window's pixels are shared memory that the server copies from, rectangle by rectangle;
@@ -102,19 +220,37 @@ bool SdlHost::Open(Adapter adapter) {
     // when the player only meant to come back to the game; a released capture, though, is taken again by
     // exactly that click.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, mode_ == PointerMode::Capture ? "1" : "0");
+    SDL_Rect bounds{};
+    const bool knowDesktop = SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
+    const PixelRect usable{bounds.x, bounds.y, bounds.w, bounds.h};
     int scale = settings_.Scale;
     if (scale <= 0) {
-        SDL_Rect usable{};
-        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? FittingScale(usable.w, usable.h) : 1;
+        scale = knowDesktop ? FittingScale(usable.W, usable.H) : 1;
+    } else if (knowDesktop && ScaleThatFits(scale, usable.W, usable.H) < scale) {
+        const int fits = ScaleThatFits(scale, usable.W, usable.H);
+        std::fprintf(stderr, "vrtulnik: scale %d does not fit the desktop; using %d\n", scale, fits);
+        scale = fits;
     }
+    wholeScale_ = scale;
+    const int w = DisplayWidth * scale;
+    const int h = DisplayHeight * scale;
+    // Placed in the desktop's usable area (not over its panels). The frame's size is known only once the
+    // window manager has framed the window, so the place is looked at again then (Place).
+    PixelPoint at{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED)};
+    if (knowDesktop) at = WindowPosition(usable, w, h, 0);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings_.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(Title.data(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DisplayWidth * scale,
-                               DisplayHeight * scale, flags);
+    window_ = SDL_CreateWindow(Title.data(), at.X, at.Y, w, h, flags);
     if (window_ == nullptr) {
         Close();
         return false;
     }
+    watch.Ours = XWindowOf(window_);
+    if (knowDesktop && !settings_.Fullscreen) {
+        usable_ = usable;
+        placeBy_ = Clock::now() + FrameWait;
+    }
+    focused_ = hadFocus_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
     SDL_SetWindowMinimumSize(window_, DisplayWidth / 2, DisplayHeight / 2);
     // The picture goes into the window's own pixels and only what changed is sent to the screen: a
     // renderer would copy and scale the whole window at every present, some ten times the work.
@@ -131,42 +267,164 @@ bool SdlHost::Open(Adapter adapter) {
         captureOnFocus_ = false;
         TakeCapture();
     }
+    // Gamepad hook: controllers join the mouse and the keys, but not while a recording plays, whose input
+    // is the recording's alone.
+    if (!playing_) gamepad_.Start();
     UpdateTitle();
     Redraw();
     return true;
 }
 
 void SdlHost::Close() {
+    if (noDisplay_) {
+        // Said after the graphics' own error, which InitGraph's failure has printed by now.
+        noDisplay_ = false;
+        std::fputs("vrtulnik: no display for the window: set DISPLAY, or run with --headless\n", stderr);
+    }
+    // Gamepad hook: the controllers are closed before SDL goes, whether or not the display is still there.
+    gamepad_.Stop();
+    if (canvas_) SDL_FreeSurface(canvas_);
+    canvas_ = nullptr;
+    // A display that is gone takes the window, the grabs and the pointer with it; every call into it now
+    // would only meet the dead connection again.
+    if (!watch.Lost) {
+        watch.Closing = true;
+        try {
+            GiveBack();
+        } catch (const ProgramExit&) {
+            // The display went while it was being given back: what is left of it goes with the process.
+        }
+        watch.Closing = false;
+    }
+    surface_ = nullptr;
+    window_ = nullptr;
+    shownTitle_.clear();
+    surfaceW_ = 0;
+    surfaceH_ = 0;
+    videoStarted_ = false;
+}
+
+void SdlHost::GiveBack() {
     if (window_) {
         // Whatever happens next, the player gets the pointer back, free and visible.
         SDL_SetRelativeMouseMode(SDL_FALSE);
         SDL_SetWindowGrab(window_, SDL_FALSE);
         SDL_ShowCursor(SDL_ENABLE);
         captured_ = false;
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
     }
-    if (canvas_) SDL_FreeSurface(canvas_);
-    if (window_) SDL_DestroyWindow(window_);
-    canvas_ = nullptr;
-    surface_ = nullptr;
-    window_ = nullptr;
-    surfaceW_ = 0;
-    surfaceH_ = 0;
     if (videoStarted_) {
         SDL_StopTextInput();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
+        // SDL has put back the error handler it found; the connection is closed, so ours can go too.
+        if (watch.SetIOErrorHandler != nullptr) watch.SetIOErrorHandler(watch.PreviousIOError);
+        watch = DisplayWatch{};
     }
-    videoStarted_ = false;
 }
 
 void SdlHost::UpdateTitle() {
     if (!window_) return;
     std::string title(Title);
-    if (playing_)
+    if (noteUntil_)
+        title += std::string(SavedTitle) + note_;
+    else if (Held())
+        title += PausedTitle;
+    else if (playing_)
         title += PlaybackTitle;
     else if (mode_ == PointerMode::Capture)
         title += captured_ ? CapturedTitle : ReleasedTitle;
+    // The title is set only when it changes: the window manager redraws the frame for every change.
+    if (title == shownTitle_) return;
+    shownTitle_ = title;
     SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void SdlHost::Place() {
+    if (!placeBy_ || !window_) return;
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                        (top != 0 || left != 0 || bottom != 0 || right != 0);
+    if (!framed && Clock::now() < *placeBy_) return;
+    placeBy_.reset();
+    if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
+    // The window manager puts the frame where the window was asked to be, so the window itself lands the
+    // frame's width lower and further right: it is moved only when that takes part of it, or its title bar,
+    // off the desktop.
+    PixelRect window;
+    SDL_GetWindowPosition(window_, &window.X, &window.Y);
+    SDL_GetWindowSize(window_, &window.W, &window.H);
+    if (WhollyIn(usable_, window, top)) return;
+    const PixelPoint at = WindowPosition(usable_, window.W, window.H, top);
+    SDL_SetWindowPosition(window_, at.X, at.Y);
+}
+
+void SdlHost::ExpireNote() {
+    if (!noteUntil_ || Clock::now() < *noteUntil_) return;
+    noteUntil_.reset();
+    UpdateTitle();
+}
+
+bool SdlHost::Held() const {
+    if (pauseKey_) return true;
+    // A recording plays on without the player, and a window that never had the focus (a bare X server,
+    // a test's desktop) has no player to wait for.
+    const bool away = !focused_ || minimised_;
+    return away && settings_.PauseWhenAway && !playing_ && hadFocus_;
+}
+
+SdlHost::Clock::duration SdlHost::Hold(std::uint64_t stamp) {
+    const auto begin = Clock::now();
+    UpdateTitle();
+    SDL_Event event;
+    // Asleep in the event queue: no frame runs and nothing is presented until the player is back. The
+    // machine's keys, a close and a resize are handled as ever.
+    while (Held() && !Quitting()) {
+        if (SDL_WaitEventTimeout(&event, HoldSleepMs)) Handle(event, stamp);
+        ExpireNote();
+    }
+    UpdateTitle();
+    return Clock::now() - begin;
+}
+
+void SdlHost::TogglePause() {
+    pauseKey_ = !pauseKey_;
+    // The pointer is the player's while the game waits; back in the game a captured one is taken again.
+    if (pauseKey_)
+        ReleaseCapture();
+    else if (mode_ == PointerMode::Capture && focused_ && !playing_)
+        TakeCapture();
+    UpdateTitle();
+}
+
+void SdlHost::TellSettings() {
+    if (!settings_.SettingsChanged || !window_) return;
+    MachineSettings now;
+    now.Scale = scaleSetting_;
+    now.Fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    now.Capture = settings_.Capture;
+    now.PauseWhenAway = settings_.PauseWhenAway;
+    settings_.SettingsChanged(now);
+}
+
+void SdlHost::NoteScale() {
+    if (!window_) return;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0) return;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const int scale = w / DisplayWidth;
+    // Only a size the player chose counts: leaving fullscreen comes back to the last whole size, which
+    // is no change.
+    if (scale < 1 || w != scale * DisplayWidth || h != scale * DisplayHeight || scale == wholeScale_) return;
+    wholeScale_ = scale;
+    scaleSetting_ = scale;
+    TellSettings();
 }
 
 WindowShape SdlHost::Shape() const {
@@ -233,7 +491,7 @@ void SdlHost::Redraw() {
 void SdlHost::Present(const Framebuffer& screen, const DirtyRect& dirty) {
     const auto begin = TimingOn() ? TimingClock::now() : TimingClock::time_point{};
     const DirtyRect& d = dirty;
-    if (!window_ || screen.Width != width_ || screen.Height != height_ || d.Empty()) return;
+    if (!window_ || watch.Lost || screen.Width != width_ || screen.Height != height_ || d.Empty()) return;
     std::int64_t changed = 0;
     SDL_Surface* const before = surface_;
     const int beforeW = surfaceW_;
@@ -272,7 +530,7 @@ bool SdlHost::DeliverPointer(int windowX, int windowY, std::uint64_t stamp) {
 }
 
 void SdlHost::WarpPointer(std::uint16_t x, std::uint16_t y) {
-    if (!window_ || playing_) return;
+    if (!window_ || playing_ || watch.Lost) return;
     // A captured pointer is the driver's own position, which SetMousePos has already set; motion goes on
     // from there.
     if (mode_ == PointerMode::Capture) {
@@ -321,16 +579,22 @@ void SdlHost::ToggleFullscreen() {
     if (full) ReleaseCapture();
     motion_.Reset();
     Redraw();
+    TellSettings();
 }
 
 void SdlHost::TakeScreenshot() {
     if (!GraphicsActive()) return;
     std::string error;
     if (!settings_.SaveScreenshot) return;
-    if (const auto path = settings_.SaveScreenshot(Screen(), error))
+    if (const auto path = settings_.SaveScreenshot(Screen(), error)) {
         WriteLine("vrtulnik: screenshot saved as " + *path);
-    else
+        // The title names the file for a moment, for a player who has no console in sight.
+        note_ = path->substr(path->find_last_of('/') + 1);
+        noteUntil_ = Clock::now() + NoteTime;
+        UpdateTitle();
+    } else {
         std::fprintf(stderr, "vrtulnik: %s\n", error.c_str());
+    }
 }
 
 bool SdlHost::MachineKey(const SDL_KeyboardEvent& key) {
@@ -344,13 +608,18 @@ bool SdlHost::MachineKey(const SDL_KeyboardEvent& key) {
         if (key.repeat == 0) TakeScreenshot();
         return true;
     }
+    if (sym == SDLK_PAUSE) {
+        if (key.repeat == 0) TogglePause();
+        return true;
+    }
     return false;
 }
 
 bool SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key, std::uint64_t stamp) {
     // The machine's own keys never reach the game.
     if (MachineKey(key)) return false;
-    if (playing_) return false;
+    // A game that waits takes no keys: they would be acted on all at once when it goes on.
+    if (playing_ || Held()) return false;
     const auto keystroke = SdlKeystroke(key.keysym.sym, key.keysym.mod);
     if (!keystroke) return false;
     DeliverEvent({stamp, keystroke->Kind, keystroke->Code, 0});
@@ -383,7 +652,7 @@ bool SdlHost::HandleButton(const SDL_MouseButtonEvent& button, std::uint64_t sta
     if (index < 0) return false;
     const auto bit = static_cast<std::uint8_t>(1u << index);
     const bool down = button.type == SDL_MOUSEBUTTONDOWN;
-    if (down && mode_ == PointerMode::Capture && !captured_) {
+    if (down && mode_ == PointerMode::Capture && !captured_ && !pauseKey_) {
         // The click that takes the pointer back is the machine's, not a bomb or a shot.
         TakeCapture();
         swallowedButtons_ = static_cast<std::uint8_t>(swallowedButtons_ | bit);
@@ -393,10 +662,27 @@ bool SdlHost::HandleButton(const SDL_MouseButtonEvent& button, std::uint64_t sta
         swallowedButtons_ = static_cast<std::uint8_t>(swallowedButtons_ & ~bit);
         return false;
     }
+    // A game that waits fires nothing; a button it has seen go down still goes up, or it would stay held.
+    if (down && Held()) return false;
+    if (!down && (gameButtons_ & bit) == 0) return false;
+    gameButtons_ = static_cast<std::uint8_t>(down ? gameButtons_ | bit : gameButtons_ & ~bit);
     // In absolute mode the driver reports the click where it happened.
     if (mode_ == PointerMode::Absolute) DeliverPointer(button.x, button.y, stamp);
+    if (settings_.HoldClicks) {
+        clicks_.Arrive({static_cast<std::uint16_t>(index), down});
+        return DeliverHeldClicks(stamp);
+    }
     DeliverEvent({stamp, down ? EventKind::Down : EventKind::Up, static_cast<std::uint16_t>(index), 0});
     return true;
+}
+
+bool SdlHost::DeliverHeldClicks(std::uint64_t stamp) {
+    bool delivered = false;
+    while (const auto change = clicks_.Next(frames_)) {
+        DeliverEvent({stamp, change->Down ? EventKind::Down : EventKind::Up, change->Button, 0});
+        delivered = true;
+    }
+    return delivered;
 }
 
 bool SdlHost::Handle(const SDL_Event& event, std::uint64_t stamp) {
@@ -410,14 +696,31 @@ bool SdlHost::Handle(const SDL_Event& event, std::uint64_t stamp) {
             quit_ = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (mode_ == PointerMode::Capture && captureOnFocus_ && !playing_) TakeCapture();
+            focused_ = hadFocus_ = true;
+            if (mode_ == PointerMode::Capture && captureOnFocus_ && !playing_ && !pauseKey_) TakeCapture();
             captureOnFocus_ = false;
+            UpdateTitle();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
             captureOnFocus_ = false;
             ReleaseCapture();
+            UpdateTitle();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            UpdateTitle();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised_ = false;
+            UpdateTitle();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            NoteScale();
+            motion_.Reset();
+            Redraw();
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
             motion_.Reset();
             Redraw();
@@ -429,7 +732,7 @@ bool SdlHost::Handle(const SDL_Event& event, std::uint64_t stamp) {
     case SDL_KEYDOWN:
         return HandleKeyDown(event.key, stamp);
     case SDL_TEXTINPUT: {
-        if (playing_) return false;
+        if (playing_ || Held()) return false;
         const auto modifiers = static_cast<std::uint16_t>(SDL_GetModState());
         bool delivered = false;
         for (const char* p = event.text.text; *p != '\0'; ++p) {
@@ -445,28 +748,48 @@ bool SdlHost::Handle(const SDL_Event& event, std::uint64_t stamp) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         return HandleButton(event.button, stamp);
+    // Gamepad hook: a controller plugged in or out, its buttons and its sticks.
+    case SDL_CONTROLLERBUTTONDOWN:
+        // A game that waits takes no presses, as from the keys and the mouse; releases still go up.
+        if (Held()) return false;
+        return gamepad_.Handle(event, stamp);
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+        return gamepad_.Handle(event, stamp);
     default:
         return false;
     }
 }
 
 bool SdlHost::Quitting() const {
-    return quit_ || QuitSignal() != 0;
+    return quit_ || watch.Lost || QuitSignal() != 0;
 }
 
 void SdlHost::Pause(std::uint64_t start, std::uint16_t ms) {
     const auto t0 = Clock::now();
-    const auto deadline = t0 + std::chrono::milliseconds(ms);
+    // The real time the clock was held in this pause is no part of it: the pause goes on after it for what
+    // it had left.
+    Clock::duration held{};
     // An event is stamped with the game time at which it arrived, never past the pause's end.
-    auto stamp = [&] { return start + std::min<std::uint64_t>(MsSince(t0), ms - 1u); };
+    auto stamp = [&] { return start + std::min<std::uint64_t>(MsSince(t0 + held), ms - 1u); };
     SDL_Event event;
     for (;;) {
-        if (videoStarted_)
+        // Clicks held back since the last frame ended go first: they came before anything polled now.
+        DeliverHeldClicks(stamp());
+        if (videoStarted_ && !watch.Lost)
             while (SDL_PollEvent(&event)) Handle(event, stamp());
+        Place();
+        if (Held() && !Quitting()) held += Hold(stamp());
+        // Gamepad hook: a held stick moves the pointer by the real time since the last delivery point.
+        gamepad_.Poll(stamp(), width_, height_);
         if (playing_) playback_.DeliverDue(stamp() + 1);
         // Once a quit is asked the rest of the pause is not waited for: the frame loop ends at its next
         // test, and a long pace (FrameDelay can reach 65535 ms) must not hold the program up.
         if (Quitting()) return;
+        ExpireNote();
+        const auto deadline = t0 + held + std::chrono::milliseconds(ms);
         const auto now = Clock::now();
         if (now >= deadline) break;
         const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count();
@@ -481,7 +804,7 @@ void SdlHost::Pause(std::uint64_t start, std::uint16_t ms) {
         // else is runnable, which on a busy machine can take it for milliseconds.
     }
     if (playing_) playback_.DeliverDue(start + ms);
-    if (TimingOn()) NotePause(ms, t0, Clock::now());
+    if (TimingOn()) NotePause(ms, t0 + held, Clock::now());
 }
 
 std::uint64_t SdlHost::WaitForInput(std::uint64_t now) {
@@ -493,22 +816,48 @@ std::uint64_t SdlHost::WaitForInput(std::uint64_t now) {
         }
         const std::uint64_t due = std::max(now, playback_.Next().Time);
         const auto t0 = Clock::now();
-        while (MsSince(t0) < due - now) {
+        Clock::duration held{};
+        while (MsSince(t0 + held) < due - now) {
             if (Quitting()) return now;
+            if (Held()) {
+                held += Hold(now);
+                continue;
+            }
+            ExpireNote();
             if (SDL_WaitEventTimeout(&event, MaxSleepMs)) Handle(event, now);
         }
         while (!playback_.Empty() && playback_.Next().Time <= due) playback_.DeliverNext();
         return due;
     }
     for (;;) {
+        // No frame runs in this wait, so clicks held for one go now.
+        while (const auto change = clicks_.NextAnyway(frames_))
+            DeliverEvent({now, change->Down ? EventKind::Down : EventKind::Up, change->Button, 0});
         if (Quitting() || !window_) return now;
+        if (Held()) {
+            Hold(now);
+            continue;
+        }
+        Place();
+        ExpireNote();
         // Short waits, so that a signal is noticed soon after it arrives.
         if (SDL_WaitEventTimeout(&event, MaxSleepMs) && Handle(event, now)) return now;
+        // Gamepad hook: a held stick moves the pointer here too, as the mouse does.
+        if (gamepad_.Poll(now, width_, height_)) return now;
     }
 }
 
 bool SdlHost::QuitRequested(std::uint64_t now) {
+    // A lost display ends the run as a lost connection does: through main's tear-down, with code 1.
+    if (watch.Lost) {
+        TellDisplayLost();
+        ExitProgram(1);
+    }
     return quit_ || (playing_ && playback_.QuitDue(now));
+}
+
+void SdlHost::FrameEnded(std::uint64_t frame) {
+    frames_ = frame;
 }
 
 }  // namespace platform

@@ -1,13 +1,19 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The desktop window (SDL2): a sharp 4:3 picture, the OS pointer as the driver's pointer (or a captured
-// pointer moving the driver's own), the window's own keys for fullscreen and screenshots.
+// pointer moving the driver's own), the window's own keys for fullscreen, screenshots and pausing, and a
+// game clock that stands still while the player is away.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/host.hpp"
+#include "platform/hosts/click_holder.hpp"
+#include "platform/hosts/host_sdl_gamepad.hpp"
 #include "platform/hosts/present_rects.hpp"
 #include "platform/hosts/script_feed.hpp"
 #include "platform/hosts/window_geometry.hpp"
@@ -44,8 +50,11 @@ public:
     std::uint64_t WaitForInput(std::uint64_t now) override;
     void WarpPointer(std::uint16_t x, std::uint16_t y) override;
     bool QuitRequested(std::uint64_t now) override;
+    void FrameEnded(std::uint64_t frame) override;
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     // Handles one OS event; true when it reached the game as input.
     bool Handle(const SDL_Event& event, std::uint64_t stamp);
     // A key: the machine's own, a control or extended key for the game, or nothing (text comes separately).
@@ -54,11 +63,29 @@ private:
     bool HandleButton(const SDL_MouseButtonEvent& button, std::uint64_t stamp);
     // Pointer motion: absolute (a warp's own echo left out) or relative while captured.
     bool HandleMotion(const SDL_Event& event, std::uint64_t stamp);
-    // True when the machine's own keys (fullscreen, screenshot) took the key.
+    // True when the machine's own keys (fullscreen, screenshot, pause) took the key.
     bool MachineKey(const SDL_KeyboardEvent& key);
+    // Hands the clicks that may go now to the game, stamped stamp; true when one went.
+    bool DeliverHeldClicks(std::uint64_t stamp);
+    // True while the game's clock stands: the Pause key, or the player away from a window that had the focus.
+    bool Held() const;
+    // Sleeps in the event queue while Held, handling events stamped stamp; the real time it held the clock.
+    Clock::duration Hold(std::uint64_t stamp);
+    // The Pause key: holds the clock, or lets it run on.
+    void TogglePause();
+    // Tells the settings' keeper what the player has changed, if anyone keeps them.
+    void TellSettings();
+    // After a resize: a whole scale the player chose is a setting.
+    void NoteScale();
+    // Puts the title back once the screenshot's note has been shown long enough.
+    void ExpireNote();
+    // Once the new window is framed: moves it where all of it and its title bar are on the desktop.
+    void Place();
     // Moves the driver to the framebuffer pixel under window point (x, y); true when it moved.
     bool DeliverPointer(int windowX, int windowY, std::uint64_t stamp);
-    // True once the loop should stop waiting: the window closed or a signal came.
+    // The window, the pointer and SDL's video given back to a display that is still there.
+    void GiveBack();
+    // True once the loop should stop waiting: the window closed, the display was lost or a signal came.
     bool Quitting() const;
     // The window's size in points and in output pixels, with the screen it shows.
     WindowShape Shape() const;
@@ -68,7 +95,8 @@ private:
     void TakeCapture();
     // The desktop's pointer back, free and visible.
     void ReleaseCapture();
-    // The game's name and, where it matters, how the pointer is held or that a recording plays.
+    // The game's name and, where it matters, a screenshot just saved, the pause, how the pointer is held or
+    // that a recording plays.
     void UpdateTitle();
     // Saves the screen through the settings' writer and names the file on the console.
     void TakeScreenshot();
@@ -86,7 +114,30 @@ private:
     bool captureOnFocus_ = true;
     // Buttons whose press took the capture: their release is not the game's either.
     std::uint8_t swallowedButtons_ = 0;
+    // Buttons whose press went to the game (or waits for it): only their release is the game's.
+    std::uint8_t gameButtons_ = 0;
+    // With HoldClicks, the clicks waiting for a frame to see their press; frames counts the frames ended.
+    ClickHolder clicks_;
+    std::uint64_t frames_ = 0;
     MotionScaler motion_;
+    // The focus as SDL last told it; the clock is held for an absence only once the window has had it.
+    bool focused_ = false;
+    bool hadFocus_ = false;
+    bool minimised_ = false;
+    bool pauseKey_ = false;  // the Pause key holds the clock until it is pressed again
+    // The scale to keep as the setting (the one asked for until the player resizes to a whole one), and the
+    // whole scale the window last had.
+    int scaleSetting_ = 0;
+    int wholeScale_ = 0;
+    // The desktop's usable area, and until when the new window's place waits for its frame (nothing once placed).
+    PixelRect usable_;
+    std::optional<Clock::time_point> placeBy_;
+    // What the title says after a screenshot, until when.
+    std::string note_;
+    std::optional<Clock::time_point> noteUntil_;
+    std::string shownTitle_;
+    // Open found no display: the player is told what to do when the window is given up.
+    bool noDisplay_ = false;
     // Where our last warp put the OS pointer, and when: its own motion event is not a move of the player's.
     std::optional<PixelPoint> warpEcho_;
     std::uint32_t warpTicks_ = 0;
@@ -103,6 +154,8 @@ private:
     int height_ = 480;
     bool quit_ = false;
     bool videoStarted_ = false;
+    // Game controllers (host_sdl_gamepad): their sticks and buttons reach the game as the mouse and the keys.
+    Gamepad gamepad_;
 };
 
 }  // namespace platform

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's keyboard as the PC's: what a key SDL reports gives the game. SDL's keycodes and modifier
 // bits are passed as the plain integers SDL stores them in, so that no SDL header is needed here.

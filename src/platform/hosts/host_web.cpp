@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/hosts/host_web.hpp"
 
 #include <emscripten.h>
@@ -314,7 +315,7 @@ bool WebHost::QuitRequested(std::uint64_t now) {
     return clock_ == WebClock::Virtual && headless_.QuitRequested(now);
 }
 
-void WebHost::FrameEnded(std::uint32_t frame) {
+void WebHost::FrameEnded(std::uint64_t frame) {
     if (clock_ == WebClock::Virtual) headless_.FrameEnded(frame);
 }
 

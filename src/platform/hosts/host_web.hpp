@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The browser page (Emscripten): the framebuffer on the page's canvas, the page's mouse and keys as the PC's.
 
@@ -30,7 +31,7 @@ public:
     std::uint64_t WaitForInput(std::uint64_t now) override;
     void WarpPointer(std::uint16_t x, std::uint16_t y) override;
     bool QuitRequested(std::uint64_t now) override;
-    void FrameEnded(std::uint32_t frame) override;
+    void FrameEnded(std::uint64_t frame) override;
 
     // Input from the page's event handlers, queued until the game's next delivery point.
     // at is the page's clock (emscripten_get_now) when the event arrived.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The page's keyboard as the PC's: what a key press the page reports gives the game, and whether the
 // page's own action for the key is stopped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/hosts/present_rects.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a window present has to do and no more: the parts of the framebuffer that really changed since
 // the last present, found tile by tile, and those parts alone converted to 32-bit colour and scaled

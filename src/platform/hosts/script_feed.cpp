@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/hosts/script_feed.hpp"
 
 #include "platform/delivery.hpp"

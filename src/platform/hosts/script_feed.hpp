@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Scripted input handed out by game time, shared by the headless host and the window's playback.
 

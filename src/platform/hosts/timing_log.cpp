@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/hosts/timing_log.hpp"
 
 #include <cstdio>

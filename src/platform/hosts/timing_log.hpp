@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A probe of the real-time machine for the benchmarks: when VRTULNIK_TIMING names a file, the window
 // host notes how long every pause really took, how long every present took and when the first one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/hosts/window_geometry.hpp"
 
 #include <algorithm>
@@ -83,14 +84,34 @@ int FittingScale(int usableW, int usableH) {
     return std::max(1, std::min((usableW - FrameW) / DisplayWidth, (usableH - FrameH) / DisplayHeight));
 }
 
+int ScaleThatFits(int asked, int usableW, int usableH) {
+    const int fits = std::min(usableW / DisplayWidth, usableH / DisplayHeight);
+    return std::max(1, std::min(asked, fits));
+}
+
+PixelPoint WindowPosition(const PixelRect& usable, int w, int h, int frameTop) {
+    // A window larger than the area keeps its title bar and its left end on it: what is lost is at the
+    // bottom and the right, and the player can still take hold of it to move it.
+    const int x = usable.X + std::max(0, (usable.W - w) / 2);
+    const int y = usable.Y + std::max(frameTop, (usable.H - h) / 2);
+    return {x, y};
+}
+
+bool WhollyIn(const PixelRect& usable, const PixelRect& window, int frameTop) {
+    return window.X >= usable.X && window.Y - frameTop >= usable.Y && window.X + window.W <= usable.X + usable.W &&
+           window.Y + window.H <= usable.Y + usable.H;
+}
+
+MotionScaler::MotionScaler(int speedPercent) : speed_(std::max(1, speedPercent)) {}
+
 PixelPoint MotionScaler::Add(const WindowShape& shape, int dx, int dy) {
     const PixelRect r = PictureRect(shape.OutputW, shape.OutputH);
     if (r.W == 0 || shape.WindowW <= 0 || shape.WindowH <= 0) return {};
-    // Points to output pixels to framebuffer pixels, as one fraction per axis.
-    const std::int64_t unitX = static_cast<std::int64_t>(shape.WindowW) * r.W;
-    const std::int64_t unitY = static_cast<std::int64_t>(shape.WindowH) * r.H;
-    const std::int64_t numX = static_cast<std::int64_t>(dx) * shape.OutputW * shape.ScreenW;
-    const std::int64_t numY = static_cast<std::int64_t>(dy) * shape.OutputH * shape.ScreenH;
+    // Points to output pixels to framebuffer pixels, times the speed, as one fraction per axis.
+    const std::int64_t unitX = static_cast<std::int64_t>(shape.WindowW) * r.W * 100;
+    const std::int64_t unitY = static_cast<std::int64_t>(shape.WindowH) * r.H * 100;
+    const std::int64_t numX = static_cast<std::int64_t>(dx) * shape.OutputW * shape.ScreenW * speed_;
+    const std::int64_t numY = static_cast<std::int64_t>(dy) * shape.OutputH * shape.ScreenH * speed_;
     return {Scale(numX, unitX, restX_, unitX_), Scale(numY, unitY, restY_, unitY_)};
 }
 

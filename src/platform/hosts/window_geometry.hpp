@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the framebuffer appears in a desktop window, and how the window's pointer maps back onto it.
 // Pure arithmetic, so that the window host stays thin and the mapping can be checked pixel by pixel.
@@ -51,16 +52,29 @@ PixelPoint ScreenToWindow(const WindowShape& shape, int x, int y);
 // The integer window scale that fits a usable desktop area with room for the window's frame; at least 1.
 int FittingScale(int usableW, int usableH);
 
-// Turns relative pointer motion in window points into whole framebuffer pixels at the picture's own scale,
-// keeping the remainders, so that slow motion adds up instead of being lost.
+// The scale asked for, lowered to the largest whose picture fits the usable desktop area; at least 1.
+int ScaleThatFits(int asked, int usableW, int usableH);
+
+// Where a window's w x h points go in the usable desktop area: centred, but never so high that its title
+// bar (frameTop high) leaves the area, nor left of it when it is wider.
+PixelPoint WindowPosition(const PixelRect& usable, int w, int h, int frameTop);
+
+// True when a window's points (window) and its title bar (frameTop high above them) all lie in the usable area.
+bool WhollyIn(const PixelRect& usable, const PixelRect& window, int frameTop);
+
+// Turns relative pointer motion in window points into whole framebuffer pixels at the picture's own scale
+// times a speed in percent, keeping the remainders, so that slow motion adds up instead of being lost.
 class MotionScaler {
 public:
+    // A scaler at speedPercent percent of the picture's own scale (100: the pointer keeps pace with the mouse).
+    explicit MotionScaler(int speedPercent = 100);
     // The framebuffer pixels that motion (dx, dy) amounts to, with what earlier calls left over.
     PixelPoint Add(const WindowShape& shape, int dx, int dy);
     // Forgets the remainders (the pointer was put somewhere else).
     void Reset();
 
 private:
+    std::int64_t speed_ = 100;
     std::int64_t restX_ = 0;
     std::int64_t restY_ = 0;
     std::int64_t unitX_ = 0;  // the denominators the remainders count in; a new shape starts afresh

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/painter/font8x8.hpp"
 
 namespace platform {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The built-in 8x8 bitmap font: one glyph for each printable ASCII character 32..126.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The screen memory: one byte per pixel, each byte a palette index 0..15.
 

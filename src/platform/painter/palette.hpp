@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The 16 default colours of the screen, by palette index: what every picture of the framebuffer shows.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/painter/pixel_count.hpp"
 
 #ifdef VRTULNIK_COUNT_PIXELS

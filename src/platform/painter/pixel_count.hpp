@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The count of pixel writes, for the benchmarks' instructions-per-pixel figure. It exists only in a
 // build configured with VRTULNIK_COUNT_PIXELS=ON; everywhere else CountPixels is empty and the

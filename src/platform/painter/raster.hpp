@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pixel work on a framebuffer: lines, rectangles, elliptic arcs, 8x8 text,
 // filled rectangles and flood fill. Pure functions of their arguments, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/painter/sprite.hpp"
 
 #include <algorithm>

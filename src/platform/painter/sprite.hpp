@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A one-colour figure made of lines, rectangles and elliptic arcs, rasterised once and kept as the
 // offsets of its pixels. Drawing it then costs about one store a pixel instead of each primitive's

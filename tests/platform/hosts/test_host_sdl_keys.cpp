@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/hosts/host_sdl_keys.hpp"
 
 #include <SDL_keycode.h>

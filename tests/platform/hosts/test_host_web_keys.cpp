@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/hosts/host_web_keys.hpp"
 
 #include <optional>

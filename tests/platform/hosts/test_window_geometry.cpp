@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/hosts/window_geometry.hpp"
 
 #include <set>
@@ -127,6 +128,108 @@ TEST(WindowGeometry, FittingScaleLeavesRoomForTheFrameAndIsAtLeastOne) {
         SCOPED_TRACE(std::to_string(c.W) + "x" + std::to_string(c.H));
         EXPECT_EQ(FittingScale(c.W, c.H), c.Expected);
     }
+}
+
+TEST(WindowGeometry, AScaleTooLargeForTheDesktopIsLoweredToTheLargestThatFits) {
+    struct Case {
+        int Asked, W, H, Expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {16, 1280, 1024, 2},   // the picture itself fits twice; its frame is placed, not counted
+             {2, 1280, 1024, 2},
+             {2, 1279, 1024, 1},    // one column short
+             {2, 1280, 959, 1},     // one row short
+             {3, 1920, 1440, 3},    // exactly
+             {16, 3840, 2160, 4},
+             {1, 1920, 1080, 1},    // a scale that fits is kept, however small
+             {5, 300, 200, 1},      // never below 1
+             {4, 0, 0, 1}}) {
+        SCOPED_TRACE(std::to_string(c.Asked) + " on " + std::to_string(c.W) + "x" + std::to_string(c.H));
+        EXPECT_EQ(ScaleThatFits(c.Asked, c.W, c.H), c.Expected);
+    }
+}
+
+TEST(WindowGeometry, AWindowIsCentredInTheUsableAreaWithItsTitleBarOnIt) {
+    struct Case {
+        std::string Name;
+        PixelRect Usable;
+        int W, H, FrameTop;
+        PixelPoint Expected;
+    };
+    const std::vector<Case> cases = {
+        {"centred", {0, 0, 1920, 1080}, 1280, 960, 0, {320, 60}},
+        {"centred with room for the title bar", {0, 0, 1920, 1080}, 1280, 960, 24, {320, 60}},
+        {"a panel at the top", {0, 40, 1920, 1040}, 1280, 960, 0, {320, 80}},
+        {"a panel at the left", {64, 0, 1856, 1080}, 640, 480, 0, {672, 300}},
+        {"as wide as the area", {0, 0, 1280, 1024}, 1280, 960, 20, {0, 32}},
+        {"a title bar higher than the room above", {0, 0, 1280, 1024}, 1280, 960, 40, {0, 40}},
+        {"as high as the area: the title bar stays on it", {0, 0, 1280, 960}, 1280, 960, 24, {0, 24}},
+        {"higher than the area", {0, 30, 1280, 900}, 1280, 960, 22, {0, 52}},
+        {"wider than the area, on a second monitor", {1920, 0, 1024, 768}, 1280, 960, 20, {1920, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(WindowPosition(c.Usable, c.W, c.H, c.FrameTop), c.Expected);
+    }
+}
+
+TEST(WindowGeometry, AWindowIsWhollyInTheAreaWithItsTitleBar) {
+    const PixelRect usable{0, 40, 1280, 984};
+    struct Case {
+        std::string Name;
+        PixelRect Window;
+        int FrameTop;
+        bool Expected;
+    };
+    const std::vector<Case> cases = {
+        {"inside", {100, 100, 640, 480}, 20, true},
+        {"at every edge", {0, 60, 1280, 964}, 20, true},
+        {"the title bar over the panel", {0, 59, 640, 480}, 20, false},
+        {"a column past the left", {-1, 100, 640, 480}, 20, false},
+        {"a column past the right", {641, 100, 640, 480}, 20, false},
+        {"a row past the bottom", {0, 545, 640, 480}, 20, false},
+        {"larger than the area", {0, 60, 1281, 480}, 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(WhollyIn(usable, c.Window, c.FrameTop), c.Expected);
+    }
+}
+
+TEST(WindowGeometry, TheMouseSpeedScalesRelativeMotionAndKeepsItsRemainders) {
+    const WindowShape once{640, 480, 640, 480, 640, 480};
+    const WindowShape twice{1280, 960, 1280, 960, 640, 480};
+    struct Case {
+        int Speed;
+        WindowShape Shape;
+        int Dx, Dy;
+        PixelPoint Expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {100, once, 10, -10, {10, -10}},
+             {200, once, 10, -10, {20, -20}},
+             {50, once, 10, -10, {5, -5}},
+             {10, once, 100, 0, {10, 0}},
+             {1000, once, 3, 1, {30, 10}},
+             {200, twice, 10, 10, {10, 10}},   // twice the speed on a picture twice the size: a point a pixel
+             {150, once, 2, -2, {3, -3}}}) {
+        SCOPED_TRACE("speed " + std::to_string(c.Speed) + ", " + std::to_string(c.Dx) + " " + std::to_string(c.Dy));
+        MotionScaler scaler(c.Speed);
+        EXPECT_EQ(scaler.Add(c.Shape, c.Dx, c.Dy), c.Expected);
+    }
+    // At half speed single points add up: every second one moves a pixel, in both directions.
+    MotionScaler half(50);
+    std::vector<int> moved;
+    for (int i = 0; i < 4; ++i) moved.push_back(half.Add(once, 1, 0).X);
+    EXPECT_EQ(moved, (std::vector<int>{0, 1, 0, 1}));
+    int back = 0;
+    for (int i = 0; i < 10; ++i) back += half.Add(once, -1, 0).X;
+    EXPECT_EQ(back, -5);
+    // A tenth of the speed: a hundred points are ten pixels, with nothing lost on the way.
+    MotionScaler slow(10);
+    int total = 0;
+    for (int i = 0; i < 100; ++i) total += slow.Add(once, 0, 1).Y;
+    EXPECT_EQ(total, 10);
 }
 
 TEST(WindowGeometry, RelativeMotionMovesByPicturePixelsAndKeepsTheRemainders) {

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/standard_streams.hpp"
+
+namespace {
+
+// What a child found; 0 is all well.
+enum Finding : int {
+    AllWell = 0,
+    NotKept = 1,
+    StillClosed = 2,
+    NotNull = 3,
+    WrongMode = 4,
+    OpenOneReplaced = 5,
+    NewFileTookAStandardNumber = 6,
+};
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// In a child: closes fds, keeps the standard streams, and checks each descriptor and the next file opened.
+int CloseAndKeep(const std::vector<int>& closed) {
+    struct stat before[3] {};
+    for (int fd = 0; fd <= 2; ++fd) fstat(fd, &before[fd]);
+    for (const int fd : closed) close(fd);
+    if (!platform::KeepStandardStreams()) return NotKept;
+    struct stat null {};
+    stat("/dev/null", &null);
+    for (int fd = 0; fd <= 2; ++fd) {
+        struct stat now {};
+        if (fstat(fd, &now) != 0) return StillClosed;
+        bool wasClosed = false;
+        for (const int c : closed) wasClosed = wasClosed || c == fd;
+        if (!wasClosed) {
+            if (!SameFile(now, before[fd])) return OpenOneReplaced;
+            continue;
+        }
+        if (!S_ISCHR(now.st_mode) || now.st_rdev != null.st_rdev) return NotNull;
+        const int mode = fcntl(fd, F_GETFL) & O_ACCMODE;
+        if (mode != (fd == 0 ? O_RDONLY : O_WRONLY)) return WrongMode;
+    }
+    const int next = open("/dev/null", O_RDONLY);
+    return next > 2 ? AllWell : NewFileTookAStandardNumber;
+}
+
+TEST(StandardStreams, EveryClosedOneIsNullAndNoOtherIsTouched) {
+    const std::vector<std::vector<int>> rows = {{}, {0}, {1}, {2}, {1, 2}, {0, 2}, {0, 1, 2}};
+    for (const std::vector<int>& closed : rows) {
+        SCOPED_TRACE(::testing::PrintToString(closed));
+        EXPECT_EXIT(std::_Exit(CloseAndKeep(closed)), ::testing::ExitedWithCode(AllWell), "");
+    }
+}
+
+}  // namespace
