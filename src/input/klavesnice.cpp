@@ -88,6 +88,8 @@ void Klavesnice::HandleKeys() {
 }
 
 void Klavesnice::Fire() {
+    // The buttons are seen only as MouseButtons stands now, once a frame: a click pressed and released
+    // within one frame set the word and cleared it again before this look, and launches nothing.
     game::Hra& hra = game::Game();
     if (LeftButton() && hra.Bombs.Count() < MaxBombs) {
         const objects::Bod& h = *hra.Helicopters.First()->Item;
