@@ -15,7 +15,7 @@ bool Recorder::Open(const std::string& path, std::string& error) {
 }
 
 void Recorder::Start(std::uint64_t seed, platform::Adapter adapter) {
-    Write(FormatScriptHeader(seed, adapter));
+    pending_ = FormatScriptHeader(seed, adapter);
     Drain();
     // The events wait for their frame's end, so that the file only ever holds whole frames: a recording cut
     // there replays those frames exactly.
@@ -38,6 +38,8 @@ void Recorder::Finish() {
 }
 
 void Recorder::Drain() {
+    // A frame without input has nothing to make whole on disk.
+    if (pending_.empty()) return;
     Write(pending_);
     pending_.clear();
     if (!failed_ && !file_.Flush()) Failed();

@@ -25,13 +25,14 @@ namespace {
 constexpr std::size_t MaxSettingsSize = 64 * 1024;
 constexpr std::uint64_t MaxScale = 16;
 
-struct KeySpec {
+// One key a settings file may set, and where its value goes.
+struct SettingKey {
     std::string_view Name;
     bool Settings::*Flag;  // the value of a yes-or-no key; null for the scale
 };
 
 // The keys a settings file may set, in the order a new file lists them.
-constexpr std::array<KeySpec, 4> Keys{{
+constexpr std::array<SettingKey, 4> Keys{{
     {"scale", nullptr},
     {"fullscreen", &Settings::Fullscreen},
     {"capture", &Settings::Capture},
@@ -90,8 +91,8 @@ void ForEachLine(std::string_view text, Visit visit) {
 }
 
 // Stores a key's value; false with what it should have been.
-bool Apply(const KeySpec& spec, std::string_view value, Settings& settings, std::string& expected) {
-    if (spec.Flag == nullptr) {
+bool Apply(const SettingKey& key, std::string_view value, Settings& settings, std::string& expected) {
+    if (key.Flag == nullptr) {
         std::uint64_t number = 0;
         if (ParseDecimal(value, MaxScale, number) != DecimalStatus::Ok) {
             expected = "a whole number from 0 to " + std::to_string(MaxScale);
@@ -102,9 +103,9 @@ bool Apply(const KeySpec& spec, std::string_view value, Settings& settings, std:
     }
     // Yes and no read best in a file a player edits; true and false are what a programmer's hand writes.
     if (value == "yes" || value == "true") {
-        settings.*spec.Flag = true;
+        settings.*key.Flag = true;
     } else if (value == "no" || value == "false") {
-        settings.*spec.Flag = false;
+        settings.*key.Flag = false;
     } else {
         expected = "yes or no";
         return false;
@@ -112,10 +113,10 @@ bool Apply(const KeySpec& spec, std::string_view value, Settings& settings, std:
     return true;
 }
 
-std::string KeyLine(const KeySpec& spec, const Settings& settings) {
+std::string KeyLine(const SettingKey& key, const Settings& settings) {
     const std::string value =
-        spec.Flag == nullptr ? std::to_string(settings.Scale) : (settings.*spec.Flag ? "yes" : "no");
-    return std::string(spec.Name) + " = " + value;
+        key.Flag == nullptr ? std::to_string(settings.Scale) : (settings.*key.Flag ? "yes" : "no");
+    return std::string(key.Name) + " = " + value;
 }
 
 std::string Place(const std::string& path) {
