@@ -44,6 +44,7 @@ golden: build
 # Every build folder the presets make.
 clean:
 	rm -rf build build-release build-sanitize build-web build-fuzz build-bench-count
+	rm -rf build-statcheck build-statcheck-gcc build-statcheck-clang build-node
 
 # libFuzzer targets in their own clang build: the regression cases once, then FUZZ_SECONDS per target.
 FUZZ_SECONDS ?= 60
@@ -64,8 +65,35 @@ soak: test-deps
 	cmake --build --preset default -j $(JOBS) --target vrtulnik
 	python3 bench/soak.py --frames $(SOAK_FRAMES) build-sanitize/vrtulnik build/vrtulnik
 
-# The browser build: build-web/ then holds the whole site (index.html, vrtulnik.js, vrtulnik.wasm); serve that
-# folder from any static server, e.g. python3 -m http.server -d build-web, and open it in a browser.
+# Determinism across builds: STATCHECK_GAMES generated games (short and long, both adapters, every kind of
+# input a script has) played on the player's build, gcc at -O0, clang at -O3 and the WebAssembly build under
+# Node, whose traces must be the same bytes on all four. The seed is fresh each run and printed first;
+# STATCHECK_SEED=N plays a run's games again. A game that differs is kept in build-statcheck/games/.
+STATCHECK_GAMES ?= 1000
+ifneq ($(filter statcheck,$(MAKECMDGOALS)),)
+ifeq ($(strip $(STATCHECK_SEED)),)
+override STATCHECK_SEED := $(shell od -An -N4 -tu4 /dev/urandom | tr -d ' ')
+endif
+endif
+.PHONY: statcheck
+statcheck:
+	@echo 'statcheck: seed $(STATCHECK_SEED) (make statcheck STATCHECK_SEED=$(STATCHECK_SEED) plays these games again)'
+	@scripts/install-deps.sh build statcheck
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS) --target vrtulnik
+	cmake --preset statcheck-gcc-O0
+	cmake --build --preset statcheck-gcc-O0 -j $(JOBS) --target vrtulnik
+	cmake --preset statcheck-clang-O3
+	cmake --build --preset statcheck-clang-O3 -j $(JOBS) --target vrtulnik
+	NODE_PATH=$${NODE_PATH:+$$NODE_PATH:}/usr/share/nodejs cmake --preset node
+	NODE_PATH=$${NODE_PATH:+$$NODE_PATH:}/usr/share/nodejs cmake --build --preset node -j $(JOBS) --target vrtulnik
+	python3 tools/statcheck/statcheck.py --seed '$(STATCHECK_SEED)' --games '$(STATCHECK_GAMES)' --jobs $(JOBS) \
+	  --work build-statcheck player=build/vrtulnik gcc-O0=build-statcheck-gcc/vrtulnik \
+	  clang-O3=build-statcheck-clang/vrtulnik "node=node build-node/vrtulnik.js"
+
+# The browser build: build-web/site/ then holds the whole site, and nothing else (the page, vrtulnik.js,
+# vrtulnik.wasm, the manifest, the service worker, the icons); serve that folder from any static server,
+# e.g. python3 -m http.server -d build-web/site, and open it in a browser.
 .PHONY: web
 web:
 	@web/build.sh

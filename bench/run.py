@@ -32,6 +32,9 @@ import busy_game  # noqa: E402
 
 WINDOW_SECONDS = 30
 HEADLESS_FRAMES = busy_game.FRAMES
+# The clip row: a game of GIF_MINUTES minutes of game time is a GIF in at most GIF_GOAL_S seconds.
+GIF_MINUTES = 5
+GIF_GOAL_S = 10
 
 
 class Row:
@@ -124,6 +127,16 @@ def headless_rows(release, count, tmp, repeats, pairs):
     ratio = t_trace / t_plain
     rows.append(Row("trace cost", "<= 2.0x the frame time", f"{ratio:.2f}x ({HEADLESS_FRAMES / t_trace:,.0f} frames/s)",
                     "the same game with --trace FILE, best of each", ratio <= 2.0))
+
+    # A clip is made as fast as the game runs headless: five minutes of game time, written as a GIF at scale 1.
+    clip_frames = min(HEADLESS_FRAMES, GIF_MINUTES * 60_000 // 275)
+    clip = tmp / "busy.gif"
+    t_gif = wall([binary, "--headless", "--script", str(script), "--frames", str(clip_frames), "--gif", str(clip)],
+                 repeats)
+    rows.append(Row("GIF clip, headless", f"{GIF_MINUTES} min of game in <= {GIF_GOAL_S} s",
+                    f"{t_gif:.2f} s for {clip_frames * 275 / 60_000:.1f} min ({clip.stat().st_size / 1e6:.1f} MB)",
+                    f"the busy game's first {clip_frames:,} frames with --gif FILE, whole run timed, best of {repeats}",
+                    t_gif <= GIF_GOAL_S))
 
     rows += footprint_rows(release, tmp, script, repeats, pairs)
     return rows
@@ -393,12 +406,12 @@ def browser_rows(tmp, seconds):
     wasm, js = web / "vrtulnik.wasm", web / "vrtulnik.js"
     playwright = ROOT / "tests" / "web" / "node_modules" / "playwright-core"
     if not wasm.exists() or not js.exists():
-        return [Row("browser", ".wasm + .js <= 120 KB gzipped; first frame <= 300 ms; overshoot mean <= 1 ms",
+        return [Row("browser", ".wasm + .js <= 100 KB gzipped; first frame <= 300 ms; overshoot mean <= 1 ms",
                     "not measured (no browser build yet)", "make web, then bench/web_bench.mjs", False)]
     size = sum(len(gzip.compress(f.read_bytes(), 9)) for f in (wasm, js))
-    rows = [Row("browser size", "<= 120 KB gzipped", f"{size / 1024:.0f} KB "
+    rows = [Row("browser size", "<= 100 KB gzipped", f"{size / 1024:.1f} KB "
                 f"(.wasm {wasm.stat().st_size / 1024:.0f} KB, .js {js.stat().st_size / 1024:.0f} KB raw)",
-                "build-web/vrtulnik.wasm + vrtulnik.js, gzip -9", size <= 120 * 1024)]
+                "build-web/vrtulnik.wasm + vrtulnik.js, gzip -9", size <= 100 * 1024)]
     if not playwright.exists() or shutil.which("node") is None or not pathlib.Path("/usr/bin/chromium").exists():
         rows.append(Row("browser first frame, pauses", "<= 300 ms; overshoot mean <= 1 ms",
                         "not measured (no Chromium or playwright-core: make test installs them)", "", False))

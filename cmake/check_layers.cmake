@@ -10,7 +10,8 @@
 #   hosts     platform/hosts/     platform/, painter/, hosts/            standard, POSIX; SDL in host_sdl*
 #                                                                        only, Emscripten in host_web.cpp only
 #   run       run/                run/, the rules, platform/, painter/   standard, POSIX; libpng in
-#                                                                        png_libpng.cpp, xxhash in screen_hash*
+#                                                                        png_libpng.cpp, xxhash in screen_hash*,
+#                                                                        giflib in gif_giflib.cpp
 #   program   main.cpp, make_host anything of the project                dlfcn in the native factory,
 #                                                                        Emscripten in the page's
 # Among the rules: objects stands alone; lists use objects and the game state; input uses objects and the
@@ -91,10 +92,12 @@ function(system_include_error rel layer inc out)
     set(why "libpng belongs to the PNG writer alone")
   elseif(inc MATCHES "^xxhash" AND NOT name MATCHES "^screen_hash")
     set(why "the hash's library belongs to the screen hash alone")
+  elseif(inc MATCHES "^gif_lib" AND NOT rel STREQUAL "run/gif_giflib.cpp")
+    set(why "giflib belongs to the GIF encoder alone")
   elseif(layer MATCHES "^(rules|painter)$" AND NOT standard)
     set(why "the ${layer} use the C++ standard library only")
   elseif(layer MATCHES "^(services|hosts|run)$" AND NOT standard)
-    if(NOT inc MATCHES "^(${posix_headers}|SDL.*|emscripten.*|png\\.h|xxhash\\.h|immintrin\\.h)$")
+    if(NOT inc MATCHES "^(${posix_headers}|SDL.*|emscripten.*|png\\.h|xxhash\\.h|gif_lib\\.h|immintrin\\.h)$")
       set(why "not a header this layer uses")
     elseif(layer STREQUAL "services" AND NOT inc MATCHES "^(${posix_headers})$")
       set(why "the services use the standard library and POSIX signals only")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages the build, the game and its tests need, when any is missing.
-# Usage: scripts/install-deps.sh [group...]   groups: build (default), test, web, fuzz, bench, package
+# Usage: scripts/install-deps.sh [group...]   groups: build (default), test, web, fuzz, bench, package, statcheck
 set -euo pipefail
 
 groups=("$@")
@@ -10,8 +10,8 @@ groups=("$@")
 packages=()
 for group in "${groups[@]}"; do
   case "$group" in
-    build) packages+=(cmake make g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev) ;;
-    test)  packages+=(cmake make g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev
+    build) packages+=(cmake make g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev libgif-dev) ;;
+    test)  packages+=(cmake make g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev libgif-dev
                       googletest libgtest-dev libgmock-dev libbenchmark-dev
                       xvfb xauth xdotool openbox x11-utils x11-apps python3
                       dpkg-dev file lintian desktop-file-utils appstream groff-base) ;;
@@ -20,7 +20,10 @@ for group in "${groups[@]}"; do
     package) packages+=(dpkg-dev file) ;;
     web)   packages+=(emscripten chromium python3); command -v npm >/dev/null || packages+=(nodejs npm) ;;
     fuzz)  packages+=(clang libclang-rt-14-dev) ;;
-    bench) packages+=(cmake make g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev libbenchmark-dev
+    # What `make statcheck` needs besides the build: clang for its -O3 build, Emscripten and Node for the
+    # WebAssembly build it runs, Python for the checker.
+    statcheck) packages+=(clang emscripten python3); command -v node >/dev/null || packages+=(nodejs) ;;
+    bench) packages+=(cmake make g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev libgif-dev libbenchmark-dev
                       valgrind time util-linux xvfb xauth xdotool openbox x11-utils python3) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <new>
 #include <optional>
@@ -17,13 +18,17 @@
 #include "objects/bod.hpp"
 #include "platform/crt.hpp"
 #include "platform/graph.hpp"
+#include "platform/present_watch.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/quit.hpp"
 #include "platform/random.hpp"
+#include "platform/restart.hpp"
 #include "platform/standard_streams.hpp"
+#include "run/gif_clip.hpp"
 #include "run/named_files.hpp"
 #include "run/options.hpp"
 #include "run/recorder.hpp"
+#include "run/recording_info.hpp"
 #include "run/run_observer.hpp"
 #include "run/script.hpp"
 #include "run/settings.hpp"
@@ -71,6 +76,11 @@ int main(int argc, char** argv) try {
     const run::Options& options = parsed.Value;
     if (options.Help) return Print(run::HelpText(), "help");
     if (options.Version) return Print(run::VersionText(), "version");
+    if (options.InfoPath) {
+        const run::InfoResult info = run::DescribeScript(*options.InfoPath);
+        if (!info.Ok) return Fail("vrtulnik: " + info.Error);
+        return Print(info.Text, "information");
+    }
 
     run::Script script;
     if (options.ScriptPath) {
@@ -113,6 +123,7 @@ int main(int argc, char** argv) try {
         files.push_back({"--screenshot", *options.ScreenshotPath, *options.ScreenshotPath, run::FileUse::Output});
     for (const auto& [frame, path] : options.Shots)
         files.push_back({"--shot", std::to_string(frame) + ":" + path, path, run::FileUse::Output});
+    if (options.GifPath) files.push_back({"--gif", *options.GifPath, *options.GifPath, run::FileUse::Output});
     if (!run::CheckNamedFiles(files, error)) return Fail("vrtulnik: " + error);
     if (run::WritesToStandardOutput(files))
         platform::SetConsoleSink([](std::string_view text) {
@@ -120,6 +131,9 @@ int main(int argc, char** argv) try {
             std::fputc('\n', stderr);
         });
 
+    // The clip first: a build without a GIF library refuses it before any other output is begun.
+    run::GifClip clip;
+    if (options.GifPath && !clip.Open(*options.GifPath, options.GifScale, error)) return Fail("vrtulnik: " + error);
     if (tracePath && !observer.OpenTrace(*tracePath, error)) return Fail("vrtulnik: " + error);
     std::unique_ptr<run::Recorder> recorder;
     if (options.RecordPath) {
@@ -147,6 +161,8 @@ int main(int argc, char** argv) try {
     request.HoldClicks = options.HoldClicks;
     request.MouseSpeed = options.MouseSpeed;
     request.Settings = std::move(window.Keeper);
+    run::RecordingOrigin origin;
+    if (recorder) origin = DescribeRun(request, args);
     const std::unique_ptr<platform::Host> host = MakeHost(std::move(request));
     observer.SetWatcher(TraceWatcher());
     platform::SetHost(host.get());
@@ -157,22 +173,46 @@ int main(int argc, char** argv) try {
     // Module start-up, in the order the units depend on each other.
     input::StartMysModule();
     objects::StartBodModule();
-    if (recorder) recorder->Start(platform::SeedInUse(), adapter);
+    if (recorder) {
+        // The wall clock, never the game's: the date says when the recording was made, and nothing replays it.
+        origin.Started = std::time(nullptr);
+        recorder->Start(platform::SeedInUse(), adapter, origin);
+    }
 
     // The recording reaches its file at every frame's end, so that a crash loses at most the frame under way.
     run::RecordingObserver watcher(observer, recorder.get());
     int code = 0;
-    try {
-        game::Game().Run(&watcher);
-    } catch (const platform::ProgramExit& exit) {
-        code = exit.Code;
+    if (options.GifPath) platform::WatchPresents(&clip);
+    // A playback that seeks back runs the game again from its start; a recording or a clip being written
+    // would then go back in time, so those playbacks only seek on.
+    platform::AllowRestart(!recorder && !options.GifPath);
+    platform::SetSeekObserver([&observer](const platform::SeekNote& note) { observer.OnSeek(note); });
+    for (bool again = true; again;) {
+        again = false;
+        try {
+            game::Game().Run(&watcher);
+        } catch (const platform::ProgramExit& exit) {
+            code = exit.Code;
+        } catch (const platform::RestartRequest&) {
+            // Every module as the start-up above left it; the game's own state is set up again by Run.
+            platform::ResetMachineForRestart();
+            input::StartMysModule();
+            objects::StartBodModule();
+            again = true;
+        }
     }
+    platform::SetSeekObserver({});
     // However the program ends, the event routine never outlives it and the display is given back.
     input::RemoveHandler();
     host->Close();
     if (code == 0 && platform::QuitSignal() != 0) code = 128 + platform::QuitSignal();
-    if (recorder) recorder->Finish();
+    // The clip's last screen is held until the game time at the end, the report's wait included.
+    platform::WatchPresents(nullptr);
+    if (options.GifPath && !clip.Finish(platform::GameTime(), error))
+        std::fprintf(stderr, "vrtulnik: %s\n", error.c_str());
     code = observer.Finish(code);
+    // After the trace: the recording ends with the code the program ends with, a failed --verify's included.
+    if (recorder) recorder->Finish(code);
     platform::SetHost(nullptr);
     return code;
 } catch (const std::bad_alloc&) {

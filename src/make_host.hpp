@@ -6,10 +6,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/event_list.hpp"
 #include "platform/host.hpp"
+#include "run/recording_info.hpp"
 #include "run/settings.hpp"
 
 // What the command line asks of the machine the game runs on.
@@ -30,6 +32,11 @@ struct HostRequest {
 
 // The host for request; never null (a host that cannot open says so when the graphics start).
 std::unique_ptr<platform::Host> MakeHost(HostRequest request);
+
+// What a recording of this run says of where it is made: the host request makes ("headless" or "window" on
+// the desktop, "page" in the browser), the system, and how the run was started (the command line args, or
+// the page's address); the time of its start is the recorder's to fill in.
+run::RecordingOrigin DescribeRun(const HostRequest& request, std::span<const std::string_view> args);
 
 // Where each trace record goes besides the trace file: the page, which shows the trace as it grows; on
 // the desktop nobody watches, and the function is empty.

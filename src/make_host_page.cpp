@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -21,6 +22,29 @@ std::function<void(std::string_view)> TraceWatcher() {
     return platform::PublishToPage;
 }
 
+namespace {
+// The page's own address, which the page hands over before main; empty when it did not.
+std::string PageAddress;
+}  // namespace
+
+run::RecordingOrigin DescribeRun(const HostRequest&, std::span<const std::string_view>) {
+    run::RecordingOrigin origin;
+    origin.Host = "page";
+    // The browser tells of the system it runs on only what it chooses to; the page asks for no more.
+    const std::string platform =
+        emscripten_run_script_string("(navigator.userAgentData && navigator.userAgentData.platform) || "
+                                     "navigator.platform || ''");
+    origin.System = platform.empty() ? "browser" : platform + " (browser)";
+    // The command line is the page's own making; the address is what a player chose, and shares.
+    origin.Address = PageAddress;
+    return origin;
+}
+
+// Called by the page before main: its address, which a recording made in it names.
+extern "C" EMSCRIPTEN_KEEPALIVE void vrtulnik_set_address(const char* address) {
+    PageAddress = address != nullptr ? address : "";
+}
+
 // Called by the page's screenshot button: the canvas as it is now, as a PNG file at path (in the page's own
 // file system); 1 when written.
 extern "C" EMSCRIPTEN_KEEPALIVE int vrtulnik_screenshot(const char* path) {
@@ -28,4 +52,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vrtulnik_screenshot(const char* path) {
     if (run::WritePng(path, platform::CanvasPicture(), error)) return 1;
     std::fprintf(stderr, "vrtulnik: %s\n", error.c_str());
     return 0;
+}
+
+// The page's touch controls, for a player without a mouse or keys. They reach the game as the mouse and
+// the keyboard do, through the host that takes the page's input; without one (a scripted game, the game
+// over) they do nothing.
+
+// A finger on the picture at (clientX, clientY) of the page: the pointer goes there.
+extern "C" EMSCRIPTEN_KEEPALIVE void vrtulnik_touch_point(double clientX, double clientY) {
+    if (auto* host = platform::WebHost::Listening()) host->QueuePointer(emscripten_get_now(), clientX, clientY);
+}
+
+// A touch button for the driver's button (0 left, 1 right) pressed (down 1) or let go (down 0). A tap is
+// shorter than a frame, so its release always waits until a frame has seen the press.
+extern "C" EMSCRIPTEN_KEEPALIVE void vrtulnik_touch_button(int button, int down) {
+    if (button < 0 || button > 2) return;
+    if (auto* host = platform::WebHost::Listening())
+        host->QueueButton(emscripten_get_now(), static_cast<std::uint16_t>(button), down != 0, true);
+}
+
+// A touch button for a key: the character code (1 to 255) it types.
+extern "C" EMSCRIPTEN_KEEPALIVE void vrtulnik_touch_key(int code) {
+    if (code < 1 || code > 255) return;
+    if (auto* host = platform::WebHost::Listening())
+        host->QueueKey(emscripten_get_now(), platform::EventKind::Key, static_cast<std::uint8_t>(code));
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the browser version into build-web/ (index.html, vrtulnik.js, vrtulnik.wasm) with the web preset,
-# installing Debian's emscripten first when it is missing. Usage: web/build.sh
+# Builds the browser version with the web preset into build-web/, and the site, only the site, into
+# build-web/site/ (index.html, page.js, page.css, vrtulnik.js, vrtulnik.wasm, manifest.webmanifest,
+# service-worker.js, icons/), installing Debian's emscripten first when it is missing. Usage: web/build.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 

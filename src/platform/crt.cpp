@@ -8,6 +8,7 @@
 
 #include "platform/graph.hpp"
 #include "platform/host.hpp"
+#include "platform/present_watch.hpp"
 #include "platform/quit.hpp"
 
 namespace platform {
@@ -39,6 +40,8 @@ void ShowScreen() {
     const DirtyRect changed = screen.Dirty;
     screen.Dirty.Clear();
     CurrentHost().Present(screen, changed);
+    // One test of a pointer when nobody watches: a present costs no more than it did.
+    if (PresentWatcher* watcher = PresentWatcherInUse()) watcher->OnPresent(screen, changed, gameTime);
 }
 
 bool KeyPressed() {

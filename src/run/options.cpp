@@ -5,6 +5,7 @@
 #include <array>
 #include <limits>
 
+#include "run/gif_clip.hpp"
 #include "run/plain_text.hpp"
 
 namespace run {
@@ -14,6 +15,7 @@ namespace {
 constexpr std::uint64_t MaxSeed = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint64_t MaxFrame = std::numeric_limits<std::uint64_t>::max();
 constexpr std::uint64_t MaxScale = 16;
+constexpr std::uint64_t MaxClipScale = MaxGifScale;
 // Ten times slower to ten times faster than the mouse itself: beyond that the helicopter cannot be steered.
 constexpr std::uint64_t MinMouseSpeed = 10;
 constexpr std::uint64_t MaxMouseSpeed = 1000;
@@ -23,6 +25,7 @@ constexpr std::size_t HelpColumn = 22;
 enum class Id {
     Adapter, Headless, Script, AllowCut, Seed, Frames, Trace, Screenshot, Shot, Record, Verify,
     Scale, Fullscreen, Capture, HoldClicks, NoPauseWhenAway, MouseSpeed, NoConfig, Help, Version,
+    Info, Gif, GifScale,
 };
 
 // Where an option makes sense: a window's options mean nothing to a run without one.
@@ -38,7 +41,7 @@ struct OptionSpec {
 };
 
 // The one list of options: the parser and --help both read it, so they cannot disagree.
-constexpr std::array<OptionSpec, 20> OptionTable{{
+constexpr std::array<OptionSpec, 23> OptionTable{{
     {Id::Adapter, "--adapter", "vga|ega", "vga 640x480 (the default) or ega 640x350"},
     {Id::Headless, "--headless", "", "no window: virtual clock, input only from --script"},
     {Id::Script, "--script", "FILE", "input events by game time; in a window, a replay"},
@@ -50,6 +53,9 @@ constexpr std::array<OptionSpec, 20> OptionTable{{
     {Id::Shot, "--shot", "N:FILE", "write the screen as PNG after frame N; may repeat"},
     {Id::Record, "--record", "FILE", "record the input as a script with seed and adapter"},
     {Id::Verify, "--verify", "TRACE", "compare the trace with TRACE; exit 3 if they differ"},
+    {Id::Gif, "--gif", "FILE", "write the run as an animated GIF, in game time"},
+    {Id::GifScale, "--gif-scale", "N", "with --gif: pixel size 1 to 8 (1); EGA's rows doubled"},
+    {Id::Info, "--info", "FILE", "say what a recording or script holds; starts no game"},
     {Id::Scale, "--scale", "N", "window only: integer scale 1 to 16 (else as kept, or fit)", Scope::WindowOnly},
     {Id::Fullscreen, "--fullscreen", "", "window only: start in fullscreen", Scope::WindowOnly},
     {Id::Capture, "--capture", "", "window only: capture the pointer (relative motion)", Scope::WindowOnly},
@@ -105,6 +111,12 @@ std::string Apply(const OptionSpec& entry, std::string_view value, Options& opti
     case Id::Screenshot: options.ScreenshotPath = std::string(value); return {};
     case Id::Record: options.RecordPath = std::string(value); return {};
     case Id::Verify: options.VerifyPath = std::string(value); return {};
+    case Id::Gif: options.GifPath = std::string(value); return {};
+    case Id::GifScale:
+        if (!WholeNumber(value, 1, MaxClipScale, number)) return BadValue(entry, value, RangeText(1, MaxClipScale));
+        options.GifScale = static_cast<int>(number);
+        return {};
+    case Id::Info: options.InfoPath = std::string(value); return {};
     case Id::Seed:
         if (!WholeNumber(value, 0, MaxSeed, number)) return BadValue(entry, value, RangeText(0, MaxSeed));
         options.Seed = number;
@@ -151,6 +163,8 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
     std::array<bool, OptionTable.size()> given{};
     // The first window-only option as it was written, so that the complaint names what the player typed.
     std::string_view firstWindowOnly;
+    // Likewise the first option besides --info, which starts no game for it to apply to.
+    std::string_view firstBesideInfo;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (!arg.starts_with("-") || arg == "-")
@@ -180,12 +194,17 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
         }
         given[index] = true;
         if (entry->Where == Scope::WindowOnly && firstWindowOnly.empty()) firstWindowOnly = entry->Name;
+        if (entry->Option != Id::Info && firstBesideInfo.empty()) firstBesideInfo = name;
         if (std::string complaint = Apply(*entry, value, options); !complaint.empty()) return {false, {}, complaint};
     }
     // A window's option in a run without one would be ignored in silence, which hides a mistake in a script
     // or a test; the order of the two on the command line does not matter.
+    if (options.InfoPath && !firstBesideInfo.empty())
+        return {false, {}, Complaint(std::string(firstBesideInfo) + " does not go with --info, which starts no game")};
     if (options.Headless && !firstWindowOnly.empty())
         return {false, {}, Complaint(std::string(firstWindowOnly) + " is for the window; --headless has none")};
+    // A clip's scale without a clip would be ignored in silence, as a window's option is without one.
+    if (options.GifScale != 0 && !options.GifPath) return {false, {}, Complaint("--gif-scale needs --gif")};
     return {true, std::move(options), {}};
 }
 

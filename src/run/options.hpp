@@ -28,6 +28,8 @@ struct Options {
     std::vector<std::pair<std::uint64_t, std::string>> Shots;  // (frame, file) in command-line order
     std::optional<std::string> RecordPath;
     std::optional<std::string> VerifyPath;
+    std::optional<std::string> GifPath;
+    int GifScale = 0;  // 0: not given, which is 1
     int Scale = 0;  // 0: not given (the settings file's, else chosen to fit the desktop)
     bool Fullscreen = false;
     bool Capture = false;
@@ -35,6 +37,7 @@ struct Options {
     bool PauseWhenAway = true;   // false with --no-pause-when-away: the game plays on without the focus
     int MouseSpeed = 100;        // the captured pointer's speed, in percent of the mouse's motion
     bool NoConfig = false;       // the settings file is neither read nor written
+    std::optional<std::string> InfoPath;  // --info: say what this script or recording holds, start no game
     bool Help = false;
     bool Version = false;
 };
@@ -47,7 +50,7 @@ struct OptionsResult {
 };
 
 // Parses the arguments after the program name; "--name value" and "--name=value" are the same. A window's
-// option with --headless is refused.
+// option with --headless is refused, and so is any other option with --info.
 OptionsResult ParseOptions(std::span<const std::string_view> args);
 // The text --help prints: usage, the options, the controls and the exit codes.
 std::string HelpText();

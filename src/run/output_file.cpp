@@ -68,8 +68,14 @@ mode_t CurrentUmask() {
         char line[256];
         unsigned long mask = 0;
         bool found = false;
-        while (!found && std::fgets(line, sizeof line, status) != nullptr)
-            found = std::sscanf(line, "Umask: %lo", &mask) == 1;
+        // "Umask:" and the mask in octal; read without sscanf, whose floating-point half would come along.
+        constexpr std::string_view Label = "Umask:";
+        while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::strncmp(line, Label.data(), Label.size()) != 0) continue;
+            char* end = nullptr;
+            mask = std::strtoul(line + Label.size(), &end, 8);
+            found = end != line + Label.size();
+        }
         std::fclose(status);
         if (found) return static_cast<mode_t>(mask);
     }

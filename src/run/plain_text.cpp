@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "run/plain_text.hpp"
 
-#include <cstdio>
-
 namespace run {
 
 DecimalStatus ParseDecimal(std::string_view text, std::uint64_t max, std::uint64_t& value) {
@@ -42,9 +40,10 @@ std::string Printable(std::string_view text, std::size_t limit) {
         if (plain) {
             out += c;
         } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            out += escaped;
+            constexpr char Hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 15u];
         }
     }
     return out;

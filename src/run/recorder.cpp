@@ -14,8 +14,8 @@ bool Recorder::Open(const std::string& path, std::string& error) {
     return file_.Open(path, error, Arrival::AsItGoes);
 }
 
-void Recorder::Start(std::uint64_t seed, platform::Adapter adapter) {
-    pending_ = FormatScriptHeader(seed, adapter);
+void Recorder::Start(std::uint64_t seed, platform::Adapter adapter, const RecordingOrigin& origin) {
+    pending_ = FormatScriptHeader(seed, adapter) + FormatOriginComments(origin, VRTULNIK_VERSION);
     Drain();
     // The events wait for their frame's end, so that the file only ever holds whole frames: a recording cut
     // there replays those frames exactly.
@@ -26,10 +26,12 @@ void Recorder::FrameEnded() {
     Drain();
 }
 
-void Recorder::Finish() {
+void Recorder::Finish(int exitCode) {
     platform::SetDeliveryObserver({});
     if (const auto at = platform::QuitTakenAt())
         pending_ += FormatEvent({*at, platform::EventKind::Quit, 0, 0}) + "\n";
+    // Before the trailer, which stays the last line: a recording without it was cut short.
+    pending_ += FormatEndComments(report_, exitCode);
     Write(pending_);
     pending_.clear();
     Write(FormatScriptTrailer());
@@ -52,6 +54,11 @@ void Recorder::Write(const std::string& text) {
 void Recorder::Failed() {
     failed_ = true;
     std::fprintf(stderr, "vrtulnik: %s; the game goes on without the recording\n", file_.Failure().c_str());
+}
+
+void RecordingObserver::OnReport(const game::Hra& hra) {
+    inner_.OnReport(hra);
+    if (recorder_) recorder_->Report(FiguresOf(hra));
 }
 
 void RecordingObserver::OnFrame(const game::Hra& hra, std::uint64_t frame) {

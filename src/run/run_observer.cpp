@@ -85,17 +85,24 @@ void RunObserver::Screenshot(const std::string& path) {
 }
 
 void RunObserver::OnStart(const game::Hra& hra) {
-    if (WantsRecords()) Emit(StartRecord(hra, adapter_, platform::SeedInUse()));
+    // A game run again from its start by a seek is the same run: its trace has one start.
+    if (WantsRecords() && !started_) Emit(StartRecord(hra, adapter_, platform::SeedInUse()));
+    started_ = true;
 }
 
 void RunObserver::OnFrame(const game::Hra& hra, std::uint64_t frame) {
-    if (WantsRecords()) Emit(FrameRecord(hra, frame, platform::GameTime(), ScreenHex()));
+    if (WantsRecords() && !seeking_) Emit(FrameRecord(hra, frame, platform::GameTime(), ScreenHex()));
     const auto [first, last] = shots_.equal_range(frame);
     for (auto it = first; it != last; ++it) Screenshot(it->second);
 }
 
 void RunObserver::OnReport(const game::Hra& hra) {
-    if (WantsRecords()) Emit(ReportRecord(hra, ScreenHex()));
+    if (WantsRecords() && !seeking_) Emit(ReportRecord(hra, ScreenHex()));
+}
+
+void RunObserver::OnSeek(const platform::SeekNote& note) {
+    seeking_ = !note.Landed;
+    if (note.Landed && WantsRecords()) Emit(SeekRecord(note.FromFrame, note.FromTime, note.ToFrame, note.ToTime));
 }
 
 void RunObserver::OnReportDone(const game::Hra&) {

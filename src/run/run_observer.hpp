@@ -14,6 +14,7 @@
 #include "game/observer.hpp"
 #include "platform/adapter.hpp"
 #include "platform/event_list.hpp"
+#include "platform/restart.hpp"
 #include "run/output_file.hpp"
 #include "run/trace_verify.hpp"
 
@@ -45,6 +46,9 @@ public:
     void OnFrame(const game::Hra& hra, std::uint64_t frame) override;
     void OnReport(const game::Hra& hra) override;
     void OnReportDone(const game::Hra& hra) override;
+    // A playback's seek: what its unseen run plays is not written (nor a game run again from its start); the
+    // landing writes a seek record.
+    void OnSeek(const platform::SeekNote& note);
 
     // Checks the exit record (a scripted quit agrees with any clean quit's code in the reference), writes it
     // and commits the trace, and names each shot the game ended before; returns the exit code to end with:
@@ -76,6 +80,8 @@ private:
     std::multimap<std::uint64_t, std::string> shots_;
     std::optional<std::string> screenshot_;
     bool traceFailed_ = false;
+    bool started_ = false;
+    bool seeking_ = false;
     std::function<void(std::string_view)> watcher_;
 };
 

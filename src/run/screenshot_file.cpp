@@ -7,11 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
-#include <system_error>
 
+#include "run/make_folders.hpp"
 #include "run/plain_text.hpp"
 #include "run/png.hpp"
 
@@ -74,18 +72,31 @@ std::optional<std::string> PicturesLine(std::string_view line, const char* home)
     return path;
 }
 
+// The next line of file without its line end, false at the end of the file. A longer line than MaxLine
+// is kept only to one byte more, which is enough to tell it is too long.
+bool ReadLine(std::FILE* file, std::string& line) {
+    line.clear();
+    int c = std::getc(file);
+    if (c == EOF) return false;
+    for (; c != EOF && c != '\n'; c = std::getc(file))
+        if (line.size() <= MaxLine) line += static_cast<char>(c);
+    return true;
+}
+
 // XDG_PICTURES_DIR from CONFIG/user-dirs.dirs, where the desktop keeps the folders it names for the
 // player in the player's language; the last line that gives it counts, as when a shell reads the file.
 std::optional<std::string> PicturesFromUserDirs(const Environment& env) {
     const std::optional<std::string> config = ConfigHome(env);
     if (!config) return std::nullopt;
-    std::ifstream file(Below(*config, "user-dirs.dirs"));
+    std::FILE* file = std::fopen(Below(*config, "user-dirs.dirs").c_str(), "re");
+    if (file == nullptr) return std::nullopt;
     std::optional<std::string> found;
     std::string line;
-    for (int count = 0; count < MaxLines && std::getline(file, line); ++count) {
+    for (int count = 0; count < MaxLines && ReadLine(file, line); ++count) {
         if (line.size() > MaxLine) continue;
         if (std::optional<std::string> path = PicturesLine(line, env("HOME"))) found = std::move(path);
     }
+    std::fclose(file);
     return found;
 }
 
@@ -146,10 +157,9 @@ std::optional<std::string> SavePlayerScreenshot(const platform::Framebuffer& scr
                                                 const Environment& env, std::string& error) {
     std::string first;
     if (const std::optional<std::string> folder = ScreenshotFolder(env)) {
-        std::error_code made;
-        std::filesystem::create_directories(*folder, made);
-        if (made) {
-            first = Printable(*folder, PathLimit) + ": cannot create: " + made.message();
+        std::string failed;
+        if (!MakeFolders(*folder, 0777, failed)) {
+            first = Printable(*folder, PathLimit) + ": cannot create: " + std::strerror(errno);
         } else if (std::optional<std::string> path = SaveScreenshot(*folder, screen, now, first)) {
             return path;
         }

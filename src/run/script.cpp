@@ -89,8 +89,8 @@ const NamedKey* FindNamedKey(std::string_view name) {
 // huge or binary one stops at its first bad line.
 class Parser {
 public:
-    Parser(std::string_view fileName, CutRecording cut)
-        : fileName_(Printable(fileName, std::string_view::npos)), cut_(cut) {}
+    Parser(std::string_view fileName, CutRecording cut, const CommentReader& comments)
+        : fileName_(Printable(fileName, std::string_view::npos)), cut_(cut), comments_(comments) {}
 
     // Takes the next piece of the text; false once a fault has been found (later pieces are not needed).
     bool Feed(std::string_view chunk) {
@@ -131,6 +131,8 @@ public:
         if (!failed_ && recording_ && lastLine_ != RecordingEnd && cut_ == CutRecording::Refuse)
             Fail("recording cut short (its last line is not '" + std::string(RecordingEnd) + "')");
         if (failed_) return {false, {}, error_};
+        script_.Recording = recording_;
+        script_.Cut = recording_ && lastLine_ != RecordingEnd;
         return {true, std::move(script_), {}};
     }
 
@@ -152,6 +154,9 @@ private:
         if (line.find('\0') != std::string_view::npos) return Fail("line contains a NUL byte");
         if (lineNumber_ == 1 && line == RecordingStart) recording_ = true;
         if (recording_ && line.find_first_not_of(" \t") != std::string_view::npos) lastLine_ = line;
+        if (const std::size_t first = line.find_first_not_of(" \t");
+            comments_ && first != std::string_view::npos && line[first] == '#')
+            comments_(line.substr(first));
         if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
 
         tokens_.clear();
@@ -301,6 +306,7 @@ private:
 
     std::string fileName_;
     CutRecording cut_;
+    const CommentReader& comments_;
     std::string pending_;
     std::vector<std::string_view> tokens_;
     std::uint64_t lineNumber_ = 0;
@@ -317,14 +323,15 @@ private:
 
 }  // namespace
 
-ScriptResult ParseScript(std::string_view text, std::string_view fileName, CutRecording cut) {
-    Parser parser(fileName, cut);
+ScriptResult ParseScript(std::string_view text, std::string_view fileName, CutRecording cut,
+                         const CommentReader& comments) {
+    Parser parser(fileName, cut, comments);
     parser.Feed(text);
     return parser.Finish();
 }
 
-ScriptResult LoadScript(const std::string& path, CutRecording cut) {
-    Parser parser(path, cut);
+ScriptResult LoadScript(const std::string& path, CutRecording cut, const CommentReader& comments) {
+    Parser parser(path, cut, comments);
     errno = 0;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) return parser.FileFault(std::string("cannot open: ") + std::strerror(errno));

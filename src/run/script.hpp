@@ -3,6 +3,7 @@
 // The input script: timed mouse, key and quit events, read from a file and written by a recording.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ struct Script {
     std::optional<std::uint64_t> Seed;
     std::optional<platform::Adapter> ScriptAdapter;
     platform::EventList Events;
+    bool Recording = false;  // its first line is the one --record starts with
+    bool Cut = false;        // a recording without its last line, as one read with CutRecording::Replay can be
 };
 
 // Ok with the script, or the one-line reason "FILE:LINE: fault" (or "FILE: fault" for the file itself).
@@ -34,10 +37,15 @@ enum class CutRecording {
     Replay,  // its events up to the cut; a last line without its line end is dropped, as it may be torn
 };
 
+// Sees every line that holds nothing but a comment, its '#' included, as the reader reaches it.
+using CommentReader = std::function<void(std::string_view)>;
+
 // Parses script text; fileName only names the source in error messages.
-ScriptResult ParseScript(std::string_view text, std::string_view fileName, CutRecording cut = CutRecording::Refuse);
+ScriptResult ParseScript(std::string_view text, std::string_view fileName, CutRecording cut = CutRecording::Refuse,
+                         const CommentReader& comments = {});
 // Reads and parses the script file at path; a missing, unreadable or directory path is an error.
-ScriptResult LoadScript(const std::string& path, CutRecording cut = CutRecording::Refuse);
+ScriptResult LoadScript(const std::string& path, CutRecording cut = CutRecording::Refuse,
+                        const CommentReader& comments = {});
 
 // The canonical script line for one event, without a newline; ParseScript reads it back unchanged.
 std::string FormatEvent(const platform::InputEvent& event);

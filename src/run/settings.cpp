@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <utility>
 
+#include "run/make_folders.hpp"
 #include "run/output_file.hpp"
 #include "run/plain_text.hpp"
 
@@ -145,19 +145,13 @@ std::string Join(std::string_view folder, std::string_view name) {
     return path + std::string(name);
 }
 
-// Makes each missing folder of path, private to the player, as the configuration folders are meant to be.
-bool MakeFolders(const std::filesystem::path& folder, std::string& error) {
-    std::filesystem::path sofar;
-    for (const std::filesystem::path& part : folder) {
-        sofar /= part;
-        struct stat info {};
-        if (::stat(sofar.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
-        if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = Printable(sofar.string(), PathLimit) + ": cannot create: " + std::strerror(errno);
-            return false;
-        }
-    }
-    return true;
+// Makes each missing folder of the file at path, private to the player, as the configuration folders are
+// meant to be.
+bool MakeFoldersFor(const std::string& path, std::string& error) {
+    std::string failed;
+    if (MakeFolders(FolderOf(path), 0700, failed)) return true;
+    error = Printable(failed, PathLimit) + ": cannot create: " + std::strerror(errno);
+    return false;
 }
 
 }  // namespace
@@ -316,7 +310,7 @@ std::string SettingsText(std::string_view previous, const Settings& values) {
 }
 
 bool WriteSettings(const std::string& path, std::string_view text, std::string& error) {
-    if (!MakeFolders(std::filesystem::path(path).parent_path(), error)) return false;
+    if (!MakeFoldersFor(path, error)) return false;
     OutputFile file;
     if (!file.Open(path, error)) return false;
     // A failed write is reported by Commit, which then leaves the old file as it was.

@@ -86,7 +86,7 @@ std::string StartRecord(const game::Hra& hra, platform::Adapter adapter, std::ui
         .Str("adapter", platform::AdapterName(adapter))
         .Num("GetMaxX", platform::GetMaxX())
         .Num("GetMaxY", platform::GetMaxY())
-        .Num("seed", static_cast<long long>(seed))
+        .Unsigned("seed", seed)
         .Num("FieldTop", hra.FieldTop)
         .Num("FieldBottom", hra.FieldBottom)
         .Num("SeaTop", hra.SeaTop)
@@ -133,6 +133,15 @@ std::string ReportRecord(const game::Hra& hra, const std::string& screen) {
         .Num("ShotCount", hra.ShotCount)
         .Num("Lives", Items(hra.Helicopters))
         .Str("screen", screen)
+        .Done();
+}
+
+std::string SeekRecord(std::uint64_t fromFrame, std::uint64_t fromTime, std::uint64_t toFrame, std::uint64_t toTime) {
+    return Json("seek")
+        .Unsigned("from", fromFrame)
+        .Unsigned("to", toFrame)
+        .Unsigned("fromTime", fromTime)
+        .Unsigned("toTime", toTime)
         .Done();
 }
 

@@ -19,6 +19,9 @@ std::string StartRecord(const game::Hra& hra, platform::Adapter adapter, std::ui
 std::string FrameRecord(const game::Hra& hra, std::uint64_t frame, std::uint64_t time, const std::string& screen);
 // When the report is drawn, before its wait.
 std::string ReportRecord(const game::Hra& hra, const std::string& screen);
+// Where a playback jumped: from the last frame shown before the seek (and the game time of the seek) to
+// the frame whose end it shows (and that frame's time).
+std::string SeekRecord(std::uint64_t fromFrame, std::uint64_t fromTime, std::uint64_t toFrame, std::uint64_t toTime);
 // Last of all.
 std::string ExitRecord(int code);
 

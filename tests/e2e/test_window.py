@@ -26,6 +26,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xwd  # noqa: E402
+import gif  # noqa: E402
 
 PROGRAM = None
 
@@ -581,6 +582,48 @@ class WindowTest(unittest.TestCase):
         self.assertEqual([r["event"] for r in game.trace()[-2:]], ["report", "exit"])
         self.assertEqual(game.trace()[-1]["code"], 0)
 
+    def test_a_window_recording_says_where_it_was_made_and_info_reads_it_back(self):
+        game = self.start("--scale", 1, "--record", "game.txt")
+        game.helicopter_at(300, 200)
+        self.end_with_esc(game)
+        report = next(r for r in game.trace() if r["event"] == "report")
+        info = subprocess.run([PROGRAM, "--info", os.path.join(game.dir, "game.txt")], capture_output=True,
+                              text=True, timeout=TIMEOUT)
+        self.assertEqual((info.returncode, info.stderr), (0, ""))
+        lines = dict(line.split(": ", 1) for line in info.stdout.splitlines())
+        self.assertEqual(lines["kind"], "recording")
+        self.assertEqual(lines["host"], "window")
+        self.assertEqual(lines["command"], f"vrtulnik --seed 7 --trace {game.trace_path} --scale 1 --record game.txt")
+        self.assertRegex(lines["date"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$")
+        self.assertEqual((lines["seed"], lines["adapter"]), ("7", "vga"))
+        self.assertEqual(lines["report"], f"enemies={report['EnemyCount']} hits={report['HitCount']} "
+                         f"shots={report['ShotCount']} enemy-rate={report['EnemyRate']} "
+                         f"shot-rate={report['ShotRate']} lives={report['Lives']}")
+        self.assertEqual(lines["exit"], "0")
+        self.assertNotIn("end", lines, "a whole recording has its end")
+        events = [line for line in game.recording("game.txt") if line[0].isdigit()]
+        self.assertEqual(lines["events"], str(len(events)))
+        last = int(events[-1][0])
+        self.assertEqual(lines["game-time"], f"{last // 60000}:{last // 1000 % 60:02}.{last % 1000:03}")
+
+    def test_a_window_game_clip_is_every_present_in_game_time_ending_on_the_screenshot(self):
+        game = self.start("--scale", 1, "--gif", "clip.gif", "--gif-scale", 2, "--screenshot", "last.png")
+        game.helicopter_at(300, 200)
+        game.helicopter_at(420, 260)
+        self.end_with_esc(game)
+        clip = gif.read_gif(os.path.join(game.dir, "clip.gif"))
+        _, _, palette, last = read_png(os.path.join(game.dir, "last.png"))
+        self.assertEqual((clip["version"], clip["width"], clip["height"], clip["loop"]), ("GIF89a", 1280, 960, 0))
+        self.assertEqual(clip["palette"], palette)
+        self.assertEqual(len(clip["palette"]), 16)
+        frames = game.frames()
+        self.assertGreater(len(clip["images"]), len(frames), "at least a present a frame, and the report")
+        self.assertEqual({i["disposal"] for i in clip["images"]}, {1})
+        # The report's wait for the key takes no game time: the clip ends where the last frame did.
+        held = sum(i["delay"] for i in clip["images"])
+        self.assertLessEqual(abs(held * 10 - frames[-1]["time"]), 5)
+        self.assertEqual([row[::2] for row in clip["canvas"][::2]], last)
+
     def test_signals_end_the_game_cleanly_with_128_plus_n(self):
         for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             with self.subTest(signal=sig.name):
@@ -769,7 +812,7 @@ class WindowTest(unittest.TestCase):
             f.write("seed 5\n0 move 300 200\n2500 move 320 220\n8000 quit\n")
         began = time.monotonic()
         game = self.start("--scale", 1, "--script", script, seed=5)
-        self.assertEqual(game.title(), "Vrtulnik - prehravani zaznamu")
+        self.assertRegex(game.title(), r"^Vrtulnik - prehravani 0:0\d / 0:08, 1x$")
         self.turn_away(game)
         self.assertEqual(game.wait_exit(), 0)
         # Eight seconds of game time, played in about as much real time, never held.

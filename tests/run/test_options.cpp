@@ -256,7 +256,7 @@ TEST(Options, HelpStartsEveryOptionsTextInOneColumn) {
         EXPECT_NE(line[Column], ' ');
     }
     EXPECT_FALSE(textDue);
-    EXPECT_EQ(options, 20);
+    EXPECT_EQ(options, 23);
 }
 
 TEST(Options, VersionNamesTheProgramAndItsVersion) {

@@ -41,6 +41,9 @@ protected:
     }
 
     const std::string path = TempPath("recorder.txt");
+    // A fixed origin, so that the whole file can be compared.
+    const run::RecordingOrigin origin{"headless", "Linux 6.1.0 x86_64", "vrtulnik --seed 7", "", 1798151667};
+    const std::string originLines = run::FormatOriginComments(origin, VRTULNIK_VERSION);
 };
 
 TEST_F(Recorder, WritesTheEventsDeliveredBetweenStartAndFinishAndTheQuitTaken) {
@@ -60,7 +63,7 @@ TEST_F(Recorder, WritesTheEventsDeliveredBetweenStartAndFinishAndTheQuitTaken) {
             run::Recorder recorder;
             ASSERT_TRUE(recorder.Open(path, error)) << error;
             platform::DeliverEvent({5, EventKind::Move, 1, 1});
-            recorder.Start(7, platform::Adapter::Ega);
+            recorder.Start(7, platform::Adapter::Ega, origin);
             platform::DeliverEvent({120, EventKind::Move, 3, 4});
             platform::DeliverEvent({250, EventKind::Down, 1, 0});
             platform::DeliverEvent({300, EventKind::Key, 'a', 0});
@@ -68,11 +71,11 @@ TEST_F(Recorder, WritesTheEventsDeliveredBetweenStartAndFinishAndTheQuitTaken) {
                 platform::RequestQuit();
                 ASSERT_TRUE(platform::QuitRequested());
             }
-            recorder.Finish();
+            recorder.Finish(0);
             platform::DeliverEvent({400, EventKind::Move, 9, 9});
         }
-        EXPECT_EQ(ReadWholeFile(path),
-                  run::FormatScriptHeader(7, platform::Adapter::Ega) + c.lines + run::FormatScriptTrailer());
+        EXPECT_EQ(ReadWholeFile(path), run::FormatScriptHeader(7, platform::Adapter::Ega) + originLines + c.lines +
+                                           "# exit: 0\n" + run::FormatScriptTrailer());
     }
 }
 
@@ -81,8 +84,8 @@ TEST_F(Recorder, GrowsAsNamePartAFrameAtATimeAndBecomesNameAtTheEnd) {
     std::string error;
     run::Recorder recorder;
     ASSERT_TRUE(recorder.Open(path, error)) << error;
-    recorder.Start(7, platform::Adapter::Vga);
-    const std::string header = run::FormatScriptHeader(7, platform::Adapter::Vga);
+    recorder.Start(7, platform::Adapter::Vga, origin);
+    const std::string header = run::FormatScriptHeader(7, platform::Adapter::Vga) + originLines;
     // The header is there from the start, so that even a game that dies in its first frame leaves it.
     EXPECT_EQ(ReadWholeFile(part), header);
     platform::DeliverEvent({120, EventKind::Move, 3, 4});
@@ -98,9 +101,12 @@ TEST_F(Recorder, GrowsAsNamePartAFrameAtATimeAndBecomesNameAtTheEnd) {
     EXPECT_EQ(ReadWholeFile(part), frame1 + "300 key a\n");
     EXPECT_NE(::access(path.c_str(), F_OK), 0) << "the final name appeared before the end";
     platform::DeliverEvent({310, EventKind::Key, 'z', 0});
-    recorder.Finish();
+    recorder.Report({12, 4, 30, 33, 13, 2});
+    recorder.Finish(3);
     EXPECT_NE(::access(part.c_str(), F_OK), 0) << "the part file is left";
-    EXPECT_EQ(ReadWholeFile(path), frame1 + "300 key a\n310 key z\n" + run::FormatScriptTrailer());
+    EXPECT_EQ(ReadWholeFile(path), frame1 + "300 key a\n310 key z\n" +
+                                       "# report: enemies=12 hits=4 shots=30 enemy-rate=33 shot-rate=13 lives=2\n"
+                                       "# exit: 3\n" + run::FormatScriptTrailer());
 }
 
 TEST(Record, AHeadlessRecordingReplaysIntoTheSameTrace) {

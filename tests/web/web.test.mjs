@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The browser build in a real headless Chromium: what a player sees and does, and the scripted game, record
-// for record the same as the native program's. Run by run-web.sh, which serves the page and sets
+// The browser build in a real headless Chromium: what a player sees and does with a mouse, a keyboard or a
+// touch screen, the picture in whole device pixels, the clock held while the page is away, the site offline,
+// and the scripted game, record for record the same as the native program's. Run by run-web.sh, which serves the page and sets
 // VRTULNIK_SITE (the page's address), VRTULNIK_NATIVE (the native program) and VRTULNIK_SCRIPTS (their scripts).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -49,15 +50,21 @@ after(async () => {
   if (browser) await browser.close();
 });
 
-// A fresh page on the game at query; its script errors are collected for the test to check.
-async function openGame(t, query) {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 860 }, acceptDownloads: true });
+// A fresh page on the game at query; its script errors are collected for the test to check. The service
+// worker is kept out unless a test asks for it (options are the context's), so every load is the server's.
+async function openGame(t, query, options = {}) {
+  const context = await browser.newContext({
+    viewport: { width: 1100, height: 860 },
+    acceptDownloads: true,
+    serviceWorkers: 'block',
+    ...options,
+  });
   t.after(() => context.close());
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(Site + query);
-  return { page, errors };
+  return { page, errors, context };
 }
 
 function waitFor(page, predicate, arg, timeout = 30000) {
@@ -68,18 +75,29 @@ function lastFrame(page) {
   return page.evaluate(() => vrtulnik.trace.filter((r) => r.event === 'frame').pop());
 }
 
-// The canvas as palette indices; a pixel of any other colour fails the test.
+// The framebuffer's size, as the program opened the screen.
+function screenSize(page) {
+  return page.evaluate(() => ({ w: Module.vrtulnikScreen.width, h: Module.vrtulnikScreen.height }));
+}
+
+// The canvas as palette indices, one a framebuffer pixel: the first device pixel of each (its backing store
+// is in device pixels); a pixel of any other colour fails the test.
 async function readCanvas(page) {
   const canvas = await page.evaluate((palette) => {
     const c = document.getElementById('canvas');
+    const { width, height } = Module.vrtulnikScreen;
     const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     const index = new Map(palette.map((rgb, i) => [rgb, i]));
     let text = '';
-    for (let i = 0; i < rgba.length; i += 4) {
-      const i16 = index.get((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
-      text += i16 === undefined ? '?' : i16.toString(16);
+    for (let y = 0; y < height; ++y) {
+      const row = Math.floor((y * c.height + height - 1) / height);
+      for (let x = 0; x < width; ++x) {
+        const i = (row * c.width + Math.floor((x * c.width + width - 1) / width)) * 4;
+        const i16 = index.get((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
+        text += i16 === undefined ? '?' : i16.toString(16);
+      }
     }
-    return { width: c.width, height: c.height, text };
+    return { width, height, text };
   }, Palette);
   assert.ok(!canvas.text.includes('?'), 'every pixel is one of the 16 colours');
   return {
@@ -117,7 +135,7 @@ function rowIs(screen, y, x0, x1, colour) {
 // A point of the page, in whole CSS pixels as a mouse reports them, that lies on framebuffer pixel (x, y).
 async function pointAt(page, x, y) {
   const box = await page.locator('#canvas').boundingBox();
-  const size = await page.evaluate(() => ({ w: canvas.width, h: canvas.height }));
+  const size = await screenSize(page);
   const inside = (start, span) => {
     // The first whole CSS pixel of the framebuffer pixel, when the pixel is at least one CSS pixel wide.
     const first = Math.ceil(start + 1e-6);
@@ -157,6 +175,8 @@ function decodePng(bytes) {
       for (let i = 0; i < body.length; i += 3) png.palette.push((body[i] << 16) | (body[i + 1] << 8) | body[i + 2]);
     } else if (type === 'IDAT') {
       png.idat.push(body);
+    } else if (type === 'pHYs') {
+      png.density = { x: body.readUInt32BE(0), y: body.readUInt32BE(4), unit: body[8] };
     }
     at += 12 + length;
   }
@@ -183,7 +203,8 @@ function nativeRun(t, script, args) {
     { stdio: ['ignore', 'ignore', 'inherit'] }
   );
   const records = fs.readFileSync(trace, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
-  return { records, screenshot: decodePng(fs.readFileSync(shot)) };
+  const bytes = fs.readFileSync(shot);
+  return { records, screenshot: decodePng(bytes), screenshotSize: bytes.length };
 }
 
 test('the first frame shows the border lines, the help line and the helicopter at the centre', async (t) => {
@@ -231,11 +252,21 @@ test('moving the mouse over the canvas moves the helicopter to that pixel', asyn
   assert.deepEqual(errors, []);
 });
 
-test('the left button drops a bomb and the right button fires a shot', async (t) => {
+test('the click that captures the mouse launches nothing; the next ones drop a bomb and fire a shot', async (t) => {
   const { page, errors } = await openGame(t, '?seed=8');
   await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame'));
   await moveTo(page, 320, 200);
   await waitFor(page, () => vrtulnik.trace.filter((r) => r.event === 'frame').pop().MouseX === 320);
+
+  // The first click is the machine's, as the desktop's --capture takes it.
+  await page.mouse.down({ button: 'left' });
+  await page.waitForTimeout(400);
+  await page.mouse.up({ button: 'left' });
+  await waitFor(page, () => document.pointerLockElement === canvas);
+  const clicked = (await lastFrame(page)).frame;
+  await waitFor(page, (n) => vrtulnik.trace.filter((r) => r.event === 'frame').pop().frame >= n + 3, clicked);
+  const quiet = await page.evaluate(() => vrtulnik.trace.filter((r) => r.event === 'frame'));
+  assert.ok(quiet.every((f) => f.ShotCount === 0 && f.Bombs.length === 0 && f.Shots.length === 0), 'no launch');
 
   // The game looks at the buttons once a frame and a release overwrites a press, so a click shorter than a
   // frame may go unseen, as it did on the original; these presses are held until the frame has seen them.
@@ -418,12 +449,17 @@ for (const { name, query, args, endsAtReportWait } of [
       assert.deepEqual(web[i], native.records[i], `record ${i + 1}`);
     assert.equal(web.length, native.records.length);
 
-    // The screenshot button saves what the canvas shows, as an indexed PNG in the 16 colours.
+    // The screenshot button saves what the canvas shows, as an indexed PNG in the 16 colours, compressed
+    // as the native one is, with the native one's pixel shape.
     const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#screenshot').click()]);
-    const png = decodePng(fs.readFileSync(await download.path()));
+    const bytes = fs.readFileSync(await download.path());
+    t.diagnostic(`screenshot ${bytes.length} bytes, the native one ${native.screenshotSize}`);
+    assert.ok(bytes.length < 4 * native.screenshotSize + 4096, `a few kilobytes: ${bytes.length}`);
+    const png = decodePng(bytes);
     assert.equal(png.depth, 8);
     assert.equal(png.colourType, 3);
     assert.deepEqual(png.palette, Palette);
+    assert.deepEqual(png.density, native.screenshot.density, 'the pHYs chunk of the native file');
     const canvas = await readCanvas(page);
     assert.deepEqual([png.width, png.height], [canvas.width, canvas.height]);
     assert.ok(Buffer.from(png.pixels).equals(Buffer.from(canvas.pixels)), 'the pixels of the canvas');
@@ -435,10 +471,405 @@ for (const { name, query, args, endsAtReportWait } of [
   });
 }
 
-test('a bad address stops the program with exit code 2 and says why', async (t) => {
-  const { page, errors } = await openGame(t, '?seed=abc');
+// The notice names the value it ignores, in Czech, and the game runs with the default.
+for (const { query, named, adapter, seed } of [
+  { query: '?seed=', named: 'seed=' },
+  { query: '?seed=abc', named: 'seed=abc' },
+  { query: '?seed=4294967296', named: 'seed=4294967296' },
+  { query: '?seed=-5&adapter=ega', named: 'seed=-5', adapter: 'ega' },
+  { query: '?seed=&adapter=ega', named: 'seed=', adapter: 'ega' },
+  { query: '?adapter=xyz&seed=31', named: 'adapter=xyz', seed: 31 },
+  { query: '?adapter=EGA', named: 'adapter=EGA' },
+  { query: '?frames=-1&seed=32', named: 'frames=-1', seed: 32 },
+  { query: '?frames=0', named: 'frames=0' },
+  { query: '?frames=12x', named: 'frames=12x' },
+]) {
+  test(`a bad value in the address is a Czech notice and a game with the default: ${query}`, async (t) => {
+    const { page, errors } = await openGame(t, query);
+    await waitFor(page, () => vrtulnik.trace.filter((r) => r.event === 'frame').length >= 2);
+    const start = await page.evaluate(() => vrtulnik.trace[0]);
+    assert.equal(start.adapter, adapter || 'vga');
+    if (seed !== undefined) assert.equal(start.seed, seed);
+    assert.equal(await page.evaluate(() => vrtulnik.done), false, 'the game goes on');
+    const notice = page.locator('#notice');
+    assert.ok(await notice.isVisible());
+    const text = await notice.textContent();
+    assert.ok(text.includes(named), `it names ${named}: ${text}`);
+    assert.match(text, /^V adrese: .* neplati .*Plati vychozi hodnota\.$/);
+    assert.doesNotMatch(text, /--|invalid|error/i, 'no command-line English');
+    assert.deepEqual(errors, []);
+  });
+}
+
+test('a good address shows no notice', async (t) => {
+  const { page } = await openGame(t, '?seed=0&adapter=vga&frames=100000');
+  await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame'));
+  assert.equal(await page.locator('#notice').isVisible(), false);
+  assert.equal(await page.evaluate(() => vrtulnik.trace[0].seed), 0);
+});
+
+for (const { name, query, says } of [
+  { name: 'a script the server does not have', query: '?script=scripts/none.script', says: /^Skript se nepodarilo nacist\.$/ },
+  { name: 'a script from another server', query: '?script=http://192.0.2.1/a.script', says: /^Skript se nepodarilo nacist\.$/ },
+  { name: 'a script with a fault', query: '?script=scripts/malformed.script', says: /^Skript nelze prehrat: je v nem chyba\.$/ },
+]) {
+  test(`${name} says so in Czech and offers a new game, not the same one`, async (t) => {
+    const { page, errors } = await openGame(t, query);
+    await waitFor(page, () => vrtulnik.done);
+    await page.locator('#end').waitFor({ state: 'visible' });
+    assert.match(await page.locator('#end-text').textContent(), says);
+    assert.equal(await page.locator('#same').isVisible(), false, 'no game ran, so none is offered again');
+    assert.equal(await page.locator('#record').isVisible(), false);
+    assert.ok(await page.locator('#again').isVisible());
+    const again = await page.locator('#again').getAttribute('href');
+    assert.ok(!again.includes('script'), `a game of the player's own: ${again}`);
+    if (query.includes('malformed')) assert.match(await page.locator('#end-detail').textContent(), /:3:/);
+    assert.deepEqual(errors, []);
+  });
+}
+
+// ---- Touch ----
+
+// A phone: a touch screen, no mouse; fingers go through the DevTools protocol, as the screen sends them.
+async function openPhone(t, query, viewport) {
+  const opened = await openGame(t, query, { viewport, hasTouch: true, isMobile: true });
+  const cdp = await opened.context.newCDPSession(opened.page);
+  const finger = (type, x, y) =>
+    cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+  return { ...opened, finger };
+}
+
+async function centreOf(page, selector) {
+  const box = await page.locator(selector).boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2, box };
+}
+
+function overlaps(a, b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+const TouchButtons = ['#touch-bomb', '#touch-shot', '#touch-faster', '#touch-slower', '#touch-end'];
+
+for (const viewport of [
+  { width: 390, height: 844 },
+  { width: 844, height: 390 },
+]) {
+  test(`a phone held ${viewport.width < viewport.height ? 'upright' : 'on its side'}: the buttons beside the picture, which fits`, async (t) => {
+    const { page, errors } = await openPhone(t, '?seed=14', viewport);
+    await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame'));
+    const picture = await page.locator('#canvas').boundingBox();
+    assert.ok(picture.x >= 0 && picture.y >= 0, 'inside the screen');
+    assert.ok(picture.x + picture.width <= viewport.width + 0.01 && picture.y + picture.height <= viewport.height + 0.01);
+    assert.ok(Math.abs(picture.width / picture.height - 4 / 3) < 0.01, 'at 4:3');
+    for (const id of TouchButtons) {
+      const button = await page.locator(id).boundingBox();
+      assert.ok(button, `${id} is shown`);
+      assert.ok(!overlaps(button, picture), `${id} is out of the picture's way`);
+      assert.ok(button.x >= 0 && button.y >= 0 && button.x + button.width <= viewport.width &&
+        button.y + button.height <= viewport.height, `${id} is on the screen`);
+    }
+    // On its side the picture takes the height, so that the help line is as large as the screen allows.
+    if (viewport.width > viewport.height) assert.ok(picture.height >= viewport.height * 0.9, `${picture.height} high`);
+    assert.doesNotMatch(await page.locator('#hint').textContent(), /Mys/);
+    assert.deepEqual(errors, []);
+  });
+}
+
+test('touch plays a whole game: move, drag, bomb, shot, faster, slower, end; its recording replays natively', async (t) => {
+  const { page, errors, finger } = await openPhone(t, '?seed=15', { width: 390, height: 844 });
+  await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame'));
+  const frameWith = (test, arg) =>
+    waitFor(page, ([test, arg]) => new Function('f', 'arg', 'return ' + test)(
+      vrtulnik.trace.filter((r) => r.event === 'frame').pop(), arg), [test, arg]);
+
+  // A tap moves the pointer to the point; a drag takes it along.
+  const at = await pointAt(page, 200, 300);
+  await finger('touchStart', at.x, at.y);
+  await finger('touchEnd');
+  await frameWith('f.MouseX === arg[0] && f.MouseY === arg[1]', [200, 300]);
+  const from = await pointAt(page, 100, 250);
+  const to = await pointAt(page, 500, 200);
+  await finger('touchStart', from.x, from.y);
+  for (let i = 1; i <= 8; ++i) {
+    await finger('touchMove', from.x + ((to.x - from.x) * i) / 8, from.y + ((to.y - from.y) * i) / 8);
+    await page.waitForTimeout(30);
+  }
+  await frameWith('f.MouseX === arg[0] && f.MouseY === arg[1]', [500, 200]);
+  await finger('touchEnd');
+  assert.equal(await page.evaluate(() => document.pointerLockElement), null, 'a finger never locks the pointer');
+  assert.equal((await lastFrame(page)).ShotCount, 0, 'a finger on the picture fires nothing');
+
+  // A tap far shorter than a frame still launches: its release waits until a frame saw the press.
+  const bomb = await centreOf(page, '#touch-bomb');
+  await finger('touchStart', bomb.x, bomb.y);
+  await finger('touchEnd');
+  await frameWith('f.Bombs.length > 0');
+  const shot = await centreOf(page, '#touch-shot');
+  await finger('touchStart', shot.x, shot.y);
+  await finger('touchEnd');
+  await frameWith('f.Shots.length > 0');
+  // Held, the button stays down: a move while it is held fires again, as with the mouse.
+  const launched = (await lastFrame(page)).ShotCount;
+  await finger('touchStart', shot.x, shot.y);
+  await page.waitForTimeout(400);
+  await frameWith('f.MouseButtons !== 0 || f.ShotCount > arg', launched);
+  await finger('touchEnd');
+
+  for (const [id, delay] of [
+    ['#touch-faster', 53],
+    ['#touch-slower', 55],
+    ['#touch-slower', 57],
+  ]) {
+    const p = await centreOf(page, id);
+    await finger('touchStart', p.x, p.y);
+    await finger('touchEnd');
+    await frameWith('f.FrameDelay === arg', delay);
+  }
+
+  const stop = await centreOf(page, '#touch-end');
+  await finger('touchStart', stop.x, stop.y);
+  await finger('touchEnd');
+  await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'report'));
+  await finger('touchStart', stop.x, stop.y);
+  await finger('touchEnd');
   await waitFor(page, () => vrtulnik.done);
-  assert.equal(await page.evaluate(() => vrtulnik.exitCode), 2);
-  assert.match(await page.locator('#status').textContent(), /--seed/);
+  assert.equal(await page.evaluate(() => vrtulnik.exitCode), 0);
+
+  const records = await page.evaluate(() => vrtulnik.trace);
+  assert.ok(records.some((r) => r.event === 'frame' && r.Shots.length > 0));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vrtulnik-web-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#record').click()]);
+  const recording = path.join(dir, 'zaznam.txt');
+  await download.saveAs(recording);
+  const trace = path.join(dir, 'trace.jsonl');
+  fs.writeFileSync(trace, records.map((r) => JSON.stringify(r)).join('\n') + '\n');
+  execFileSync(Native, ['--headless', '--script', recording, '--verify', trace], { stdio: ['ignore', 'ignore', 'inherit'] });
   assert.deepEqual(errors, []);
 });
+
+// ---- Whole device pixels ----
+
+// The canvas's backing store against its box in device pixels, and every device pixel against the
+// framebuffer pixel it shows (given as the native screenshot's indices): the mismatches are counted.
+async function measurePicture(page, expected) {
+  return page.evaluate(async ({ palette, pixels, width, height }) => {
+    const c = document.getElementById('canvas');
+    const box = await new Promise((resolve) => {
+      const observer = new ResizeObserver((entries) => {
+        observer.disconnect();
+        resolve(entries[0].devicePixelContentBoxSize[0]);
+      });
+      observer.observe(c, { box: 'device-pixel-content-box' });
+    });
+    const ratio = devicePixelRatio;
+    const r = document.getElementById('stage').getBoundingClientRect();
+    const available = {
+      width: Math.floor(r.right * ratio + 0.01) - Math.ceil(r.left * ratio - 0.01),
+      height: Math.floor(r.bottom * ratio + 0.01) - Math.ceil(r.top * ratio - 0.01),
+    };
+    const source = Uint8Array.from(atob(pixels), (ch) => ch.charCodeAt(0));
+    const W = c.width;
+    const H = c.height;
+    const rgba = c.getContext('2d').getImageData(0, 0, W, H).data;
+    let wrong = 0;
+    for (let y = 0; y < H; ++y) {
+      const sy = Math.floor((y * height) / H);
+      for (let x = 0; x < W; ++x) {
+        const i = (y * W + x) * 4;
+        const rgb = palette[source[sy * width + Math.floor((x * width) / W)]];
+        if (((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]) !== rgb) ++wrong;
+      }
+    }
+    return { box: [box.inlineSize, box.blockSize], backing: [W, H], available, wrong };
+  }, { palette: Palette, pixels: Buffer.from(expected.pixels).toString('base64'), width: expected.width, height: expected.height });
+}
+
+// A browser whose screen has ratio device pixels to the CSS pixel, as a HiDPI screen or a zoom gives it:
+// the ratio is the browser's own, not an emulation (whose device-pixel boxes stay in CSS pixels).
+async function openAtRatio(t, ratio, query) {
+  const hidpi = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: [...ChromiumFlags, `--force-device-scale-factor=${ratio}`, '--window-size=1100,860'],
+  });
+  t.after(() => hidpi.close());
+  const context = await hidpi.newContext({ viewport: null, serviceWorkers: 'block' });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(Site + query);
+  assert.equal(await page.evaluate(() => devicePixelRatio), ratio);
+  return { page, errors };
+}
+
+for (const { ratio, script, viewport } of [
+  { ratio: 1, script: 'short.script' },
+  { ratio: 1.25, script: 'short.script' },
+  { ratio: 2, script: 'short.script' },
+  { ratio: 3, script: 'short.script' },
+  { ratio: 2, script: 'short_ega.script' },
+  { ratio: 1, script: 'short.script', viewport: { width: 390, height: 844 } },
+]) {
+  const where = viewport ? `${viewport.width}x${viewport.height}` : 'a desktop window';
+  test(`at a device-pixel ratio of ${ratio} (${script}, ${where}) every game pixel is whole device pixels`, async (t) => {
+    const native = nativeRun(t, script, []);
+    const query = '?script=scripts/' + script;
+    const { page, errors } = viewport ? await openGame(t, query, { viewport }) : await openAtRatio(t, ratio, query);
+    await waitFor(page, () => vrtulnik.done, undefined, 60000);
+    const m = await measurePicture(page, native.screenshot);
+    t.diagnostic(JSON.stringify(m));
+    assert.deepEqual(m.backing, m.box, 'one canvas pixel for each device pixel');
+    const fits = Math.floor(Math.min(m.available.width / 640, m.available.height / 480));
+    if (fits >= 1) {
+      // The largest whole multiple of 640x480; EGA fills the same 4:3 box with whole columns.
+      assert.deepEqual(m.backing, [640 * fits, 480 * fits]);
+    } else {
+      assert.ok(m.backing[0] <= m.available.width && m.backing[1] <= m.available.height, 'it fits');
+      assert.ok(m.backing[0] === m.available.width || m.backing[1] >= m.available.height - 1, 'as large as fits');
+      assert.equal(m.backing[1], Math.floor((m.backing[0] * 3) / 4), 'at 4:3');
+    }
+    assert.equal(m.wrong, 0, 'each device pixel shows its framebuffer pixel, and nothing is blended');
+    assert.deepEqual(errors, []);
+  });
+}
+
+test('the picture is laid out again, sharp, when the window changes size', async (t) => {
+  const native = nativeRun(t, 'short.script', []);
+  const { page } = await openGame(t, '?script=scripts/short.script');
+  await waitFor(page, () => vrtulnik.done, undefined, 60000);
+  assert.equal(await page.evaluate(() => canvas.width), 640);
+  await page.setViewportSize({ width: 1500, height: 1300 });
+  await waitFor(page, () => canvas.width === 1280);
+  const m = await measurePicture(page, native.screenshot);
+  assert.deepEqual(m.backing, m.box);
+  assert.deepEqual(m.backing, [1280, 960]);
+  assert.equal(m.wrong, 0, 'repainted whole after the resize');
+});
+
+// ---- Away ----
+
+// Tells the page it is hidden or shown, as the browser does when its tab goes to the background.
+function setHidden(page, hidden) {
+  return page.evaluate((hidden) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+function setFocused(page, focused) {
+  return page.evaluate((focused) => window.dispatchEvent(new Event(focused ? 'focus' : 'blur')), focused);
+}
+
+async function holdsClock(t, page, leave, comeBack) {
+  await waitFor(page, () => vrtulnik.trace.filter((r) => r.event === 'frame').length >= 3);
+  await leave();
+  await page.locator('#pause').waitFor({ state: 'visible' });
+  assert.equal(await page.locator('#pause').textContent(), 'Pauza');
+  const held = await page.evaluate(() => vrtulnik.trace.length);
+  await page.waitForTimeout(1500);
+  assert.equal(await page.evaluate(() => vrtulnik.trace.length), held, 'no frame ran while the page was away');
+  await comeBack();
+  await page.locator('#pause').waitFor({ state: 'hidden' });
+  await waitFor(page, (n) => vrtulnik.trace.length >= n + 3, held);
+  const frames = await page.evaluate(() => vrtulnik.trace.filter((r) => r.event === 'frame'));
+  // Game time is the pauses' sum, and the frames go on from where they stood.
+  for (let i = 1; i < frames.length; ++i) assert.equal(frames[i].frame, frames[i - 1].frame + 1);
+}
+
+test('a hidden page holds the clock, shows Pauza, and the game goes on where it was', async (t) => {
+  const { page, errors } = await openGame(t, '?seed=16');
+  await holdsClock(t, page, () => setHidden(page, true), () => setHidden(page, false));
+  assert.deepEqual(errors, []);
+});
+
+test('a page that lost the focus holds the clock, and the recording of the game still replays', async (t) => {
+  const { page, errors } = await openGame(t, '?seed=17');
+  await setFocused(page, true);
+  await moveTo(page, 300, 200);
+  await holdsClock(t, page, async () => {
+    await setFocused(page, false);
+    // Input while away is not the game's.
+    await page.keyboard.press('z');
+  }, () => setFocused(page, true));
+  await page.keyboard.press('Escape');
+  await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'report'));
+  await page.keyboard.press('x');
+  await waitFor(page, () => vrtulnik.done);
+  const records = await page.evaluate(() => vrtulnik.trace);
+  assert.ok(records.every((r) => r.event !== 'frame' || r.FrameDelay === 55), 'the z pressed while away was dropped');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vrtulnik-web-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#record').click()]);
+  const recording = path.join(dir, 'zaznam.txt');
+  await download.saveAs(recording);
+  const trace = path.join(dir, 'trace.jsonl');
+  fs.writeFileSync(trace, records.map((r) => JSON.stringify(r)).join('\n') + '\n');
+  execFileSync(Native, ['--headless', '--script', recording, '--verify', trace], { stdio: ['ignore', 'ignore', 'inherit'] });
+  assert.deepEqual(errors, []);
+});
+
+test('the two settings are kept by the browser; with the pause off a hidden page plays on', async (t) => {
+  const { page, errors } = await openGame(t, '?seed=18');
+  const pause = page.locator('#setting-pauseWhenAway');
+  const hold = page.locator('#setting-holdClicks');
+  assert.deepEqual([await pause.isChecked(), await hold.isChecked()], [true, false], 'the desktop defaults');
+  await pause.uncheck();
+  await hold.check();
+  await page.reload();
+  assert.deepEqual([await pause.isChecked(), await hold.isChecked()], [false, true], 'kept over a reload');
+  await waitFor(page, () => vrtulnik.trace.filter((r) => r.event === 'frame').length >= 2);
+  await setHidden(page, true);
+  const n = await page.evaluate(() => vrtulnik.trace.length);
+  await waitFor(page, (n) => vrtulnik.trace.length >= n + 3, n);
+  assert.equal(await page.locator('#pause').isVisible(), false);
+  // A scripted game reads no settings: its settings are not even shown.
+  await page.goto(Site + '?script=scripts/short.script');
+  assert.equal(await page.locator('#settings').isVisible(), false);
+  assert.deepEqual(errors, []);
+});
+
+// ---- The site ----
+
+test('after a first visit the page starts without a network', async (t) => {
+  const { page, context, errors } = await openGame(t, '?seed=19', { serviceWorkers: 'allow' });
+  await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame'));
+  await waitFor(page, () => navigator.serviceWorker.controller !== null, undefined, 60000);
+  await context.setOffline(true);
+  await page.reload();
+  await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame') && vrtulnik.firstDrawMs !== null);
+  assert.equal(await page.evaluate(() => vrtulnik.trace[0].seed), 19);
+  // The worker is named for its build: the name is a hash, and the cache holds the site's files.
+  const cached = await page.evaluate(async () => {
+    const names = await caches.keys();
+    const cache = await caches.open(names[0]);
+    return { names, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
+  });
+  assert.equal(cached.names.length, 1);
+  assert.match(cached.names[0], /^vrtulnik-[0-9a-f]{16}$/);
+  for (const file of ['/index.html', '/page.js', '/vrtulnik.wasm', '/manifest.webmanifest'])
+    assert.ok(cached.files.includes(file), file);
+  assert.deepEqual(errors, []);
+});
+
+test('the site is only the site: a manifest in Czech with the program\'s icons, no build files', async () => {
+  const manifest = await (await fetch(Site + 'manifest.webmanifest')).json();
+  assert.equal(manifest.name, 'Vrtulnik');
+  assert.match(manifest.description, /^[\x20-\x7e]+$/, 'Czech without diacritics');
+  assert.match(manifest.description, /bombarduj/);
+  assert.ok(['fullscreen', 'standalone'].includes(manifest.display));
+  assert.equal(manifest.orientation, 'landscape');
+  for (const icon of manifest.icons) {
+    const png = decodePngRgba(Buffer.from(await (await fetch(new URL(icon.src, Site))).arrayBuffer()));
+    assert.equal(`${png.width}x${png.height}`, icon.sizes, icon.src);
+  }
+  for (const file of ['CMakeCache.txt', 'Makefile', 'CMakeFiles/', 'cmake_install.cmake', 'icon-tool/'])
+    assert.equal((await fetch(Site + file)).status, 404, file);
+});
+
+// The size of any PNG, read off its header.
+function decodePngRgba(data) {
+  assert.deepEqual([...data.subarray(1, 4)], [0x50, 0x4e, 0x47]);
+  return { width: data.readUInt32BE(16), height: data.readUInt32BE(20) };
+}

@@ -43,11 +43,13 @@ constexpr auto FrameWait = std::chrono::seconds(1);
 constexpr long long SpinUs = 300;
 // A warp's own motion event arrives within this, or it is not coming.
 constexpr std::uint32_t WarpEchoMs = 500;
+// A seek's unseen run looks at the window's events this often.
+constexpr auto SeekLookEvery = std::chrono::milliseconds(50);
 
 constexpr std::string_view Title = "Vrtulnik";
 constexpr std::string_view PausedTitle = " - Pauza";
 constexpr std::string_view SavedTitle = " - ulozeno: ";
-constexpr std::string_view PlaybackTitle = " - prehravani zaznamu";
+constexpr std::string_view PlaybackTitle = " - ";
 constexpr std::string_view CapturedTitle = " - mys zachycena (Alt+Tab ji uvolni)";
 constexpr std::string_view ReleasedTitle = " - kliknutim zachytis mys";
 
@@ -70,6 +72,33 @@ int QuietlyStartVideo() {
 }
 std::uint64_t MsSince(Clock::time_point t0) {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+}
+std::uint64_t Nanos(Clock::duration d) {
+    const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
+    return static_cast<std::uint64_t>(std::max(0LL, ns));
+}
+constexpr std::uint64_t NanosPerMs = 1'000'000;
+
+// A playback's keys: the same keys on every layout that has them, the keypad's too.
+std::optional<PlaybackKey> PlaybackKeyOf(SDL_Keycode sym) {
+    switch (sym) {
+    case SDLK_SPACE: return PlaybackKey::PauseResume;
+    // Where + needs Shift (a US layout), the key itself is =.
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS: return PlaybackKey::Faster;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return PlaybackKey::Slower;
+    case SDLK_RIGHT: return PlaybackKey::Forward;
+    case SDLK_LEFT: return PlaybackKey::Back;
+    case SDLK_PAGEUP: return PlaybackKey::FarForward;
+    case SDLK_PAGEDOWN: return PlaybackKey::FarBack;
+    case SDLK_HOME: return PlaybackKey::Start;
+    default: return std::nullopt;
+    }
+}
+bool IsSeekKey(PlaybackKey key) {
+    return key != PlaybackKey::PauseResume && key != PlaybackKey::Faster && key != PlaybackKey::Slower;
 }
 
 bool DriverIsNoDisplay() {
@@ -173,6 +202,7 @@ SdlHost::SdlHost(WindowSettings settings) : settings_(std::move(settings)) {
     if (settings_.Playback) {
         playback_ = ScriptFeed(*settings_.Playback);
         playing_ = true;
+        control_ = PlaybackControl(PlaybackControl::LengthOf(*settings_.Playback));
     }
     // Gamepad hook: A and B go where the mouse's buttons go, so that a quick press is held as a click is.
     gamepad_.SetButtonSink([this](std::uint64_t stamp, MouseButton button, bool down) {
@@ -191,6 +221,8 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::Open(Adapter adapter) {
+    // A playback that seeks back runs the game again from its start, in the window it already has.
+    if (window_) return ScreenWidth(adapter) == width_ && ScreenHeight(adapter) == height_;
     width_ = ScreenWidth(adapter);
     height_ = ScreenHeight(adapter);
     // The program has its own signal handling; SDL's would turn SIGINT into a window close (exit 0).
@@ -329,10 +361,10 @@ void SdlHost::UpdateTitle() {
     std::string title(Title);
     if (noteUntil_)
         title += std::string(SavedTitle) + note_;
+    else if (playing_)
+        title += std::string(PlaybackTitle) + control_.Title(position_);
     else if (Held())
         title += PausedTitle;
-    else if (playing_)
-        title += PlaybackTitle;
     else if (mode_ == PointerMode::Capture)
         title += captured_ ? CapturedTitle : ReleasedTitle;
     // The title is set only when it changes: the window manager redraws the frame for every change.
@@ -370,6 +402,8 @@ void SdlHost::ExpireNote() {
 }
 
 bool SdlHost::Held() const {
+    // A seek runs unseen to its target even from a pause, and is paused again once it lands there.
+    if (playing_) return control_.Paused() && !seekTo_;
     if (pauseKey_) return true;
     // A recording plays on without the player, and a window that never had the focus (a bare X server,
     // a test's desktop) has no player to wait for.
@@ -392,6 +426,12 @@ SdlHost::Clock::duration SdlHost::Hold(std::uint64_t stamp) {
 }
 
 void SdlHost::TogglePause() {
+    // In a playback the Pause key is its pause.
+    if (playing_) {
+        control_.TogglePause();
+        UpdateTitle();
+        return;
+    }
     pauseKey_ = !pauseKey_;
     // The pointer is the player's while the game waits; back in the game a captured one is taken again.
     if (pauseKey_)
@@ -492,6 +532,8 @@ void SdlHost::Present(const Framebuffer& screen, const DirtyRect& dirty) {
     const auto begin = TimingOn() ? TimingClock::now() : TimingClock::time_point{};
     const DirtyRect& d = dirty;
     if (!window_ || watch.Lost || screen.Width != width_ || screen.Height != height_ || d.Empty()) return;
+    // A seek's run is not shown: the whole picture is, once it lands.
+    if (seekTo_) return;
     std::int64_t changed = 0;
     SDL_Surface* const before = surface_;
     const int beforeW = surfaceW_;
@@ -612,7 +654,64 @@ bool SdlHost::MachineKey(const SDL_KeyboardEvent& key) {
         if (key.repeat == 0) TogglePause();
         return true;
     }
-    return false;
+    return playing_ && PlaybackKeyDown(key);
+}
+
+bool SdlHost::PlaybackKeyDown(const SDL_KeyboardEvent& key) {
+    const std::optional<PlaybackKey> what = PlaybackKeyOf(key.keysym.sym);
+    if (!what) return false;
+    // An arrow held down seeks on and on; Space and the speed keys act once a press.
+    if ((key.repeat != 0 && !IsSeekKey(*what)) || Quitting()) return true;
+    // Seeks during a seek go on from where it goes.
+    const PlaybackAction action = control_.Press(*what, seekTo_.value_or(position_));
+    if (action.What == PlaybackAction::Kind::Seek)
+        Seek(action.Target);
+    else
+        UpdateTitle();
+    return true;
+}
+
+void SdlHost::Seek(std::uint64_t target) {
+    const bool back = target < position_;
+    if (back && !RestartAllowed()) {
+        if (!toldNoRestart_)
+            std::fputs("vrtulnik: a playback that writes --record or --gif does not seek back\n", stderr);
+        toldNoRestart_ = true;
+        return;
+    }
+    if (!seekTo_) {
+        seek_ = SeekNote{false, frames_, position_, 0, 0};
+        NoteSeek(seek_);
+    }
+    seekTo_ = target;
+    if (!back) return;
+    // The game cannot run backwards: it runs again from its start, unseen, as a fresh process would run it,
+    // and the recording is played again from its first event.
+    playback_ = ScriptFeed(*settings_.Playback);
+    frames_ = 0;
+    position_ = 0;
+    RequestRestart();
+}
+
+void SdlHost::Land() {
+    seekTo_.reset();
+    nextLook_.reset();
+    position_ = GameTime();
+    seek_.Landed = true;
+    seek_.ToFrame = frames_;
+    seek_.ToTime = position_;
+    Redraw();
+    NoteSeek(seek_);
+    UpdateTitle();
+}
+
+void SdlHost::LookAtWindowWhileSeeking() {
+    const auto now = Clock::now();
+    if (nextLook_ && now < *nextLook_) return;
+    nextLook_ = now + SeekLookEvery;
+    SDL_Event event;
+    if (videoStarted_ && !watch.Lost)
+        while (SDL_PollEvent(&event)) Handle(event, position_);
 }
 
 bool SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key, std::uint64_t stamp) {
@@ -768,6 +867,10 @@ bool SdlHost::Quitting() const {
 }
 
 void SdlHost::Pause(std::uint64_t start, std::uint16_t ms) {
+    if (playing_) {
+        PlaybackPause(start, ms);
+        return;
+    }
     const auto t0 = Clock::now();
     // The real time the clock was held in this pause is no part of it: the pause goes on after it for what
     // it had left.
@@ -807,28 +910,96 @@ void SdlHost::Pause(std::uint64_t start, std::uint16_t ms) {
     if (TimingOn()) NotePause(ms, t0 + held, Clock::now());
 }
 
-std::uint64_t SdlHost::WaitForInput(std::uint64_t now) {
+void SdlHost::PlaybackPause(std::uint64_t start, std::uint16_t ms) {
+    const std::uint64_t total = ms * NanosPerMs;
+    // The game time this pause has let pass, in nanoseconds; it grows by the real time at the speed of the
+    // moment, and not while the clock is held.
+    std::uint64_t done = 0;
+    auto last = Clock::now();
+    const auto t0 = last;
+    bool timed = control_.SpeedStep() == 0;
+    // Events are delivered by game time, so the speed changes when they arrive, never what the game sees.
+    auto reached = [&] { return start + std::min<std::uint64_t>(done / NanosPerMs, ms - 1u); };
     SDL_Event event;
-    if (playing_) {
-        if (playback_.Empty()) {
-            quit_ = true;
-            return now;
+    for (;;) {
+        if (!seekTo_ && videoStarted_ && !watch.Lost)
+            while (SDL_PollEvent(&event)) Handle(event, reached());
+        if (seekTo_) {
+            // Unseen and unwaited, as on the virtual clock, up to the seek's target.
+            playback_.DeliverDue(start + ms);
+            position_ = start + ms;
+            LookAtWindowWhileSeeking();
+            return;
         }
-        const std::uint64_t due = std::max(now, playback_.Next().Time);
-        const auto t0 = Clock::now();
-        Clock::duration held{};
-        while (MsSince(t0 + held) < due - now) {
-            if (Quitting()) return now;
-            if (Held()) {
-                held += Hold(now);
-                continue;
-            }
-            ExpireNote();
-            if (SDL_WaitEventTimeout(&event, MaxSleepMs)) Handle(event, now);
+        Place();
+        if (Held() && !Quitting()) {
+            Hold(reached());
+            timed = false;
+            last = Clock::now();
+            continue;
         }
-        while (!playback_.Empty() && playback_.Next().Time <= due) playback_.DeliverNext();
-        return due;
+        const auto now = Clock::now();
+        done = std::min(total, done + control_.GameSpan(Nanos(now - last)));
+        last = now;
+        if (control_.SpeedStep() != 0) timed = false;
+        playback_.DeliverDue(reached() + 1);
+        position_ = reached();
+        UpdateTitle();
+        if (Quitting()) return;
+        ExpireNote();
+        if (done >= total) break;
+        const auto left = static_cast<long long>(control_.RealSpan(total - done) / 1000);
+        if (left > 2000 && videoStarted_) {
+            const int wait = std::min(static_cast<int>(left / 1000) - 1, MaxSleepMs);
+            if (SDL_WaitEventTimeout(&event, wait)) Handle(event, reached());
+        } else if (left > SpinUs) {
+            std::this_thread::sleep_for(std::chrono::microseconds(std::min<long long>(left - SpinUs, MaxSleepMs * 1000)));
+        }
     }
+    playback_.DeliverDue(start + ms);
+    position_ = start + ms;
+    // The timing log measures the pauses that should last their own length.
+    if (timed && TimingOn()) NotePause(ms, t0, Clock::now());
+}
+
+std::uint64_t SdlHost::PlaybackWait(std::uint64_t now) {
+    if (playback_.Empty()) {
+        quit_ = true;
+        return now;
+    }
+    const std::uint64_t due = std::max(now, playback_.Next().Time);
+    const std::uint64_t total = (due - now) * NanosPerMs;
+    std::uint64_t done = 0;
+    auto last = Clock::now();
+    SDL_Event event;
+    while (!seekTo_ && done < total) {
+        if (Quitting()) return now;
+        if (Held()) {
+            Hold(now);
+            last = Clock::now();
+            continue;
+        }
+        ExpireNote();
+        const auto left = control_.RealSpan(total - done) / NanosPerMs;
+        const int wait = static_cast<int>(std::clamp<std::uint64_t>(left, 1, MaxSleepMs));
+        if (SDL_WaitEventTimeout(&event, wait)) Handle(event, now + done / NanosPerMs);
+        const auto at = Clock::now();
+        done = std::min(total, done + control_.GameSpan(Nanos(at - last)));
+        last = at;
+        position_ = now + done / NanosPerMs;
+        UpdateTitle();
+    }
+    if (seekTo_) LookAtWindowWhileSeeking();
+    while (!playback_.Empty() && playback_.Next().Time <= due) playback_.DeliverNext();
+    position_ = due;
+    // A seek to the report's time lands on the report.
+    if (seekTo_ && due >= *seekTo_) Land();
+    return due;
+}
+
+std::uint64_t SdlHost::WaitForInput(std::uint64_t now) {
+    if (playing_) return PlaybackWait(now);
+    SDL_Event event;
     for (;;) {
         // No frame runs in this wait, so clicks held for one go now.
         while (const auto change = clicks_.NextAnyway(frames_))
@@ -858,6 +1029,17 @@ bool SdlHost::QuitRequested(std::uint64_t now) {
 
 void SdlHost::FrameEnded(std::uint64_t frame) {
     frames_ = frame;
+    if (!playing_) return;
+    // Frame 0 is a game run again from its start: a seek to the start lands there, before anything is drawn.
+    position_ = GameTime();
+    if (seekTo_ && position_ >= *seekTo_) {
+        Land();
+        // A seek made while paused stays paused on the very frame it landed on: the picture --shot writes
+        // for that frame, before the next frame draws anything.
+        if (frame > 0 && Held()) Hold(position_);
+    }
+    // An unseen run would retitle the window at every second of game time it passes.
+    if (!seekTo_) UpdateTitle();
 }
 
 }  // namespace platform

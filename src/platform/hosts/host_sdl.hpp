@@ -14,10 +14,12 @@
 #include "platform/host.hpp"
 #include "platform/hosts/click_holder.hpp"
 #include "platform/hosts/host_sdl_gamepad.hpp"
+#include "platform/hosts/playback_control.hpp"
 #include "platform/hosts/present_rects.hpp"
 #include "platform/hosts/script_feed.hpp"
 #include "platform/hosts/window_geometry.hpp"
 #include "platform/hosts/window_module.hpp"
+#include "platform/restart.hpp"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -63,8 +65,21 @@ private:
     bool HandleButton(const SDL_MouseButtonEvent& button, std::uint64_t stamp);
     // Pointer motion: absolute (a warp's own echo left out) or relative while captured.
     bool HandleMotion(const SDL_Event& event, std::uint64_t stamp);
-    // True when the machine's own keys (fullscreen, screenshot, pause) took the key.
+    // True when the machine's own keys (fullscreen, screenshot, pause, a playback's keys) took the key.
     bool MachineKey(const SDL_KeyboardEvent& key);
+    // A playback's key (pause, speed, seeks); false for any other key.
+    bool PlaybackKeyDown(const SDL_KeyboardEvent& key);
+    // Seeks the playback to game time target: on, unseen, from here; or back, by running the game again
+    // from its start (does not return then).
+    void Seek(std::uint64_t target);
+    // The seek has reached its target: the whole picture is shown and the run's tools are told.
+    void Land();
+    // A pause of a playback: its real time is the game's at the viewer's speed, and none during a seek.
+    void PlaybackPause(std::uint64_t start, std::uint16_t ms);
+    // A playback's wait for its next event (the report): as long as the game time to it takes.
+    std::uint64_t PlaybackWait(std::uint64_t now);
+    // During a seek's unseen run: the window's events now and then, so that a close is not kept waiting.
+    void LookAtWindowWhileSeeking();
     // Hands the clicks that may go now to the game, stamped stamp; true when one went.
     bool DeliverHeldClicks(std::uint64_t stamp);
     // True while the game's clock stands: the Pause key, or the player away from a window that had the focus.
@@ -108,6 +123,14 @@ private:
     WindowSettings settings_;
     ScriptFeed playback_;
     bool playing_ = false;
+    // The viewer's pause, speed and seeks of a playback; where its game stands (the game time the title
+    // shows), and while a seek runs unseen, the game time it runs to and where it began.
+    PlaybackControl control_;
+    std::uint64_t position_ = 0;
+    std::optional<std::uint64_t> seekTo_;
+    SeekNote seek_;
+    std::optional<Clock::time_point> nextLook_;
+    bool toldNoRestart_ = false;
     PointerMode mode_ = PointerMode::Absolute;
     bool captured_ = false;
     // The capture is first taken when the window first gets the focus; later only by a click.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -15,31 +16,21 @@
 #include "platform/hosts/host_web_keys.hpp"
 #include "platform/painter/palette.hpp"
 
-// The page's side of the host. The canvas has the id "canvas"; the page may set Module.onScreenOpen(w, h),
-// Module.onScreenDraw(), Module.onScreenClose() and Module.onTraceRecord(text) to follow what happens.
+// The page's side of the host. The canvas has the id "canvas". The page gives Module.openScreen(width,
+// height, palette) (false: no screen) and Module.drawScreen(heap, indices, x, y, w, h), which paint it, and
+// may give Module.onScreenClose(), Module.onTraceRecord(text) and Module.pageState(what) (JsPage below).
 
 // clang-format off
-EM_JS(int, JsOpenCanvas, (int width, int height), {
-    var canvas = document.getElementById('canvas');
-    if (!canvas || !canvas.getContext) return 0;
-    canvas.width = width;
-    canvas.height = height;
-    var context = canvas.getContext('2d', {alpha: false});
-    if (!context) return 0;
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, width, height);
-    Module.vrtulnikContext = context;
-    if (Module.onScreenOpen) Module.onScreenOpen(width, height);
-    return 1;
+// The page paints: it keeps the picture's indices and lays the canvas out in device pixels, so that it can
+// repaint the picture whenever its layout changes, the program asleep or ended.
+EM_JS(int, JsOpenCanvas, (int width, int height, const unsigned* palette), {
+    if (!Module.openScreen) return 0;
+    return Module.openScreen(width, height, HEAPU32.slice(palette >> 2, (palette >> 2) + 16)) ? 1 : 0;
 });
 
-EM_JS(void, JsDraw, (const unsigned char* rgba, int width, int height, int x, int y, int w, int h), {
-    var context = Module.vrtulnikContext;
-    if (!context) return;
-    // A view, not a copy: putImageData takes just the changed rectangle out of the whole screen.
-    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
-    context.putImageData(image, 0, 0, x, y, w, h);
-    if (Module.onScreenDraw) Module.onScreenDraw();
+// Hands framebuffer rows [y, y + h), columns [x, x + w), of the indices in the program's memory to the page.
+EM_JS(void, JsDraw, (const unsigned char* indices, int x, int y, int w, int h), {
+    Module.drawScreen(HEAPU8, indices, x, y, w, h);
 });
 
 // The canvas's box on the page in CSS pixels, exactly: left, top, width, height.
@@ -55,16 +46,24 @@ EM_JS(int, JsCanvasBox, (double* box), {
 });
 
 EM_JS(void, JsCloseCanvas, (), {
-    Module.vrtulnikContext = null;
+    // The last picture stays on the canvas, and is repainted there when the page's layout changes.
     if (Module.onScreenClose) Module.onScreenClose();
 });
 
-EM_JS(void, JsRequestPointerLock, (), {
+// 1 when the lock was asked for: the click is then the machine's. A refusal (too soon after the player left
+// the lock, say) only means the pointer stays free.
+EM_JS(int, JsRequestPointerLock, (), {
     var canvas = document.getElementById('canvas');
-    if (!canvas || !canvas.requestPointerLock) return;
-    // A refusal (too soon after the player left the lock, say) only means the pointer stays free.
+    if (!canvas || !canvas.requestPointerLock) return 0;
     var request = canvas.requestPointerLock();
     if (request && request.catch) request.catch(function() {});
+    return 1;
+});
+
+// The page's state the host asks for: 0 the page clock since the page is away and the game is to wait, or
+// -1; 1 whether the player has the mouse's clicks held; 2 and 3 the hold shown and ended.
+EM_JS(double, JsPage, (int what), {
+    return Module.pageState ? Module.pageState(what) : -1;
 });
 
 EM_JS(void, JsPublishTrace, (const char* text, int length), {
@@ -81,9 +80,16 @@ constexpr const char* CanvasTarget = "#canvas";
 constexpr double YieldEveryMs = 25;
 // How often an idle wait for input looks at the queue.
 constexpr unsigned WaitSliceMs = 10;
+// How often a held clock looks whether the page is back.
+constexpr unsigned HoldSliceMs = 50;
+// Later than any event's arrival on the page clock.
+constexpr double Forever = std::numeric_limits<double>::infinity();
 
 // What the canvas shows, index for index; it outlives the host so that the last screen can still be saved.
 Framebuffer canvasPicture;
+
+// The host whose screen is open on the real clock: the one the touch controls talk to.
+WebHost* listening = nullptr;
 
 // The page's mouse buttons (0 left, 1 middle, 2 right) as the driver numbers them.
 bool DriverButtonOf(unsigned short pageButton, std::uint16_t& button) {
@@ -118,16 +124,10 @@ EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* event, void* data) {
 }
 
 EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* event, void* data) {
-    auto* host = static_cast<WebHost*>(data);
     std::uint16_t button = 0;
     if (!DriverButtonOf(event->button, button)) return EM_FALSE;
-    const double at = emscripten_get_now();
-    // As on the desktop, a press is reported where the pointer is.
-    if (!host->Captured())
-        host->QueuePointer(at, static_cast<double>(event->clientX), static_cast<double>(event->clientY));
-    host->QueueButton(at, button, true);
-    // A click is the player's consent to capture the pointer; only a handler of a click may ask for it.
-    if (!host->Captured()) JsRequestPointerLock();
+    static_cast<WebHost*>(data)->MousePressed(emscripten_get_now(), static_cast<double>(event->clientX),
+                                              static_cast<double>(event->clientY), button);
     // No text selection, no scrolling with the middle button.
     return EM_TRUE;
 }
@@ -135,8 +135,9 @@ EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* event, void* data) {
 EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* event, void* data) {
     std::uint16_t button = 0;
     if (!DriverButtonOf(event->button, button)) return EM_FALSE;
+    auto* host = static_cast<WebHost*>(data);
     // Listened for on the whole window, so that a button let go beside the canvas is not held for ever.
-    static_cast<WebHost*>(data)->QueueButton(emscripten_get_now(), button, false);
+    host->QueueButton(emscripten_get_now(), button, false, host->HoldsMouseClicks());
     return EM_FALSE;
 }
 
@@ -169,22 +170,31 @@ WebHost::~WebHost() {
     Close();
 }
 
+WebHost* WebHost::Listening() {
+    return listening;
+}
+
 bool WebHost::Open(Adapter adapter) {
     Close();
     width_ = ScreenWidth(adapter);
     height_ = ScreenHeight(adapter);
-    if (!JsOpenCanvas(width_, height_)) return false;
-    rgba_.assign(static_cast<std::size_t>(width_ * height_) * 4, 255);
-    for (std::size_t i = 0; i < rgba_.size(); i += 4) rgba_[i] = rgba_[i + 1] = rgba_[i + 2] = 0;
     canvasPicture.Resize(width_, height_);
+    if (!JsOpenCanvas(width_, height_, DefaultPalette.data())) return false;
     pending_.Clear();
     queue_.clear();
+    clicks_ = ClickHolder{};
     buttonsDown_ = 0;
+    heldButtons_ = 0;
+    swallowedButtons_ = 0;
     captured_ = false;
     lastYield_ = emscripten_get_now();
     open_ = true;
-    // A scripted game takes no input from the page, as a playback on the desktop takes none from the mouse.
-    if (clock_ == WebClock::Real) Listen(true);
+    // A scripted game takes no input from the page, as a playback on the desktop takes none from the mouse,
+    // and reads none of the player's settings.
+    if (clock_ == WebClock::Real) {
+        Listen(true);
+        listening = this;
+    }
     return true;
 }
 
@@ -192,6 +202,7 @@ void WebHost::Close() {
     if (!open_) return;
     Flush();
     if (clock_ == WebClock::Real) Listen(false);
+    if (listening == this) listening = nullptr;
     if (captured_) emscripten_exit_pointerlock();
     captured_ = false;
     queue_.clear();
@@ -229,20 +240,7 @@ void WebHost::Flush() {
     if (pending_.Empty()) return;
     const DirtyRect d = pending_;
     pending_.Clear();
-    const auto& palette = platform::DefaultPalette;
-    const auto width = static_cast<std::size_t>(width_);
-    for (int y = d.y0; y <= d.y1; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * width;
-        for (std::size_t x = static_cast<std::size_t>(d.x0); x <= static_cast<std::size_t>(d.x1); ++x) {
-            // Only the low four bits are a colour, as on the desktop.
-            const std::uint32_t rgb = palette[canvasPicture.Pixels[row + x] & 15u];
-            std::uint8_t* out = &rgba_[(row + x) * 4];
-            out[0] = static_cast<std::uint8_t>(rgb >> 16);
-            out[1] = static_cast<std::uint8_t>(rgb >> 8);
-            out[2] = static_cast<std::uint8_t>(rgb);
-        }
-    }
-    JsDraw(rgba_.data(), width_, height_, d.x0, d.y0, d.x1 - d.x0 + 1, d.y1 - d.y0 + 1);
+    JsDraw(canvasPicture.Pixels.data(), d.x0, d.y0, d.x1 - d.x0 + 1, d.y1 - d.y0 + 1);
 }
 
 void WebHost::MaybeYield() {
@@ -252,10 +250,15 @@ void WebHost::MaybeYield() {
     lastYield_ = emscripten_get_now();
 }
 
+void WebHost::DeliverHeldClicks(std::uint64_t stamp) {
+    while (const auto change = clicks_.Next(framesEnded_))
+        DeliverEvent({stamp, change->Down ? EventKind::Down : EventKind::Up, change->Button, 0});
+}
+
 template <typename StampOf>
-bool WebHost::DeliverQueued(StampOf stampOf) {
+bool WebHost::DeliverQueued(StampOf stampOf, double before) {
     bool delivered = false;
-    while (!queue_.empty()) {
+    while (!queue_.empty() && queue_.front().At < before) {
         Pending p = queue_.front();
         queue_.pop_front();
         p.Event.Time = stampOf(p.At);
@@ -264,10 +267,60 @@ bool WebHost::DeliverQueued(StampOf stampOf) {
             if (DeliverMove(p.Event.Time, p.Event.A, p.Event.B)) delivered = true;
             continue;
         }
+        if (p.Held) {
+            // Behind a held release the change waits its turn; what the holder lets go now goes at once.
+            clicks_.Arrive({p.Event.A, p.Event.Kind == EventKind::Down});
+            DeliverHeldClicks(p.Event.Time);
+            delivered = true;
+            continue;
+        }
         DeliverEvent(p.Event);
         delivered = true;
     }
     return delivered;
+}
+
+void WebHost::DropInputSince(double from, double back) {
+    // A game that waits fires nothing and takes no keys, or they would all be acted on when it goes on; a
+    // press dropped here takes its release with it, so the driver never sees a button go up it had not
+    // seen go down.
+    std::uint16_t dropped = 0;
+    // In queue order, so that a release finds its press dropped before it.
+    const auto gone = std::remove_if(queue_.begin(), queue_.end(), [&](const Pending& p) {
+        const auto bit = static_cast<std::uint16_t>(1u << (p.Event.A & 15u));
+        const bool during = p.At >= from;
+        if (during && (p.Event.Kind == EventKind::Key || p.Event.Kind == EventKind::Extended)) return true;
+        if (during && p.Event.Kind == EventKind::Down) {
+            dropped = static_cast<std::uint16_t>(dropped | bit);
+            buttonsDown_ = static_cast<std::uint16_t>(buttonsDown_ & ~bit);
+            return true;
+        }
+        if (p.Event.Kind == EventKind::Up && (dropped & bit) != 0) {
+            dropped = static_cast<std::uint16_t>(dropped & ~bit);
+            return true;
+        }
+        return false;
+    });
+    queue_.erase(gone, queue_.end());
+    // What is kept of the time away (motion, releases) is the game's as the clock goes on again: stamped
+    // then, after everything delivered before the clock stood still.
+    for (Pending& p : queue_) p.At = std::max(p.At, back);
+}
+
+double WebHost::HoldWhileAway(double from, double deadline) {
+    const double away = JsPage(0);
+    // Gone only after the pause had ended (its wake came late, as in a hidden page): the pause is over, and
+    // the next one stands still from its start.
+    if (away < 0 || away >= deadline) return 0;
+    const double start = std::max(from, away);
+    JsPage(2);
+    // Asleep, with nothing drawn and no frame run, until the page is back.
+    while (JsPage(0) >= 0) emscripten_sleep(HoldSliceMs);
+    const double back = emscripten_get_now();
+    // Input from the moment the page went away, which may be before this pause began.
+    DropInputSince(away, back);
+    JsPage(3);
+    return back - start;
 }
 
 void WebHost::Pause(std::uint64_t start, std::uint16_t ms) {
@@ -277,15 +330,23 @@ void WebHost::Pause(std::uint64_t start, std::uint16_t ms) {
         return;
     }
     const double t0 = emscripten_get_now();
-    const double end = t0 + ms;
+    // The real time the clock stood still in this pause is no part of it: the pause goes on after it for what
+    // it had left.
+    double held = 0;
     // An event is stamped with the game time at which it arrived, never past the pause's end.
     auto stampOf = [&](double at) {
-        const double elapsed = std::max(0.0, at - t0);
+        const double elapsed = std::max(0.0, at - t0 - held);
         return start + std::min<std::uint64_t>(static_cast<std::uint64_t>(elapsed), ms - 1u);
     };
     for (;;) {
-        DeliverQueued(stampOf);
-        const double left = end - emscripten_get_now();
+        // Clicks held back since the last frame ended go first: they came before anything queued now.
+        DeliverHeldClicks(stampOf(emscripten_get_now()));
+        // What came before the page went away is the game's; what came after waits for the hold to judge it.
+        const double away = JsPage(0);
+        DeliverQueued(stampOf, away >= 0 ? away : Forever);
+        const double resumed = t0 + held;
+        held += HoldWhileAway(resumed, resumed + ms);
+        const double left = t0 + held + ms - emscripten_get_now();
         if (left <= 0) break;
         // The page's events are queued while the program sleeps; they are delivered when it wakes.
         emscripten_sleep(static_cast<unsigned>(std::ceil(left)));
@@ -299,7 +360,13 @@ std::uint64_t WebHost::WaitForInput(std::uint64_t now) {
         return after;
     }
     for (;;) {
-        if (DeliverQueued([now](double) { return now; })) return now;
+        // No frame runs in this wait, so clicks held for one go now.
+        bool delivered = false;
+        while (const auto change = clicks_.NextAnyway(framesEnded_)) {
+            DeliverEvent({now, change->Down ? EventKind::Down : EventKind::Up, change->Button, 0});
+            delivered = true;
+        }
+        if (DeliverQueued([now](double) { return now; }, Forever) || delivered) return now;
         emscripten_sleep(WaitSliceMs);
     }
 }
@@ -316,6 +383,7 @@ bool WebHost::QuitRequested(std::uint64_t now) {
 }
 
 void WebHost::FrameEnded(std::uint64_t frame) {
+    framesEnded_ = frame;
     if (clock_ == WebClock::Virtual) headless_.FrameEnded(frame);
 }
 
@@ -341,12 +409,38 @@ void WebHost::QueueMotion(double at, double dx, double dy) {
     queue_.push_back({at, {0, EventKind::Move, x, y}});
 }
 
-void WebHost::QueueButton(double at, std::uint16_t button, bool down) {
+void WebHost::MousePressed(double at, double clientX, double clientY, std::uint16_t button) {
     const auto bit = static_cast<std::uint16_t>(1u << button);
-    // A release seen on the window belongs to the game only when the press was the canvas's.
-    if (!down && (buttonsDown_ & bit) == 0) return;
+    if (!captured_) {
+        // As on the desktop, a press is reported where the pointer is.
+        QueuePointer(at, clientX, clientY);
+        // A click is the player's consent to capture the pointer, and only a handler of a click may ask for
+        // it. That click is the machine's, as the desktop's --capture takes it: no bomb, no shot.
+        if (JsRequestPointerLock()) {
+            swallowedButtons_ = static_cast<std::uint16_t>(swallowedButtons_ | bit);
+            return;
+        }
+    }
+    // The player's setting is read at every press, so that a change counts from the next click on.
+    holdMouseClicks_ = JsPage(1) > 0;
+    QueueButton(at, button, true, holdMouseClicks_);
+}
+
+void WebHost::QueueButton(double at, std::uint16_t button, bool down, bool held) {
+    const auto bit = static_cast<std::uint16_t>(1u << button);
+    if (!down && (swallowedButtons_ & bit) != 0) {
+        swallowedButtons_ = static_cast<std::uint16_t>(swallowedButtons_ & ~bit);
+        return;
+    }
+    // A release seen on the window belongs to the game only when the press was the canvas's; a second press
+    // of a button already down (a mouse button and a touch button at once) is no change.
+    if (down == ((buttonsDown_ & bit) != 0)) return;
     buttonsDown_ = static_cast<std::uint16_t>(down ? (buttonsDown_ | bit) : (buttonsDown_ & ~bit));
-    queue_.push_back({at, {0, down ? EventKind::Down : EventKind::Up, button, 0}});
+    // A release takes the way its press took: behind the holder, it cannot overtake the press.
+    if (down) heldButtons_ = static_cast<std::uint16_t>(held ? (heldButtons_ | bit) : (heldButtons_ & ~bit));
+    Pending p{at, {0, down ? EventKind::Down : EventKind::Up, button, 0}};
+    p.Held = (heldButtons_ & bit) != 0;
+    queue_.push_back(p);
 }
 
 void WebHost::QueueKey(double at, EventKind kind, std::uint8_t code) {

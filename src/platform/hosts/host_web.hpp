@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <deque>
 #include <string_view>
-#include <vector>
 
 #include "platform/host.hpp"
+#include "platform/hosts/click_holder.hpp"
 #include "platform/hosts/host_headless.hpp"
 
 namespace platform {
@@ -37,20 +37,41 @@ public:
     // at is the page's clock (emscripten_get_now) when the event arrived.
     void QueuePointer(double at, double clientX, double clientY);
     void QueueMotion(double at, double dx, double dy);
-    void QueueButton(double at, std::uint16_t button, bool down);
+    // held: the release waits until a frame has seen the press (always for the page's touch buttons, for the
+    // mouse when the player asks for it).
+    void QueueButton(double at, std::uint16_t button, bool down, bool held);
     void QueueKey(double at, EventKind kind, std::uint8_t code);
+    // A mouse button pressed on the canvas: asks for the pointer lock with a click that is the machine's, or
+    // gives the game the press.
+    void MousePressed(double at, double clientX, double clientY, std::uint16_t button);
     // The pointer lock came or went: relative motion (capture) or the pointer's own position.
     void SetCaptured(bool captured);
     bool Captured() const { return captured_; }
+    // True when the mouse's clicks are held for a frame (the page's setting, read at each press).
+    bool HoldsMouseClicks() const { return holdMouseClicks_; }
+
+    // The host that takes the page's input now, if any: the touch controls reach the game through it.
+    static WebHost* Listening();
 
 private:
     struct Pending {
         double At;  // page clock
         InputEvent Event;
+        bool Held = false;  // a button change that goes through the click holder
     };
-    // Delivers the queued events, each stamped by stampOf(arrival); true when any reached the game.
+    // Delivers the queued events that arrived before before, each stamped by stampOf(arrival); true when any
+    // reached the game.
     template <typename StampOf>
-    bool DeliverQueued(StampOf stampOf);
+    bool DeliverQueued(StampOf stampOf, double before);
+    // Gives the game the clicks the holder lets go now, stamped stamp.
+    void DeliverHeldClicks(std::uint64_t stamp);
+    // While the page is away (hidden, or another window has the focus) and the player wants the game to wait
+    // then, sleeps until the page is back; the real time the clock stood still, counted from no earlier than
+    // from (page clock), or 0 when the page is not away.
+    double HoldWhileAway(double from, double deadline);
+    // Drops the keys and presses that came in while the clock stood still (from from on) and moves what is
+    // kept to back, when the clock went on.
+    void DropInputSince(double from, double back);
     // Paints what was presented since the last flush onto the canvas.
     void Flush();
     // On the virtual clock: lets the page breathe (paint, timers) now and then.
@@ -63,13 +84,19 @@ private:
     int width_ = 640;
     int height_ = 480;
     DirtyRect pending_;
-    std::vector<std::uint8_t> rgba_;
     std::deque<Pending> queue_;
     bool captured_ = false;
     // The driver's pointer as relative motion moves it, in framebuffer pixels.
     double pointerX_ = 0;
     double pointerY_ = 0;
     std::uint16_t buttonsDown_ = 0;
+    // Buttons whose press asked for the pointer lock: their release is the machine's too.
+    std::uint16_t swallowedButtons_ = 0;
+    // Buttons whose press went through the click holder: their release goes the same way.
+    std::uint16_t heldButtons_ = 0;
+    bool holdMouseClicks_ = false;
+    ClickHolder clicks_;
+    std::uint64_t framesEnded_ = 0;
     double lastYield_ = 0;
 };
 

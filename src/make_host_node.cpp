@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+// The hosts of the program compiled to WebAssembly for Node: headless only. Node gives the program real
+// files but no display and no way to load the window's module, so a run that asks for a window finds none
+// and the game stops there, as on a machine without a display.
+
+#include <cstdio>
+#include <utility>
+
+#include "make_host.hpp"
+#include "platform/hosts/host_headless.hpp"
+
+namespace {
+
+// The window a Node process cannot open: InitGraph fails, and the game ends as the rules end it then.
+class NoWindowHost : public platform::Host {
+public:
+    bool Open(platform::Adapter) override { return false; }
+    void Close() override {}
+    void Present(const platform::Framebuffer&, const platform::DirtyRect&) override {}
+    void Pause(std::uint64_t, std::uint16_t) override {}
+    std::uint64_t WaitForInput(std::uint64_t now) override { return now; }
+    void WarpPointer(std::uint16_t, std::uint16_t) override {}
+    bool QuitRequested(std::uint64_t) override { return true; }
+};
+
+}  // namespace
+
+std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
+    if (request.Headless) return std::make_unique<platform::HeadlessHost>(std::move(request.Script), request.FramesGiven);
+    std::fputs("vrtulnik: this build has no window: run it with --headless\n", stderr);
+    return std::make_unique<NoWindowHost>();
+}
+
+run::RecordingOrigin DescribeRun(const HostRequest& request, std::span<const std::string_view> args) {
+    return run::CommandLineOrigin(request.Headless ? "headless" : "window", args);
+}
+
+std::function<void(std::string_view)> TraceWatcher() {
+    return {};
+}
