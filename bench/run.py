@@ -402,7 +402,7 @@ def window_rows(release, tmp, seconds, starts):
 # --- browser --------------------------------------------------------------------------------------------
 
 def browser_rows(tmp, seconds):
-    web = ROOT / "build-web"
+    web = ROOT / "build-web" / "site"
     wasm, js = web / "vrtulnik.wasm", web / "vrtulnik.js"
     playwright = ROOT / "tests" / "web" / "node_modules" / "playwright-core"
     if not wasm.exists() or not js.exists():
@@ -411,15 +411,12 @@ def browser_rows(tmp, seconds):
     size = sum(len(gzip.compress(f.read_bytes(), 9)) for f in (wasm, js))
     rows = [Row("browser size", "<= 100 KB gzipped", f"{size / 1024:.1f} KB "
                 f"(.wasm {wasm.stat().st_size / 1024:.0f} KB, .js {js.stat().st_size / 1024:.0f} KB raw)",
-                "build-web/vrtulnik.wasm + vrtulnik.js, gzip -9", size <= 100 * 1024)]
+                "build-web/site/vrtulnik.wasm + vrtulnik.js, gzip -9", size <= 100 * 1024)]
     if not playwright.exists() or shutil.which("node") is None or not pathlib.Path("/usr/bin/chromium").exists():
         rows.append(Row("browser first frame, pauses", "<= 300 ms; overshoot mean <= 1 ms",
                         "not measured (no Chromium or playwright-core: make test installs them)", "", False))
         return rows
-    site = tmp / "site"
-    site.mkdir()
-    for name in ("index.html", "page.js", "page.css", "vrtulnik.js", "vrtulnik.wasm"):
-        (site / name).symlink_to(web / name)
+    site = web
     import socket
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))

@@ -27,7 +27,9 @@ foreach(file IN ITEMS "${WASM}" "${JS}")
   string(APPEND parts " ${name} ${size}")
 endforeach()
 math(EXPR budget_kb "${BudgetBytes} / 1024")
+# A page that fails is removed, so that the next build links it, and checks it, again.
 if(total GREATER BudgetBytes)
+  file(REMOVE "${WASM}" "${JS}")
   message(FATAL_ERROR "page size: the page is ${total} bytes gzipped (${parts} ), over its budget of "
                       "${BudgetBytes} bytes (${budget_kb} KB); see docs/performance.md")
 endif()
@@ -41,6 +43,7 @@ file(STRINGS "${SYMBOLS}" heavy REGEX "std::__2::(basic_ios|basic_[io]?fstream|b
 if(heavy)
   list(LENGTH heavy count)
   list(GET heavy 0 first)
+  file(REMOVE "${WASM}" "${JS}")
   message(FATAL_ERROR "page size: the page links ${count} functions of the C++ streams, locales or file "
                       "system, as ${first}: read and write files with the C library instead")
 endif()

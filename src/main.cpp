@@ -152,7 +152,7 @@ int main(int argc, char** argv) try {
     request.Script = std::move(script.Events);
     // A window starts as the player's window last was, the command line winning; headless and scripted runs,
     // and --no-config, never read the settings file. A bad file is one warning and the defaults.
-    run::WindowStart window = run::StartWindow(options, run::ProcessEnvironment);
+    run::WindowStart window = StartWindowFor(options);
     if (!window.Warning.empty()) std::fprintf(stderr, "%s\n", window.Warning.c_str());
     request.Scale = window.Values.Scale;
     request.Fullscreen = window.Values.Fullscreen;

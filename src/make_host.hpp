@@ -30,6 +30,11 @@ struct HostRequest {
     std::optional<run::SettingsKeeper> Settings;
 };
 
+// What a window starts with: on the desktop the player's settings file (read only for a run that keeps
+// settings) with the command line winning; in the browser and under Node the command line alone, the page
+// keeping its settings in the browser's storage.
+run::WindowStart StartWindowFor(const run::Options& options);
+
 // The host for request; never null (a host that cannot open says so when the graphics start).
 std::unique_ptr<platform::Host> MakeHost(HostRequest request);
 

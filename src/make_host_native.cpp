@@ -101,6 +101,10 @@ std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     return std::unique_ptr<platform::Host>(makeWindow(std::move(window)));
 }
 
+run::WindowStart StartWindowFor(const run::Options& options) {
+    return run::StartWindow(options, run::ProcessEnvironment);
+}
+
 run::RecordingOrigin DescribeRun(const HostRequest& request, std::span<const std::string_view> args) {
     return run::CommandLineOrigin(request.Headless ? "headless" : "window", args);
 }

@@ -31,6 +31,13 @@ std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     return std::make_unique<NoWindowHost>();
 }
 
+run::WindowStart StartWindowFor(const run::Options& options) {
+    // No settings file here: the command line is all a window would start with.
+    run::WindowStart start;
+    start.Values = run::WithCommandLine(run::Settings{}, options);
+    return start;
+}
+
 run::RecordingOrigin DescribeRun(const HostRequest& request, std::span<const std::string_view> args) {
     return run::CommandLineOrigin(request.Headless ? "headless" : "window", args);
 }

@@ -27,6 +27,13 @@ namespace {
 std::string PageAddress;
 }  // namespace
 
+run::WindowStart StartWindowFor(const run::Options& options) {
+    // No settings file here: the command line is all a window would start with.
+    run::WindowStart start;
+    start.Values = run::WithCommandLine(run::Settings{}, options);
+    return start;
+}
+
 run::RecordingOrigin DescribeRun(const HostRequest&, std::span<const std::string_view>) {
     run::RecordingOrigin origin;
     origin.Host = "page";

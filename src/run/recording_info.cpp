@@ -23,6 +23,22 @@ constexpr std::array<std::string_view, KeyCount> KeyNames{"vrtulnik-version", "h
 // or address whole, never a line the reader would refuse.
 constexpr std::size_t ValueRoom = 2048;
 
+// value in decimal, with leading zeros up to width digits; the C library's formatting is large in the
+// page's build, and these lines need nothing but whole numbers.
+std::string Padded(std::uint64_t value, std::size_t width = 1) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + value % 10));
+        value /= 10;
+    } while (value != 0);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    return digits;
+}
+
+std::string Signed(long long value) {
+    return value < 0 ? "-" + Padded(0 - static_cast<std::uint64_t>(value)) : Padded(static_cast<std::uint64_t>(value));
+}
+
 // Appends "PREFIXkey: value" and a line end; the page's build is small only with few string temporaries.
 void AddLine(std::string& text, std::string_view prefix, Key key, std::string_view value) {
     text.append(prefix).append(KeyNames[key]).append(": ").append(value).append("\n");
@@ -57,9 +73,8 @@ std::string QuoteArgument(std::string_view arg) {
             out += '\\';
             out += ch;
         } else if (c < 0x20 || c >= 0x7F) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02x", c);
-            out += escape;
+            constexpr std::string_view Hex = "0123456789abcdef";
+            out.append("\\x").append(1, Hex[c >> 4]).append(1, Hex[c & 15u]);
         } else {
             out += ch;
         }
@@ -88,11 +103,9 @@ std::string DateText(std::time_t when) {
     const std::int64_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
     const std::int64_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
     const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    char text[128];
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", static_cast<long long>(year),
-                  static_cast<long long>(month), static_cast<long long>(day), static_cast<long long>(rest / 3600),
-                  static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
-    return text;
+    const auto two = [](std::int64_t n) { return Padded(static_cast<std::uint64_t>(n), 2); };
+    return (year >= 0 ? Padded(static_cast<std::uint64_t>(year), 4) : Signed(year)) + "-" + two(month) + "-" +
+           two(day) + "T" + two(rest / 3600) + ":" + two(rest / 60 % 60) + ":" + two(rest % 60) + "Z";
 }
 
 // The key and value of a "# key: value" line for one of the keys, or KeyCount for any other comment.
@@ -145,14 +158,13 @@ std::string FormatOriginComments(const RecordingOrigin& origin, std::string_view
 
 std::string FormatEndComments(const std::optional<ReportFigures>& report, int exitCode) {
     std::string text;
-    char line[160];
     if (report) {
-        std::snprintf(line, sizeof line, "enemies=%d hits=%d shots=%d enemy-rate=%d shot-rate=%d lives=%d",
-                      report->Enemies, report->Hits, report->Shots, report->EnemyRate, report->ShotRate, report->Lives);
+        const std::string line = "enemies=" + Signed(report->Enemies) + " hits=" + Signed(report->Hits) +
+                                 " shots=" + Signed(report->Shots) + " enemy-rate=" + Signed(report->EnemyRate) +
+                                 " shot-rate=" + Signed(report->ShotRate) + " lives=" + Signed(report->Lives);
         AddLine(text, "# ", ReportKey, line);
     }
-    std::snprintf(line, sizeof line, "%d", exitCode);
-    AddLine(text, "# ", ExitKey, line);
+    AddLine(text, "# ", ExitKey, Signed(exitCode));
     return text;
 }
 
@@ -179,10 +191,7 @@ RecordingOrigin CommandLineOrigin(std::string_view host, std::span<const std::st
 }
 
 std::string FormatGameTime(std::uint64_t ms) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%llu:%02u.%03u", static_cast<unsigned long long>(ms / 60000),
-                  static_cast<unsigned>(ms / 1000 % 60), static_cast<unsigned>(ms % 1000));
-    return text;
+    return Padded(ms / 60000) + ":" + Padded(ms / 1000 % 60, 2) + "." + Padded(ms % 1000, 3);
 }
 
 InfoResult DescribeScript(const std::string& path) {
