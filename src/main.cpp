@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -125,11 +126,13 @@ int main(int argc, char** argv) try {
         files.push_back({"--shot", std::to_string(frame) + ":" + path, path, run::FileUse::Output});
     if (options.GifPath) files.push_back({"--gif", *options.GifPath, *options.GifPath, run::FileUse::Output});
     if (!run::CheckNamedFiles(files, error)) return Fail("vrtulnik: " + error);
+    std::function<void(std::string_view)> console;
     if (run::WritesToStandardOutput(files))
-        platform::SetConsoleSink([](std::string_view text) {
+        console = [](std::string_view text) {
             std::fwrite(text.data(), 1, text.size(), stderr);
             std::fputc('\n', stderr);
-        });
+        };
+    platform::SetConsoleSink(console);
 
     // The clip first: a build without a GIF library refuses it before any other output is begun.
     run::GifClip clip;
@@ -186,7 +189,10 @@ int main(int argc, char** argv) try {
     // A playback that seeks back runs the game again from its start; a recording or a clip being written
     // would then go back in time, so those playbacks only seek on.
     platform::AllowRestart(!recorder && !options.GifPath);
-    platform::SetSeekObserver([&observer](const platform::SeekNote& note) { observer.OnSeek(note); });
+    platform::SetSeekObserver([&observer, &console](const platform::SeekNote& note) {
+        if (note.Landed) platform::SetConsoleSink(console);
+        observer.OnSeek(note);
+    });
     for (bool again = true; again;) {
         again = false;
         try {
@@ -196,6 +202,8 @@ int main(int argc, char** argv) try {
         } catch (const platform::RestartRequest&) {
             // Every module as the start-up above left it; the game's own state is set up again by Run.
             platform::ResetMachineForRestart();
+            // The console's lines up to the seek's target were written when the viewer first passed them.
+            platform::SetConsoleSink([](std::string_view) {});
             input::StartMysModule();
             objects::StartBodModule();
             again = true;

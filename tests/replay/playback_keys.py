@@ -36,7 +36,7 @@ class Playback:
     def __init__(self, x, binary, trace):
         self.x = x
         self.process = subprocess.Popen([binary, "--scale", "1", "--script", SCRIPT, "--trace", trace], env=x.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.window = x.find_window(self.process)
         x.xdotool("windowactivate", "--sync", self.window, check=False)
 
@@ -66,12 +66,13 @@ class Playback:
 
     def finish(self, timeout=120):
         try:
-            _, err = self.process.communicate(timeout=timeout)
+            out, err = self.process.communicate(timeout=timeout)
         except subprocess.TimeoutExpired:
             self.process.kill()
             fail("the playback did not end")
         if self.process.returncode != 0:
             fail(f"the playback ended with {self.process.returncode}: {err}")
+        return out
 
 
 def records(path):
@@ -176,7 +177,9 @@ def main():
         game.wait("the playback running again", lambda at, speed: speed == "16x")
         game.key("Prior")
         game.wait("a seek 60 s on", lambda at, speed: at >= 60)
-        game.finish()
+        # The game's start-up line is the console's once, however often a seek back ran the game again.
+        if game.finish().splitlines() != ["External graphics driver registered."]:
+            fail("the console's lines were written again by a seek back")
 
         trace = records(seeking)
         seeks = [rec for rec in trace if rec["event"] == "seek"]
