@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The browser's hosts: the page's own, on the real clock for a player or on the virtual clock for a
-// scripted game drawn to the canvas as it goes.
+// The browser's hosts: the page's own, on the real clock for a player, on the virtual clock for a
+// scripted game drawn to the canvas as it goes, or on the real clock again for a recording played back.
 
 #include <emscripten.h>
 
@@ -14,8 +14,11 @@
 #include "run/png.hpp"
 
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
-    return std::make_unique<platform::WebHost>(request.Headless ? platform::WebClock::Virtual : platform::WebClock::Real,
-                                               std::move(request.Script), request.FramesGiven);
+    // As on the desktop, a script without --headless is a recording to watch.
+    const platform::WebClock clock = request.Headless      ? platform::WebClock::Virtual
+                                     : request.ScriptGiven ? platform::WebClock::Playback
+                                                           : platform::WebClock::Real;
+    return std::make_unique<platform::WebHost>(clock, std::move(request.Script), request.FramesGiven);
 }
 
 std::function<void(std::string_view)> TraceWatcher() {
@@ -83,4 +86,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vrtulnik_touch_key(int code) {
     if (code < 1 || code > 255) return;
     if (auto* host = platform::WebHost::Listening())
         host->QueueKey(emscripten_get_now(), platform::EventKind::Key, static_cast<std::uint8_t>(code));
+}
+
+// The playback's slider, let go at ms of game time: a seek there (kept to the recording). Without a
+// playback it does nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE void vrtulnik_playback_seek(double ms) {
+    if (auto* host = platform::WebHost::Playing()) host->SeekTo(ms > 0 ? static_cast<std::uint64_t>(ms) : 0);
 }

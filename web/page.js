@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The page around the program: reads the address (?seed=N&adapter=vga|ega, and for tools ?script=URL&frames=N),
 // starts the program, lays the canvas out in whole device pixels, holds the game while the page is away,
-// gives a touch screen its buttons, keeps the player's two settings, and offers fullscreen, a screenshot and,
-// at the end, a new game. window.vrtulnik shows the run to tools: trace (the trace records so far, parsed),
-// done, exitCode.
+// gives a touch screen its buttons, keeps the player's two settings, plays back a recording the visitor
+// chooses or drops on the picture, and offers fullscreen, a screenshot and, at the end, a new game.
+// window.vrtulnik shows the run to tools: trace (the trace records so far, parsed), done, exitCode, and in a
+// playback playback (position and length in ms of game time, paused, title).
 (function () {
   'use strict';
 
@@ -12,6 +13,9 @@
   const TraceFile = GameDir + '/trace.jsonl';
   const RecordFile = GameDir + '/zaznam.txt';
   const ShotFile = GameDir + '/snimek.png';
+  const PlaybackFile = GameDir + '/prehravany-zaznam.txt';
+  // A recording chosen on the page travels to the fresh page that plays it in the tab's own storage.
+  const PlaybackKey = 'vrtulnik.prehrat';
   // The picture's shape on the screen whatever the adapter: EGA's 350 rows were shown at 4:3 too.
   const PictureWidth = 640;
   const PictureHeight = 480;
@@ -36,6 +40,8 @@
   const end = document.getElementById('end');
 
   let scripted = false;
+  // The recording this page plays back ({ name, text }), or null.
+  let playback = null;
   let started = null; // the start record: the seed and the adapter in use
   let lastError = null; // the program's last line on stderr
   let touchMode = false;
@@ -290,7 +296,7 @@
   }
 
   function showPointerHint() {
-    if (scripted || run.done) return;
+    if (scripted || playback || run.done) return;
     if (touchMode) hint.textContent = 'Prst na obrazu vede vrtulnik; Bomba a Strela strileji, Konec ukonci hru.';
     else
       hint.textContent =
@@ -545,7 +551,8 @@
 
   function sayGame(record) {
     const name = record.adapter === 'ega' ? 'EGA 640x350' : 'VGA 640x480';
-    say((scripted ? 'Skript na virtualnich hodinach' : 'Hra') + ' - seminko ' + record.seed + ' - ' + name);
+    const what = scripted ? 'Skript na virtualnich hodinach' : playback ? 'Zaznam ' + playback.name : 'Hra';
+    say(what + ' - seminko ' + record.seed + ' - ' + name);
   }
 
   function onRecord(record) {
@@ -580,11 +587,18 @@
 
   // What the end box says: text in Czech, and the program's own line, if any, as the detail.
   function endMessage(code, error) {
+    if (playback && code === 2 && !started) return { text: 'Zaznam nelze prehrat: ' + playbackError(lastError), detail: null };
     if (error !== undefined && !started) return { text: 'Skript se nepodarilo nacist.', detail: String(error) };
     if (error !== undefined) return { text: 'Program skoncil chybou.', detail: String(error) };
     if (code === 2 && !started) return { text: 'Skript nelze prehrat: je v nem chyba.', detail: lastError };
     if (code !== 0) return { text: 'Program skoncil s kodem ' + code + '.', detail: lastError };
-    return { text: scripted ? 'Skript dobehl.' : 'Hra skoncila.', detail: null };
+    return { text: scripted ? 'Skript dobehl.' : playback ? 'Zaznam dobehl.' : 'Hra skoncila.', detail: null };
+  }
+
+  // The program's line about the recording, naming the visitor's file rather than the page's copy of it.
+  function playbackError(line) {
+    const text = String(line || 'neznama chyba').replace(/^vrtulnik: /, '');
+    return text.split(PlaybackFile).join(playback.name);
   }
 
   function finish(code, error) {
@@ -619,8 +633,10 @@
 
   function commandLine() {
     const args = [];
-    for (const [name, value] of Object.entries(address.machine)) args.push('--' + name + '=' + value);
+    // A recording plays with its own seed and adapter, whatever the address says.
+    if (!playback) for (const [name, value] of Object.entries(address.machine)) args.push('--' + name + '=' + value);
     if (scripted) args.push('--headless', '--script=' + ScriptFile);
+    else if (playback) args.push('--script=' + PlaybackFile);
     else args.push('--record=' + RecordFile);
     args.push('--trace=' + TraceFile);
     return args;
@@ -631,6 +647,7 @@
     const FS = Module.FS;
     FS.mkdir(GameDir);
     if (scriptText !== null) FS.writeFile(ScriptFile, scriptText);
+    if (playback) FS.writeFile(PlaybackFile, playback.text);
     // A recording made here names the page it came from.
     if (Module._vrtulnik_set_address) passString(location.href, (text) => Module._vrtulnik_set_address(text));
     const argv = ['vrtulnik'].concat(commandLine());
@@ -670,6 +687,7 @@
       openScreen,
       drawScreen,
       pageState,
+      onPlayback: showPlayback,
       onRuntimeInitialized: () => startProgram(scriptText),
       onAbort: (what) => {
         if (!run.done) finish(null, 'abort: ' + what);
@@ -700,6 +718,95 @@
       .then(loadProgram, (e) => finish(null, e.message || e));
   }
 
+  // ---- Playing a recording ----
+
+  // The playback's keys are the host's; the slider and the line beside it show where it stands.
+  const seekSlider = document.getElementById('seek');
+  let sliding = false;
+
+  function showPlayback(position, length, paused, title) {
+    run.playback = { position, length, paused, title };
+    document.title = 'Vrtulnik - ' + title;
+    document.getElementById('playback-text').textContent = title;
+    seekSlider.max = String(length);
+    if (!sliding) seekSlider.value = String(position);
+  }
+
+  function bindSlider() {
+    seekSlider.addEventListener('input', () => {
+      sliding = true;
+    });
+    // The seek happens where the slider is let go.
+    seekSlider.addEventListener('change', () => {
+      sliding = false;
+      if (window.Module && Module._vrtulnik_playback_seek) Module._vrtulnik_playback_seek(Number(seekSlider.value));
+      seekSlider.blur(); // the arrows and Space belong to the playback
+    });
+  }
+
+  function refuseRecording(text) {
+    notice.textContent = 'Zaznam nelze prehrat: ' + text;
+    notice.hidden = false;
+  }
+
+  // A chosen recording is played by a fresh page: whatever runs now ends, and the playback starts from a
+  // clean program with the recording's own seed and adapter.
+  function playRecording(file) {
+    file.text().then(
+      (text) => {
+        try {
+          sessionStorage.setItem(PlaybackKey, JSON.stringify({ name: file.name, text }));
+        } catch (e) {
+          refuseRecording('prohlizec ho nedokaze predat (' + file.name + ' je prilis velky?).');
+          return;
+        }
+        location.assign(location.pathname);
+      },
+      () => refuseRecording(file.name + ' nelze precist.')
+    );
+  }
+
+  // The recording a page before this one handed over, taken once: a reload is a new game again.
+  function takeRecording() {
+    try {
+      const item = sessionStorage.getItem(PlaybackKey);
+      sessionStorage.removeItem(PlaybackKey);
+      const value = item === null ? null : JSON.parse(item);
+      return value && typeof value.name === 'string' && typeof value.text === 'string' ? value : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function bindRecordingChoice() {
+    const input = document.getElementById('recording-file');
+    const button = document.getElementById('choose-recording');
+    button.addEventListener('click', () => {
+      button.blur();
+      input.click();
+    });
+    input.addEventListener('change', () => {
+      if (input.files.length === 1) playRecording(input.files[0]);
+      input.value = '';
+    });
+    const carriesFiles = (event) => event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files');
+    stage.addEventListener('dragover', (event) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = 'copy';
+      stage.classList.add('dropping');
+    });
+    stage.addEventListener('dragleave', () => stage.classList.remove('dropping'));
+    stage.addEventListener('drop', (event) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      stage.classList.remove('dropping');
+      const files = event.dataTransfer.files;
+      if (files.length === 1) playRecording(files[0]);
+      else refuseRecording('pretahni jen jeden soubor.');
+    });
+  }
+
   // Offline, once loaded: the service worker keeps the site's files (a secure context only).
   function registerWorker() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
@@ -716,9 +823,18 @@
   window.addEventListener('resize', layout);
   document.addEventListener('pointerlockchange', showPointerHint);
   showNotice(address.ignored);
+  bindSlider();
+  bindRecordingChoice();
   const scriptUrl = params.get('script');
   scripted = scriptUrl !== null;
-  if (!scripted) {
+  playback = scripted ? null : takeRecording();
+  if (playback) {
+    // A playback, like a scripted game, reads none of the player's settings, and the game sees no input.
+    document.getElementById('settings').hidden = true;
+    document.getElementById('playback').hidden = false;
+    hint.textContent =
+      'Prehrava se zaznam: mezernik pauza, + a - rychlost, sipky o 10 s, PgUp a PgDn o 60 s, Home na zacatek.';
+  } else if (!scripted) {
     // Scripted runs, like headless ones, never read the player's settings.
     loadSettings();
     bindSettingToggles();

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "run/gif_clip.hpp"
+#include "run/help_controls.hpp"
 #include "run/plain_text.hpp"
 
 namespace run {
@@ -227,28 +228,8 @@ std::string HelpText() {
         left.resize(HelpColumn, ' ');
         text += left + std::string(s.Help) + "\n";
     }
+    text += HelpControls();
     text +=
-        "\n"
-        "Controls:\n"
-        "  mouse               the helicopter follows the pointer\n"
-        "  left button         drop a bomb (it sinks ships)\n"
-        "  right button        fire a shot (it brings down birds)\n"
-        "  arrow keys          nudge the pointer by 10 pixels\n"
-        "  a, A                faster\n"
-        "  z, Z                slower\n"
-        "  Esc                 end the game; then any key leaves the report\n"
-        "  Alt+Enter, F11      fullscreen on and off\n"
-        "  F12, PrintScreen    save a screenshot in the pictures folder (below)\n"
-        "  Pause               hold the game, and go on (the game also waits while away)\n"
-        "  Alt+Tab             release a captured pointer (a click takes it again)\n"
-        "\n"
-        "Files:\n"
-        "  $XDG_CONFIG_HOME/vrtulnik/settings (else ~/.config/vrtulnik/settings)\n"
-        "          the window's settings that stay (scale, fullscreen, capture,\n"
-        "          pause-when-away); the options win over it, and --headless,\n"
-        "          --script and --no-config neither read nor write it\n"
-        "  $XDG_PICTURES_DIR/Vrtulnik/ (else ~/Pictures/Vrtulnik/)\n"
-        "          where the screenshot key saves vrtulnik-DATE-TIME.png\n"
         "\n"
         "Exit codes:\n"
         "  0       a normal end (Esc, lives lost, window closed, end of a headless run)\n"

@@ -3,64 +3,40 @@
 // frame on, the hold while the page is away, the report's wait for a key, and the virtual clock's yields in
 // scripted games. Only the functions in web/asyncify-functions.txt are instrumented to sleep; one missing
 // there traps ("unreachable"), aborts, or resumes the game in the wrong place, which shows in the trace.
+// A playback's own sleeps (paused, a paused seek's landing, a seek's unseen run, the game run again by a
+// seek back) are played in playback.test.mjs.
 // Run by run-web.sh, with VRTULNIK_SITE, VRTULNIK_NATIVE and VRTULNIK_SCRIPTS as for web.test.mjs.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { chromium } from 'playwright-core';
+import { Native, Scripts, openPage, useBrowser, waitFor } from './support.mjs';
 
-const Site = process.env.VRTULNIK_SITE;
-const Native = process.env.VRTULNIK_NATIVE;
-const Scripts = process.env.VRTULNIK_SCRIPTS;
-
-const ChromiumFlags = [
-  '--disable-gpu',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-  '--disable-quic',
-];
-
-let browser;
-
-before(async () => {
-  assert.ok(Site && Native && Scripts, 'run through run-web.sh');
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ChromiumFlags });
-});
-
-after(async () => {
-  if (browser) await browser.close();
-});
+const browser = useBrowser();
 
 // A fresh page on the game at query. Its script errors, and any console line of a trap or an abort, are
 // collected for the test to check.
 async function openGame(t, query) {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 860 } });
-  t.after(() => context.close());
-  const page = await context.newPage();
   const faults = [];
-  page.on('pageerror', (e) => faults.push(e.message));
-  page.on('console', (m) => {
-    if (/unreachable|abort|asyncify/i.test(m.text())) faults.push(m.text());
+  const { page } = await openPage(browser(), t, query, {
+    async prepare(page) {
+      page.on('pageerror', (e) => faults.push(e.message));
+      page.on('console', (m) => {
+        if (/unreachable|abort|asyncify/i.test(m.text())) faults.push(m.text());
+      });
+      // How far the trace had come each time the page got a turn while the program ran.
+      await page.addInitScript(() => {
+        window.traceSeen = [];
+        setInterval(() => {
+          if (window.vrtulnik && !vrtulnik.done) window.traceSeen.push(vrtulnik.trace.length);
+        }, 4);
+      });
+    },
   });
-  // How far the trace had come each time the page got a turn while the program ran.
-  await page.addInitScript(() => {
-    window.traceSeen = [];
-    setInterval(() => {
-      if (window.vrtulnik && !vrtulnik.done) window.traceSeen.push(vrtulnik.trace.length);
-    }, 4);
-  });
-  await page.goto(Site + query);
   return { page, faults };
-}
-
-function waitFor(page, predicate, arg, timeout = 30000) {
-  return page.waitForFunction(predicate, arg, { timeout, polling: 20 });
 }
 
 const frames = (page) => page.evaluate(() => vrtulnik.trace.filter((r) => r.event === 'frame'));

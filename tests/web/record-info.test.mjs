@@ -2,38 +2,16 @@
 // A recording made in the page says so: a short game played in a real headless Chromium, its recording
 // downloaded as a player downloads it, and the native program's --info reading it back. Run by run-web.sh,
 // which serves the page and sets VRTULNIK_SITE, VRTULNIK_NATIVE and VRTULNIK_SCRIPTS.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { chromium } from 'playwright-core';
+import { Native, Site, openPage, useBrowser } from './support.mjs';
 
-const Site = process.env.VRTULNIK_SITE;
-const Native = process.env.VRTULNIK_NATIVE;
-
-// Quiet and offline: nothing but the page on 127.0.0.1 is ever asked for.
-const ChromiumFlags = [
-  '--disable-gpu',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-  '--disable-quic',
-];
-
-let browser;
-
-before(async () => {
-  assert.ok(Site && Native, 'run through run-web.sh');
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ChromiumFlags });
-});
-
-after(async () => {
-  if (browser) await browser.close();
-});
+const browser = useBrowser({ needsScripts: false });
 
 // --info's lines as an object; every line must be "key: value", each key once.
 function infoLines(text) {
@@ -49,13 +27,8 @@ function infoLines(text) {
 }
 
 test('a game recorded in the page names the page, its address and its report, and --info reads them', async (t) => {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 860 }, acceptDownloads: true });
-  t.after(() => context.close());
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
   const address = Site + '?seed=21';
-  await page.goto(address);
+  const { page, errors } = await openPage(browser(), t, '?seed=21', { contextOptions: { acceptDownloads: true } });
   await page.waitForFunction(() => vrtulnik.trace.some((r) => r.event === 'frame'), undefined, { timeout: 30000 });
 
   // A little flying and firing, so that the recording has events of every kind.

@@ -3,35 +3,16 @@
 // touch screen, the picture in whole device pixels, the clock held while the page is away, the site offline,
 // and the scripted game, record for record the same as the native program's. Run by run-web.sh, which serves the page and sets
 // VRTULNIK_SITE (the page's address), VRTULNIK_NATIVE (the native program) and VRTULNIK_SCRIPTS (their scripts).
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
 
-import { chromium } from 'playwright-core';
+import { Native, Palette, Scripts, Site, decodePng, launchChromium, openPage, readCanvas, useBrowser, waitFor }
+  from './support.mjs';
 
-const Site = process.env.VRTULNIK_SITE;
-const Native = process.env.VRTULNIK_NATIVE;
-const Scripts = process.env.VRTULNIK_SCRIPTS;
-
-// Quiet and offline: nothing but the page on 127.0.0.1 is ever asked for.
-const ChromiumFlags = [
-  '--disable-gpu',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-  '--disable-quic',
-];
-
-// The 16 colours by palette index.
-const Palette = [
-  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
-];
 const Green = 2;
 const LightRed = 12;
 const Yellow = 14;
@@ -39,36 +20,12 @@ const White = 15;
 
 const HelpLine = '[a], [A] Zrychli    [z], [Z] Zpomal   [Esc] Konec';
 
-let browser;
-
-before(async () => {
-  assert.ok(Site && Native && Scripts, 'run through run-web.sh');
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ChromiumFlags });
-});
-
-after(async () => {
-  if (browser) await browser.close();
-});
+const browser = useBrowser();
 
 // A fresh page on the game at query; its script errors are collected for the test to check. The service
 // worker is kept out unless a test asks for it (options are the context's), so every load is the server's.
-async function openGame(t, query, options = {}) {
-  const context = await browser.newContext({
-    viewport: { width: 1100, height: 860 },
-    acceptDownloads: true,
-    serviceWorkers: 'block',
-    ...options,
-  });
-  t.after(() => context.close());
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(Site + query);
-  return { page, errors, context };
-}
-
-function waitFor(page, predicate, arg, timeout = 30000) {
-  return page.waitForFunction(predicate, arg, { timeout, polling: 20 });
+function openGame(t, query, options = {}) {
+  return openPage(browser(), t, query, { contextOptions: { acceptDownloads: true, serviceWorkers: 'block', ...options } });
 }
 
 function lastFrame(page) {
@@ -78,36 +35,6 @@ function lastFrame(page) {
 // The framebuffer's size, as the program opened the screen.
 function screenSize(page) {
   return page.evaluate(() => ({ w: Module.vrtulnikScreen.width, h: Module.vrtulnikScreen.height }));
-}
-
-// The canvas as palette indices, one a framebuffer pixel: the first device pixel of each (its backing store
-// is in device pixels); a pixel of any other colour fails the test.
-async function readCanvas(page) {
-  const canvas = await page.evaluate((palette) => {
-    const c = document.getElementById('canvas');
-    const { width, height } = Module.vrtulnikScreen;
-    const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const index = new Map(palette.map((rgb, i) => [rgb, i]));
-    let text = '';
-    for (let y = 0; y < height; ++y) {
-      const row = Math.floor((y * c.height + height - 1) / height);
-      for (let x = 0; x < width; ++x) {
-        const i = (row * c.width + Math.floor((x * c.width + width - 1) / width)) * 4;
-        const i16 = index.get((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
-        text += i16 === undefined ? '?' : i16.toString(16);
-      }
-    }
-    return { width, height, text };
-  }, Palette);
-  assert.ok(!canvas.text.includes('?'), 'every pixel is one of the 16 colours');
-  return {
-    width: canvas.width,
-    height: canvas.height,
-    pixels: Uint8Array.from(canvas.text, (c) => parseInt(c, 16)),
-    at(x, y) {
-      return this.pixels[y * this.width + x];
-    },
-  };
 }
 
 // Where the pixels of one colour lie within [x0, x1] x [y0, y1] (the whole screen by default).
@@ -155,40 +82,6 @@ async function moveTo(page, x, y) {
 // The helicopter's main rotor: a line 41 pixels wide, 8 rows above the helicopter's point.
 function rotorAt(screen, x, y) {
   return rowIs(screen, y - 8, x - 20, x + 20, Yellow);
-}
-
-// Index rows of an 8-bit indexed PNG with unfiltered rows, as both builds write them.
-function decodePng(bytes) {
-  const data = Buffer.from(bytes);
-  assert.deepEqual([...data.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-  const png = { palette: [], idat: [] };
-  for (let at = 8; at < data.length; ) {
-    const length = data.readUInt32BE(at);
-    const type = data.toString('latin1', at + 4, at + 8);
-    const body = data.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      png.width = body.readUInt32BE(0);
-      png.height = body.readUInt32BE(4);
-      png.depth = body[8];
-      png.colourType = body[9];
-    } else if (type === 'PLTE') {
-      for (let i = 0; i < body.length; i += 3) png.palette.push((body[i] << 16) | (body[i + 1] << 8) | body[i + 2]);
-    } else if (type === 'IDAT') {
-      png.idat.push(body);
-    } else if (type === 'pHYs') {
-      png.density = { x: body.readUInt32BE(0), y: body.readUInt32BE(4), unit: body[8] };
-    }
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(png.idat));
-  png.pixels = new Uint8Array(png.width * png.height);
-  for (let y = 0; y < png.height; ++y) {
-    const row = y * (png.width + 1);
-    assert.equal(raw[row], 0, 'rows are unfiltered');
-    png.pixels.set(raw.subarray(row + 1, row + 1 + png.width), y * png.width);
-  }
-  delete png.idat;
-  return png;
 }
 
 // The native program's headless run: its trace records and its last screen.
@@ -688,11 +581,7 @@ async function measurePicture(page, expected) {
 // A browser whose screen has ratio device pixels to the CSS pixel, as a HiDPI screen or a zoom gives it:
 // the ratio is the browser's own, not an emulation (whose device-pixel boxes stay in CSS pixels).
 async function openAtRatio(t, ratio, query) {
-  const hidpi = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [...ChromiumFlags, `--force-device-scale-factor=${ratio}`, '--window-size=1100,860'],
-  });
+  const hidpi = await launchChromium([`--force-device-scale-factor=${ratio}`, '--window-size=1100,860']);
   t.after(() => hidpi.close());
   const context = await hidpi.newContext({ viewport: null, serviceWorkers: 'block' });
   const page = await context.newPage();

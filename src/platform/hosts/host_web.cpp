@@ -9,16 +9,20 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/crt.hpp"
 #include "platform/delivery.hpp"
+#include "platform/graph.hpp"
 #include "platform/hosts/host_web_keys.hpp"
 #include "platform/painter/palette.hpp"
 
 // The page's side of the host. The canvas has the id "canvas". The page gives Module.openScreen(width,
 // height, palette) (false: no screen) and Module.drawScreen(heap, indices, x, y, w, h), which paint it, and
-// may give Module.onScreenClose(), Module.onTraceRecord(text) and Module.pageState(what) (JsPage below).
+// may give Module.onScreenClose(), Module.onTraceRecord(text), Module.pageState(what) (JsPage below) and
+// Module.onPlayback(position, length, paused, title) (JsPlayback below).
 
 // clang-format off
 // The page paints: it keeps the picture's indices and lays the canvas out in device pixels, so that it can
@@ -69,6 +73,11 @@ EM_JS(double, JsPage, (int what), {
 EM_JS(void, JsPublishTrace, (const char* text, int length), {
     if (Module.onTraceRecord) Module.onTraceRecord(UTF8ToString(text, length));
 });
+
+// Where a playback stands, in milliseconds of game time, and its title ("prehravani 1:23 / 4:56, 2x").
+EM_JS(void, JsPlayback, (double position, double length, int paused, const char* title), {
+    if (Module.onPlayback) Module.onPlayback(position, length, paused !== 0, UTF8ToString(title));
+});
 // clang-format on
 
 namespace platform {
@@ -80,8 +89,15 @@ constexpr const char* CanvasTarget = "#canvas";
 constexpr double YieldEveryMs = 25;
 // How often an idle wait for input looks at the queue.
 constexpr unsigned WaitSliceMs = 10;
-// How often a held clock looks whether the page is back.
+// How often a held clock looks whether the page is back, and a paused playback whether it goes on.
 constexpr unsigned HoldSliceMs = 50;
+// The longest sleep of a playback, so that its keys and slider act soon at the slowest speed too.
+constexpr unsigned PlaybackSliceMs = 50;
+// How often a playback tells the page where it stands.
+constexpr double ShowEveryMs = 250;
+constexpr std::uint64_t MicrosPerMs = 1000;
+// The most game time a late wake carries into the next pause: a page that stalled does not rush on.
+constexpr std::uint64_t MaxOwedMicros = 100 * MicrosPerMs;
 // Later than any event's arrival on the page clock.
 constexpr double Forever = std::numeric_limits<double>::infinity();
 
@@ -90,6 +106,22 @@ Framebuffer canvasPicture;
 
 // The host whose screen is open on the real clock: the one the touch controls talk to.
 WebHost* listening = nullptr;
+// The host whose screen is open in a playback: the one the slider talks to.
+WebHost* playing = nullptr;
+
+// A playback's keys, as the window has them; with Ctrl, Alt or Meta they stay the browser's (its zoom).
+std::optional<PlaybackKey> PlaybackKeyOf(std::string_view key) {
+    if (key == " " || key == "Pause") return PlaybackKey::PauseResume;
+    // The keypad's + and - give the same key values.
+    if (key == "+" || key == "=") return PlaybackKey::Faster;
+    if (key == "-") return PlaybackKey::Slower;
+    if (key == "ArrowRight") return PlaybackKey::Forward;
+    if (key == "ArrowLeft") return PlaybackKey::Back;
+    if (key == "PageUp") return PlaybackKey::FarForward;
+    if (key == "PageDown") return PlaybackKey::FarBack;
+    if (key == "Home") return PlaybackKey::Start;
+    return std::nullopt;
+}
 
 // The page's mouse buttons (0 left, 1 middle, 2 right) as the driver numbers them.
 bool DriverButtonOf(unsigned short pageButton, std::uint16_t& button) {
@@ -156,6 +188,15 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* data) {
     return translated.StopsDefault ? EM_TRUE : EM_FALSE;
 }
 
+// In a playback the game sees none of the page's keys; the playback's own keys do not scroll the page.
+EM_BOOL OnPlaybackKeyDown(int, const EmscriptenKeyboardEvent* event, void* data) {
+    if (event->ctrlKey || event->altKey || event->metaKey) return EM_FALSE;
+    const std::optional<PlaybackKey> key = PlaybackKeyOf(event->key);
+    if (!key) return EM_FALSE;
+    static_cast<WebHost*>(data)->PlaybackKeyPressed(*key, event->repeat != 0);
+    return EM_TRUE;
+}
+
 EM_BOOL OnPointerLockChange(int, const EmscriptenPointerlockChangeEvent* event, void* data) {
     static_cast<WebHost*>(data)->SetCaptured(event->isActive && std::strcmp(event->id, "canvas") == 0);
     return EM_FALSE;
@@ -164,7 +205,11 @@ EM_BOOL OnPointerLockChange(int, const EmscriptenPointerlockChangeEvent* event, 
 }  // namespace
 
 WebHost::WebHost(WebClock clock, EventList events, bool framesGiven)
-    : clock_(clock), headless_(std::move(events), framesGiven) {}
+    : clock_(clock),
+      recording_(clock == WebClock::Playback ? std::move(events) : EventList{}),
+      headless_(clock == WebClock::Virtual ? std::move(events) : EventList{}, framesGiven),
+      playback_(recording_),
+      control_(PlaybackControl::LengthOf(recording_)) {}
 
 WebHost::~WebHost() {
     Close();
@@ -174,7 +219,13 @@ WebHost* WebHost::Listening() {
     return listening;
 }
 
+WebHost* WebHost::Playing() {
+    return playing;
+}
+
 bool WebHost::Open(Adapter adapter) {
+    // A playback that seeks back runs the game again from its start, on the canvas it already has.
+    if (clock_ == WebClock::Playback && open_) return ScreenWidth(adapter) == width_ && ScreenHeight(adapter) == height_;
     Close();
     width_ = ScreenWidth(adapter);
     height_ = ScreenHeight(adapter);
@@ -195,6 +246,11 @@ bool WebHost::Open(Adapter adapter) {
         Listen(true);
         listening = this;
     }
+    if (clock_ == WebClock::Playback) {
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnPlaybackKeyDown);
+        playing = this;
+        ShowPlayback(true);
+    }
     return true;
 }
 
@@ -202,7 +258,9 @@ void WebHost::Close() {
     if (!open_) return;
     Flush();
     if (clock_ == WebClock::Real) Listen(false);
+    if (clock_ == WebClock::Playback) emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, nullptr);
     if (listening == this) listening = nullptr;
+    if (playing == this) playing = nullptr;
     if (captured_) emscripten_exit_pointerlock();
     captured_ = false;
     queue_.clear();
@@ -224,6 +282,8 @@ void WebHost::Listen(bool on) {
 void WebHost::Present(const Framebuffer& screen, const DirtyRect& dirty) {
     const DirtyRect& d = dirty;
     if (screen.Width != width_ || screen.Height != height_) return;
+    // A seek's run is not shown: the whole picture is, once it lands.
+    if (seekTo_) return;
     // The picture is taken now: what is drawn after this present is not the player's to see yet.
     const auto width = static_cast<std::size_t>(width_);
     for (int y = d.y0; y <= d.y1; ++y) {
@@ -233,7 +293,7 @@ void WebHost::Present(const Framebuffer& screen, const DirtyRect& dirty) {
     pending_.AddRect(d.x0, d.y0, d.x1, d.y1);
     // On the virtual clock many pauses pass between two paints of the page; the canvas is brought up to date
     // when the page gets its turn.
-    if (clock_ == WebClock::Real) Flush();
+    if (clock_ == WebClock::Real || clock_ == WebClock::Playback) Flush();
 }
 
 void WebHost::Flush() {
@@ -329,6 +389,10 @@ void WebHost::Pause(std::uint64_t start, std::uint16_t ms) {
         MaybeYield();
         return;
     }
+    if (clock_ == WebClock::Playback) {
+        PlaybackPause(start, ms);
+        return;
+    }
     const double t0 = emscripten_get_now();
     // The real time the clock stood still in this pause is no part of it: the pause goes on after it for what
     // it had left.
@@ -359,6 +423,7 @@ std::uint64_t WebHost::WaitForInput(std::uint64_t now) {
         MaybeYield();
         return after;
     }
+    if (clock_ == WebClock::Playback) return PlaybackWait(now);
     for (;;) {
         // No frame runs in this wait, so clicks held for one go now.
         bool delivered = false;
@@ -379,12 +444,177 @@ void WebHost::WarpPointer(std::uint16_t x, std::uint16_t y) {
 
 bool WebHost::QuitRequested(std::uint64_t now) {
     // A player in the page ends the game with Esc or by leaving the page; nothing else asks for a quit.
+    // A playback ends as the recording does, or once every event is played.
+    if (clock_ == WebClock::Playback) return quit_ || playback_.QuitDue(now);
     return clock_ == WebClock::Virtual && headless_.QuitRequested(now);
 }
 
 void WebHost::FrameEnded(std::uint64_t frame) {
     framesEnded_ = frame;
     if (clock_ == WebClock::Virtual) headless_.FrameEnded(frame);
+    if (clock_ != WebClock::Playback) return;
+    // Frame 0 is a game run again from its start: a seek to the start lands there, before anything is drawn.
+    position_ = GameTime();
+    if (seekTo_ && position_ >= *seekTo_) {
+        Land();
+        // A seek made while paused stays paused on the very frame it landed on: the picture --shot writes
+        // for that frame, before the next frame draws anything.
+        if (frame > 0 && control_.Paused()) HoldPlayback();
+    }
+    if (!seekTo_) ShowPlayback(false);
+}
+
+void WebHost::PlaybackPause(std::uint64_t start, std::uint16_t ms) {
+    const std::uint64_t total = ms * MicrosPerMs;
+    // The game time this pause has let pass, in microseconds; it grows by the real time at the speed of the
+    // moment, and not while the playback is paused. The page's timers wake late by a few milliseconds, more
+    // than a whole pause at 16x: what the last pause overran is this one's already, so that the speed holds.
+    std::uint64_t done = std::min(total, owed_);
+    owed_ -= done;
+    double last = emscripten_get_now();
+    // Events are delivered by game time, so the speed changes when they arrive, never what the game sees.
+    auto reached = [&] { return start + std::min<std::uint64_t>(done / MicrosPerMs, ms - 1u); };
+    for (;;) {
+        RestartIfAsked();
+        if (seekTo_) {
+            // Unseen and unwaited, as on the virtual clock, up to the seek's target.
+            playback_.DeliverDue(start + ms);
+            position_ = start + ms;
+            YieldWhileSeeking();
+            return;
+        }
+        if (control_.Paused()) {
+            HoldPlayback();
+            last = emscripten_get_now();
+            continue;
+        }
+        const double now = emscripten_get_now();
+        const std::uint64_t passed = done + control_.GameSpan(static_cast<std::uint64_t>((now - last) * MicrosPerMs));
+        if (passed > total) owed_ = std::min(passed - total, MaxOwedMicros);
+        done = std::min(total, passed);
+        last = now;
+        playback_.DeliverDue(reached() + 1);
+        position_ = reached();
+        ShowPlayback(false);
+        if (done >= total) break;
+        const std::uint64_t left = (control_.RealSpan(total - done) + MicrosPerMs - 1) / MicrosPerMs;
+        emscripten_sleep(static_cast<unsigned>(std::min<std::uint64_t>(left, PlaybackSliceMs)));
+    }
+    playback_.DeliverDue(start + ms);
+    position_ = start + ms;
+}
+
+std::uint64_t WebHost::PlaybackWait(std::uint64_t now) {
+    if (playback_.Empty()) {
+        quit_ = true;
+        return now;
+    }
+    const std::uint64_t due = std::max(now, playback_.Next().Time);
+    const std::uint64_t total = (due - now) * MicrosPerMs;
+    std::uint64_t done = 0;
+    double last = emscripten_get_now();
+    while (!seekTo_ && done < total) {
+        if (control_.Paused()) {
+            HoldPlayback();
+            last = emscripten_get_now();
+            continue;
+        }
+        const std::uint64_t left = (control_.RealSpan(total - done) + MicrosPerMs - 1) / MicrosPerMs;
+        emscripten_sleep(static_cast<unsigned>(std::clamp<std::uint64_t>(left, 1, PlaybackSliceMs)));
+        const double at = emscripten_get_now();
+        done = std::min(total, done + control_.GameSpan(static_cast<std::uint64_t>((at - last) * MicrosPerMs)));
+        last = at;
+        position_ = now + done / MicrosPerMs;
+        ShowPlayback(false);
+    }
+    RestartIfAsked();
+    if (seekTo_) YieldWhileSeeking();
+    while (!playback_.Empty() && playback_.Next().Time <= due) playback_.DeliverNext();
+    position_ = due;
+    // A seek to the report's time lands on the report.
+    if (seekTo_ && due >= *seekTo_) Land();
+    return due;
+}
+
+void WebHost::HoldPlayback() {
+    owed_ = 0;
+    ShowPlayback(true);
+    // A seek runs unseen to its target even from a pause, and is paused again once it lands there.
+    while (control_.Paused() && !seekTo_) emscripten_sleep(HoldSliceMs);
+    ShowPlayback(true);
+}
+
+void WebHost::YieldWhileSeeking() {
+    if (emscripten_get_now() - lastYield_ < YieldEveryMs) return;
+    emscripten_sleep(0);
+    lastYield_ = emscripten_get_now();
+    RestartIfAsked();
+}
+
+void WebHost::PlaybackKeyPressed(PlaybackKey key, bool repeat) {
+    // An arrow held down seeks on and on; Space and the speed keys act once a press.
+    const bool seekKey = key != PlaybackKey::PauseResume && key != PlaybackKey::Faster && key != PlaybackKey::Slower;
+    if (repeat && !seekKey) return;
+    // Seeks during a seek go on from where it goes.
+    const PlaybackAction action = control_.Press(key, seekTo_.value_or(position_));
+    if (action.What == PlaybackAction::Kind::Seek)
+        Seek(action.Target);
+    else
+        ShowPlayback(true);
+}
+
+void WebHost::SeekTo(std::uint64_t target) {
+    target = std::min(target, control_.Length());
+    if (target != seekTo_.value_or(position_)) Seek(target);
+}
+
+void WebHost::Seek(std::uint64_t target) {
+    const bool back = target < position_;
+    if (back && !RestartAllowed()) return;
+    if (!seekTo_) {
+        seek_ = SeekNote{false, framesEnded_, position_, 0, 0};
+        NoteSeek(seek_);
+    }
+    seekTo_ = target;
+    if (back) restartAsked_ = true;
+    lastYield_ = emscripten_get_now();
+}
+
+void WebHost::RestartIfAsked() {
+    if (!restartAsked_) return;
+    restartAsked_ = false;
+    // The game cannot run backwards: it runs again from its start, unseen, as a fresh process would run it,
+    // and the recording is played again from its first event.
+    playback_ = ScriptFeed(recording_);
+    framesEnded_ = 0;
+    position_ = 0;
+    RequestRestart();
+}
+
+void WebHost::Land() {
+    seekTo_.reset();
+    owed_ = 0;
+    position_ = GameTime();
+    seek_.Landed = true;
+    seek_.ToFrame = framesEnded_;
+    seek_.ToTime = position_;
+    // The whole screen as the frame left it, which is what --shot writes for that frame: the unseen run
+    // presented nothing.
+    const Framebuffer& screen = Screen();
+    if (screen.Width == width_ && screen.Height == height_) canvasPicture.Pixels = screen.Pixels;
+    pending_.AddRect(0, 0, width_ - 1, height_ - 1);
+    Flush();
+    NoteSeek(seek_);
+    ShowPlayback(true);
+}
+
+void WebHost::ShowPlayback(bool now) {
+    const double at = emscripten_get_now();
+    if (!now && at - lastShown_ < ShowEveryMs) return;
+    lastShown_ = at;
+    const std::uint64_t position = std::min(position_, control_.Length());
+    JsPlayback(static_cast<double>(position), static_cast<double>(control_.Length()), control_.Paused() ? 1 : 0,
+               control_.Title(position_).c_str());
 }
 
 void WebHost::QueuePointer(double at, double clientX, double clientY) {

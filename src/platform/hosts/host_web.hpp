@@ -4,11 +4,15 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string_view>
 
 #include "platform/host.hpp"
 #include "platform/hosts/click_holder.hpp"
 #include "platform/hosts/host_headless.hpp"
+#include "platform/hosts/playback_control.hpp"
+#include "platform/hosts/script_feed.hpp"
+#include "platform/restart.hpp"
 
 namespace platform {
 
@@ -16,11 +20,13 @@ namespace platform {
 enum class WebClock {
     Real,     // a player: real pauses, input from the page's mouse and keyboard
     Virtual,  // a scripted game, exactly as headless, drawn to the canvas as it goes
+    Playback,  // a recording played back in real time, paused, sped up and sought by the viewer
 };
 
 class WebHost : public Host {
 public:
-    // events and framesGiven are the headless machine's, used only on the virtual clock.
+    // events and framesGiven are the headless machine's on the virtual clock; in a playback events are the
+    // recording's.
     WebHost(WebClock clock, EventList events, bool framesGiven);
     ~WebHost() override;
 
@@ -52,6 +58,12 @@ public:
 
     // The host that takes the page's input now, if any: the touch controls reach the game through it.
     static WebHost* Listening();
+    // The host that plays a recording now, if any: the page's slider and keys drive it.
+    static WebHost* Playing();
+    // A playback key from the page; a repeat is a key held down, which only the seeks follow.
+    void PlaybackKeyPressed(PlaybackKey key, bool repeat);
+    // The page's slider: a seek to game time target, kept to the recording.
+    void SeekTo(std::uint64_t target);
 
 private:
     struct Pending {
@@ -78,7 +90,25 @@ private:
     void MaybeYield();
     void Listen(bool on);
 
+    // The playback's side of Pause and WaitForInput: the real clock at the viewer's speed, or unseen and
+    // unwaited during a seek.
+    void PlaybackPause(std::uint64_t start, std::uint16_t ms);
+    std::uint64_t PlaybackWait(std::uint64_t now);
+    // Asleep while the viewer has the playback paused, until a key or the slider goes on or seeks.
+    void HoldPlayback();
+    // During a seek's unseen run: lets the page answer now and then, without painting.
+    void YieldWhileSeeking();
+    void Seek(std::uint64_t target);
+    // A seek back asked for by the page's keys or slider (whose handlers cannot unwind the game): the game
+    // is run again from its start at the next point where it may be.
+    void RestartIfAsked();
+    void Land();
+    // Tells the page where the playback stands; at most a few times a second unless now.
+    void ShowPlayback(bool now);
+
     WebClock clock_;
+    // A playback's recording, kept whole for a seek back, which plays it again from its first event.
+    EventList recording_;
     HeadlessHost headless_;
     bool open_ = false;
     int width_ = 640;
@@ -98,6 +128,17 @@ private:
     ClickHolder clicks_;
     std::uint64_t framesEnded_ = 0;
     double lastYield_ = 0;
+    // The playback: its events still to come, the viewer's controls, where it stands in game time.
+    ScriptFeed playback_;
+    PlaybackControl control_;
+    std::uint64_t position_ = 0;
+    std::optional<std::uint64_t> seekTo_;
+    SeekNote seek_;
+    bool restartAsked_ = false;
+    // Game time, in microseconds, that the last pause's late wake let pass beyond its end.
+    std::uint64_t owed_ = 0;
+    bool quit_ = false;
+    double lastShown_ = -1e9;
 };
 
 // Hands one trace record (a JSON object, no newline) to the page, which shows the trace as it grows.

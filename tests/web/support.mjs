@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: MIT
+// What the browser suites share: the environment run-web.sh sets, Debian's Chromium launched quiet and
+// offline, a fresh page on the site, the canvas read back as palette indices, and the PNGs both builds
+// write read back as indices.
+import { after, before } from 'node:test';
+import assert from 'node:assert/strict';
+import zlib from 'node:zlib';
+
+import { chromium } from 'playwright-core';
+
+// The page's address, the native program, and the folder of the scripts the page's server serves.
+export const Site = process.env.VRTULNIK_SITE;
+export const Native = process.env.VRTULNIK_NATIVE;
+export const Scripts = process.env.VRTULNIK_SCRIPTS;
+
+// Quiet and offline: nothing but the page on 127.0.0.1 is ever asked for.
+export const ChromiumFlags = [
+  '--disable-gpu',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+  '--disable-quic',
+];
+
+// The 16 colours by palette index.
+export const Palette = [
+  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+];
+
+// The machine's Chromium, headless; it never downloads a browser of its own.
+export function launchChromium(extraFlags = []) {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: [...ChromiumFlags, ...extraFlags] });
+}
+
+// One browser for a test file, started before its first test and closed after its last; the function
+// returned gives it. needsScripts: the file plays the scripts too.
+export function useBrowser({ needsScripts = true } = {}) {
+  let browser;
+  before(async () => {
+    if (needsScripts) assert.ok(Site && Native && Scripts, 'run through run-web.sh');
+    else assert.ok(Site && Native, 'run through run-web.sh');
+    browser = await launchChromium();
+  });
+  after(async () => {
+    if (browser) await browser.close();
+  });
+  return () => browser;
+}
+
+// A fresh page on the site at query, in a context of its own that closes with the test; its script errors
+// are collected in errors. contextOptions are the context's (a 1100x860 viewport unless given); prepare
+// runs on the page before it is opened (an init script, event handlers).
+export async function openPage(browser, t, query, { contextOptions = {}, prepare } = {}) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 860 }, ...contextOptions });
+  t.after(() => context.close());
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  if (prepare) await prepare(page);
+  await page.goto(Site + query);
+  return { page, errors, context };
+}
+
+export function waitFor(page, predicate, arg, timeout = 30000) {
+  return page.waitForFunction(predicate, arg, { timeout, polling: 20 });
+}
+
+// The canvas as palette indices, one a framebuffer pixel: the first device pixel of each (its backing store
+// is in device pixels); a pixel of any other colour fails the test.
+export async function readCanvas(page) {
+  const canvas = await page.evaluate((palette) => {
+    const c = document.getElementById('canvas');
+    const { width, height } = Module.vrtulnikScreen;
+    const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const index = new Map(palette.map((rgb, i) => [rgb, i]));
+    let text = '';
+    for (let y = 0; y < height; ++y) {
+      const row = Math.floor((y * c.height + height - 1) / height);
+      for (let x = 0; x < width; ++x) {
+        const i = (row * c.width + Math.floor((x * c.width + width - 1) / width)) * 4;
+        const i16 = index.get((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
+        text += i16 === undefined ? '?' : i16.toString(16);
+      }
+    }
+    return { width, height, text };
+  }, Palette);
+  assert.ok(!canvas.text.includes('?'), 'every pixel is one of the 16 colours');
+  return {
+    width: canvas.width,
+    height: canvas.height,
+    pixels: Uint8Array.from(canvas.text, (c) => parseInt(c, 16)),
+    at(x, y) {
+      return this.pixels[y * this.width + x];
+    },
+  };
+}
+
+// Index rows of an 8-bit indexed PNG with unfiltered rows, as both builds write them.
+export function decodePng(bytes) {
+  const data = Buffer.from(bytes);
+  assert.deepEqual([...data.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  const png = { palette: [], idat: [] };
+  for (let at = 8; at < data.length; ) {
+    const length = data.readUInt32BE(at);
+    const type = data.toString('latin1', at + 4, at + 8);
+    const body = data.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      png.width = body.readUInt32BE(0);
+      png.height = body.readUInt32BE(4);
+      png.depth = body[8];
+      png.colourType = body[9];
+    } else if (type === 'PLTE') {
+      for (let i = 0; i < body.length; i += 3) png.palette.push((body[i] << 16) | (body[i + 1] << 8) | body[i + 2]);
+    } else if (type === 'IDAT') {
+      png.idat.push(body);
+    } else if (type === 'pHYs') {
+      png.density = { x: body.readUInt32BE(0), y: body.readUInt32BE(4), unit: body[8] };
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(png.idat));
+  png.pixels = new Uint8Array(png.width * png.height);
+  for (let y = 0; y < png.height; ++y) {
+    const row = y * (png.width + 1);
+    assert.equal(raw[row], 0, 'rows are unfiltered');
+    png.pixels.set(raw.subarray(row + 1, row + 1 + png.width), y * png.width);
+  }
+  delete png.idat;
+  return png;
+}
+
+// Trace records (JSON lines) as objects.
+export function parseTrace(text) {
+  return text.split('\n').filter(Boolean).map((line) => JSON.parse(line));
+}
