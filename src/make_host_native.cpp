@@ -14,23 +14,11 @@
 
 #include "make_host.hpp"
 #include "platform/hosts/host_headless.hpp"
+#include "platform/hosts/no_window_host.hpp"
 #include "platform/hosts/window_module.hpp"
 #include "run/screenshot_file.hpp"
 
 namespace {
-
-// Stands in for the window when its module cannot be loaded: there is no display, so InitGraph fails
-// and the game stops as it does on a machine without one.
-class NoWindowHost : public platform::Host {
-public:
-    bool Open(platform::Adapter) override { return false; }
-    void Close() override {}
-    void Present(const platform::Framebuffer&, const platform::DirtyRect&) override {}
-    void Pause(std::uint64_t, std::uint16_t) override {}
-    std::uint64_t WaitForInput(std::uint64_t now) override { return now; }
-    void WarpPointer(std::uint16_t, std::uint16_t) override {}
-    bool QuitRequested(std::uint64_t) override { return true; }
-};
 
 // The folder of the running program, from the kernel's own link (never the working directory or PATH).
 std::filesystem::path ProgramFolder() {
@@ -74,7 +62,7 @@ std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     const platform::MakeWindowHostFunction makeWindow = LoadWindowModule(error);
     if (makeWindow == nullptr) {
         std::fprintf(stderr, "vrtulnik: cannot load the window: %s\n", error.c_str());
-        return std::make_unique<NoWindowHost>();
+        return std::make_unique<platform::NoWindowHost>();
     }
     platform::WindowSettings window;
     window.Scale = request.Scale;

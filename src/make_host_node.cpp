@@ -8,27 +8,12 @@
 
 #include "make_host.hpp"
 #include "platform/hosts/host_headless.hpp"
-
-namespace {
-
-// The window a Node process cannot open: InitGraph fails, and the game ends as the rules end it then.
-class NoWindowHost : public platform::Host {
-public:
-    bool Open(platform::Adapter) override { return false; }
-    void Close() override {}
-    void Present(const platform::Framebuffer&, const platform::DirtyRect&) override {}
-    void Pause(std::uint64_t, std::uint16_t) override {}
-    std::uint64_t WaitForInput(std::uint64_t now) override { return now; }
-    void WarpPointer(std::uint16_t, std::uint16_t) override {}
-    bool QuitRequested(std::uint64_t) override { return true; }
-};
-
-}  // namespace
+#include "platform/hosts/no_window_host.hpp"
 
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     if (request.Headless) return std::make_unique<platform::HeadlessHost>(std::move(request.Script), request.FramesGiven);
     std::fputs("vrtulnik: this build has no window: run it with --headless\n", stderr);
-    return std::make_unique<NoWindowHost>();
+    return std::make_unique<platform::NoWindowHost>();
 }
 
 run::WindowStart StartWindowFor(const run::Options& options) {

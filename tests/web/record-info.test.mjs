@@ -6,10 +6,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 
-import { Native, Site, openPage, useBrowser } from './support.mjs';
+import { Native, Site, downloadRecording, openPage, useBrowser } from './support.mjs';
 
 const browser = useBrowser({ needsScripts: false });
 
@@ -49,11 +47,7 @@ test('a game recorded in the page names the page, its address and its report, an
   await page.waitForFunction(() => vrtulnik.done, undefined, { timeout: 30000 });
   assert.equal(await page.evaluate(() => vrtulnik.exitCode), 0);
 
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vrtulnik-web-info-'));
-  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
-  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#record').click()]);
-  const recording = path.join(dir, 'zaznam.txt');
-  await download.saveAs(recording);
+  const recording = await downloadRecording(page, t);
 
   const info = infoLines(execFileSync(Native, ['--info', recording], { encoding: 'utf8' }));
   const report = await page.evaluate(() => vrtulnik.trace.find((r) => r.event === 'report'));

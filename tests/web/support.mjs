@@ -4,6 +4,10 @@
 // write read back as indices.
 import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import zlib from 'node:zlib';
 
 import { chromium } from 'playwright-core';
@@ -134,4 +138,22 @@ export function decodePng(bytes) {
 // Trace records (JSON lines) as objects.
 export function parseTrace(text) {
   return text.split('\n').filter(Boolean).map((line) => JSON.parse(line));
+}
+
+// The recording the page offers once its game is over, saved in a folder of its own that the test removes.
+export async function downloadRecording(page, t) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vrtulnik-web-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#record').click()]);
+  const recording = path.join(dir, 'zaznam.txt');
+  await download.saveAs(recording);
+  return recording;
+}
+
+// Replays recording with the native program against the page's trace records, beside it: --verify exits
+// 3 at the first record that differs, which fails the test.
+export function verifyNatively(recording, records) {
+  const trace = path.join(path.dirname(recording), 'trace.jsonl');
+  fs.writeFileSync(trace, records.map((r) => JSON.stringify(r)).join('\n') + '\n');
+  execFileSync(Native, ['--headless', '--script', recording, '--verify', trace], { stdio: ['ignore', 'ignore', 'inherit'] });
 }

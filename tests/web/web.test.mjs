@@ -10,7 +10,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { Native, Palette, Scripts, Site, decodePng, launchChromium, openPage, readCanvas, useBrowser, waitFor }
+import { Native, Palette, Scripts, Site, decodePng, downloadRecording, launchChromium, openPage, readCanvas, useBrowser,
+  verifyNatively, waitFor }
   from './support.mjs';
 
 const Green = 2;
@@ -306,17 +307,10 @@ test('a game played in the page is recorded, and the recording replays natively 
   await page.keyboard.press('Enter');
   await waitFor(page, () => vrtulnik.done);
 
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vrtulnik-web-'));
-  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
-  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#record').click()]);
-  const recording = path.join(dir, 'zaznam.txt');
-  await download.saveAs(recording);
-  const trace = path.join(dir, 'trace.jsonl');
+  const recording = await downloadRecording(page, t);
   const records = await page.evaluate(() => vrtulnik.trace);
-  fs.writeFileSync(trace, records.map((r) => JSON.stringify(r)).join('\n') + '\n');
   t.diagnostic(`${records.length} records, ${fs.readFileSync(recording, 'utf8').split('\n').length} lines of recording`);
-  // --verify exits 3 at the first record that differs.
-  execFileSync(Native, ['--headless', '--script', recording, '--verify', trace], { stdio: ['ignore', 'ignore', 'inherit'] });
+  verifyNatively(recording, records);
   assert.deepEqual(errors, []);
 });
 
@@ -530,14 +524,7 @@ test('touch plays a whole game: move, drag, bomb, shot, faster, slower, end; its
 
   const records = await page.evaluate(() => vrtulnik.trace);
   assert.ok(records.some((r) => r.event === 'frame' && r.Shots.length > 0));
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vrtulnik-web-'));
-  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
-  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#record').click()]);
-  const recording = path.join(dir, 'zaznam.txt');
-  await download.saveAs(recording);
-  const trace = path.join(dir, 'trace.jsonl');
-  fs.writeFileSync(trace, records.map((r) => JSON.stringify(r)).join('\n') + '\n');
-  execFileSync(Native, ['--headless', '--script', recording, '--verify', trace], { stdio: ['ignore', 'ignore', 'inherit'] });
+  verifyNatively(await downloadRecording(page, t), records);
   assert.deepEqual(errors, []);
 });
 
@@ -688,14 +675,7 @@ test('a page that lost the focus holds the clock, and the recording of the game 
   await waitFor(page, () => vrtulnik.done);
   const records = await page.evaluate(() => vrtulnik.trace);
   assert.ok(records.every((r) => r.event !== 'frame' || r.FrameDelay === 55), 'the z pressed while away was dropped');
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vrtulnik-web-'));
-  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
-  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#record').click()]);
-  const recording = path.join(dir, 'zaznam.txt');
-  await download.saveAs(recording);
-  const trace = path.join(dir, 'trace.jsonl');
-  fs.writeFileSync(trace, records.map((r) => JSON.stringify(r)).join('\n') + '\n');
-  execFileSync(Native, ['--headless', '--script', recording, '--verify', trace], { stdio: ['ignore', 'ignore', 'inherit'] });
+  verifyNatively(await downloadRecording(page, t), records);
   assert.deepEqual(errors, []);
 });
 

@@ -79,28 +79,6 @@ std::uint64_t Nanos(Clock::duration d) {
 }
 constexpr std::uint64_t NanosPerMs = 1'000'000;
 
-// A playback's keys: the same keys on every layout that has them, the keypad's too.
-std::optional<PlaybackKey> PlaybackKeyOf(SDL_Keycode sym) {
-    switch (sym) {
-    case SDLK_SPACE: return PlaybackKey::PauseResume;
-    // Where + needs Shift (a US layout), the key itself is =.
-    case SDLK_PLUS:
-    case SDLK_EQUALS:
-    case SDLK_KP_PLUS: return PlaybackKey::Faster;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS: return PlaybackKey::Slower;
-    case SDLK_RIGHT: return PlaybackKey::Forward;
-    case SDLK_LEFT: return PlaybackKey::Back;
-    case SDLK_PAGEUP: return PlaybackKey::FarForward;
-    case SDLK_PAGEDOWN: return PlaybackKey::FarBack;
-    case SDLK_HOME: return PlaybackKey::Start;
-    default: return std::nullopt;
-    }
-}
-bool IsSeekKey(PlaybackKey key) {
-    return key != PlaybackKey::PauseResume && key != PlaybackKey::Faster && key != PlaybackKey::Slower;
-}
-
 bool DriverIsNoDisplay() {
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
     if (chosen != nullptr && *chosen != '\0') return false;
@@ -658,10 +636,10 @@ bool SdlHost::MachineKey(const SDL_KeyboardEvent& key) {
 }
 
 bool SdlHost::PlaybackKeyDown(const SDL_KeyboardEvent& key) {
-    const std::optional<PlaybackKey> what = PlaybackKeyOf(key.keysym.sym);
+    const std::optional<PlaybackKey> what = SdlPlaybackKey(key.keysym.sym);
     if (!what) return false;
     // An arrow held down seeks on and on; Space and the speed keys act once a press.
-    if ((key.repeat != 0 && !IsSeekKey(*what)) || Quitting()) return true;
+    if ((key.repeat != 0 && !PlaybackControl::RepeatsWhileHeld(*what)) || Quitting()) return true;
     // Seeks during a seek go on from where it goes.
     const PlaybackAction action = control_.Press(*what, seekTo_.value_or(position_));
     if (action.What == PlaybackAction::Kind::Seek)

@@ -73,4 +73,23 @@ std::optional<std::uint8_t> SdlTextCharacter(char byte, std::uint16_t modifiers)
     return c;
 }
 
+std::optional<PlaybackKey> SdlPlaybackKey(std::int32_t keycode) {
+    // The same keys on every layout that has them, the keypad's too.
+    switch (keycode) {
+    case SDLK_SPACE: return PlaybackKey::PauseResume;
+    // Where + needs Shift (a US layout), the key itself is =.
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS: return PlaybackKey::Faster;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return PlaybackKey::Slower;
+    case SDLK_RIGHT: return PlaybackKey::Forward;
+    case SDLK_LEFT: return PlaybackKey::Back;
+    case SDLK_PAGEUP: return PlaybackKey::FarForward;
+    case SDLK_PAGEDOWN: return PlaybackKey::FarBack;
+    case SDLK_HOME: return PlaybackKey::Start;
+    default: return std::nullopt;
+    }
+}
+
 }  // namespace platform

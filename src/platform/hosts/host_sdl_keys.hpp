@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/hosts/playback_control.hpp"
 #include "platform/pc_keys.hpp"
 
 namespace platform {
@@ -16,5 +17,7 @@ std::optional<pc::Keystroke> SdlKeystroke(std::int32_t keycode, std::uint16_t mo
 // The character one byte of typed text gives the game, or nothing for a byte outside printable ASCII or
 // text typed while a modifier makes shortcuts. modifiers are SDL's KMOD_ bits.
 std::optional<std::uint8_t> SdlTextCharacter(char byte, std::uint16_t modifiers);
+// What a key does to a recording played back in the window, or nothing for a key that is none of its.
+std::optional<PlaybackKey> SdlPlaybackKey(std::int32_t keycode);
 
 }  // namespace platform

@@ -109,20 +109,6 @@ WebHost* listening = nullptr;
 // The host whose screen is open in a playback: the one the slider talks to.
 WebHost* playing = nullptr;
 
-// A playback's keys, as the window has them; with Ctrl, Alt or Meta they stay the browser's (its zoom).
-std::optional<PlaybackKey> PlaybackKeyOf(std::string_view key) {
-    if (key == " " || key == "Pause") return PlaybackKey::PauseResume;
-    // The keypad's + and - give the same key values.
-    if (key == "+" || key == "=") return PlaybackKey::Faster;
-    if (key == "-") return PlaybackKey::Slower;
-    if (key == "ArrowRight") return PlaybackKey::Forward;
-    if (key == "ArrowLeft") return PlaybackKey::Back;
-    if (key == "PageUp") return PlaybackKey::FarForward;
-    if (key == "PageDown") return PlaybackKey::FarBack;
-    if (key == "Home") return PlaybackKey::Start;
-    return std::nullopt;
-}
-
 // The page's mouse buttons (0 left, 1 middle, 2 right) as the driver numbers them.
 bool DriverButtonOf(unsigned short pageButton, std::uint16_t& button) {
     switch (pageButton) {
@@ -191,7 +177,7 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* data) {
 // In a playback the game sees none of the page's keys; the playback's own keys do not scroll the page.
 EM_BOOL OnPlaybackKeyDown(int, const EmscriptenKeyboardEvent* event, void* data) {
     if (event->ctrlKey || event->altKey || event->metaKey) return EM_FALSE;
-    const std::optional<PlaybackKey> key = PlaybackKeyOf(event->key);
+    const std::optional<PlaybackKey> key = PagePlaybackKey(event->key);
     if (!key) return EM_FALSE;
     static_cast<WebHost*>(data)->PlaybackKeyPressed(*key, event->repeat != 0);
     return EM_TRUE;
@@ -552,9 +538,7 @@ void WebHost::YieldWhileSeeking() {
 }
 
 void WebHost::PlaybackKeyPressed(PlaybackKey key, bool repeat) {
-    // An arrow held down seeks on and on; Space and the speed keys act once a press.
-    const bool seekKey = key != PlaybackKey::PauseResume && key != PlaybackKey::Faster && key != PlaybackKey::Slower;
-    if (repeat && !seekKey) return;
+    if (repeat && !PlaybackControl::RepeatsWhileHeld(key)) return;
     // Seeks during a seek go on from where it goes.
     const PlaybackAction action = control_.Press(key, seekTo_.value_or(position_));
     if (action.What == PlaybackAction::Kind::Seek)

@@ -56,4 +56,17 @@ PageKey TranslatePageKey(std::string_view key, PageModifiers modifiers) {
     return {pc::Keystroke{EventKind::Key, c}, true};
 }
 
+std::optional<PlaybackKey> PagePlaybackKey(std::string_view key) {
+    if (key == " " || key == "Pause") return PlaybackKey::PauseResume;
+    // The keypad's + and - give the same key values.
+    if (key == "+" || key == "=") return PlaybackKey::Faster;
+    if (key == "-") return PlaybackKey::Slower;
+    if (key == "ArrowRight") return PlaybackKey::Forward;
+    if (key == "ArrowLeft") return PlaybackKey::Back;
+    if (key == "PageUp") return PlaybackKey::FarForward;
+    if (key == "PageDown") return PlaybackKey::FarBack;
+    if (key == "Home") return PlaybackKey::Start;
+    return std::nullopt;
+}
+
 }  // namespace platform

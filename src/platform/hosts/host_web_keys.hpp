@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/hosts/playback_control.hpp"
 #include "platform/pc_keys.hpp"
 
 namespace platform {
@@ -26,5 +27,8 @@ struct PageKey {
 // The key press whose KeyboardEvent.key is key: a control character, an extended key, a printable
 // character, or nothing.
 PageKey TranslatePageKey(std::string_view key, PageModifiers modifiers);
+// What a key (KeyboardEvent.key) does to a recording played back in the page, or nothing for a key that is
+// none of its; a key pressed with Ctrl, Alt or Meta stays the browser's (its zoom), which the caller sees to.
+std::optional<PlaybackKey> PagePlaybackKey(std::string_view key);
 
 }  // namespace platform

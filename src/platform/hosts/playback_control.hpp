@@ -46,6 +46,12 @@ public:
     // A recording's length: the game time of its last event (a recording that ended by a quit ends with it).
     static std::uint64_t LengthOf(const EventList& events);
 
+    // Whether a key held down acts again at each repeat: the seeks do (an arrow held seeks on and on);
+    // the pause and the speed keys act once a press.
+    static bool RepeatsWhileHeld(PlaybackKey key) {
+        return key != PlaybackKey::PauseResume && key != PlaybackKey::Faster && key != PlaybackKey::Slower;
+    }
+
     // What key does when the playback stands at game time position; pausing and the speed change here.
     PlaybackAction Press(PlaybackKey key, std::uint64_t position);
 

@@ -145,4 +145,23 @@ TEST(SdlText, PrintableAsciiIsTypedUnlessCtrlOrTheLeftAltMakesShortcuts) {
     }
 }
 
+TEST(SdlKeys, APlaybackHasItsKeysOnEveryLayoutAndTheKeypad) {
+    using platform::PlaybackKey;
+    using platform::SdlPlaybackKey;
+    const struct {
+        SDL_Keycode sym;
+        std::optional<PlaybackKey> expected;
+    } cases[] = {
+        {SDLK_SPACE, PlaybackKey::PauseResume}, {SDLK_PLUS, PlaybackKey::Faster},
+        {SDLK_EQUALS, PlaybackKey::Faster},     {SDLK_KP_PLUS, PlaybackKey::Faster},
+        {SDLK_MINUS, PlaybackKey::Slower},      {SDLK_KP_MINUS, PlaybackKey::Slower},
+        {SDLK_RIGHT, PlaybackKey::Forward},     {SDLK_LEFT, PlaybackKey::Back},
+        {SDLK_PAGEUP, PlaybackKey::FarForward}, {SDLK_PAGEDOWN, PlaybackKey::FarBack},
+        {SDLK_HOME, PlaybackKey::Start},        {SDLK_END, std::nullopt},
+        {SDLK_UP, std::nullopt},                {SDLK_ESCAPE, std::nullopt},
+        {SDLK_PAUSE, std::nullopt},             {SDLK_a, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SdlPlaybackKey(c.sym), c.expected) << c.sym;
+}
+
 }  // namespace

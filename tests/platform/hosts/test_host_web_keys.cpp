@@ -2,6 +2,7 @@
 #include "platform/hosts/host_web_keys.hpp"
 
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,22 @@ TEST(PageKeys, KeysThePcGameDoesNotHaveGiveNothingAndKeepTheirDefault) {
         {"\xc3\xa9", NoMods, Nothing, false},
         {"\xe9", NoMods, Nothing, false},
     });
+}
+
+TEST(PageKeys, APlaybackHasTheWindowsKeysAndNoOthers) {
+    using platform::PagePlaybackKey;
+    using platform::PlaybackKey;
+    const struct {
+        std::string_view key;
+        std::optional<PlaybackKey> expected;
+    } cases[] = {
+        {" ", PlaybackKey::PauseResume},  {"Pause", PlaybackKey::PauseResume}, {"+", PlaybackKey::Faster},
+        {"=", PlaybackKey::Faster},       {"-", PlaybackKey::Slower},          {"ArrowRight", PlaybackKey::Forward},
+        {"ArrowLeft", PlaybackKey::Back}, {"PageUp", PlaybackKey::FarForward}, {"PageDown", PlaybackKey::FarBack},
+        {"Home", PlaybackKey::Start},     {"End", std::nullopt},               {"ArrowUp", std::nullopt},
+        {"Escape", std::nullopt},         {"a", std::nullopt},                 {"Spacebar", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PagePlaybackKey(c.key), c.expected) << c.key;
 }
 
 }  // namespace

@@ -117,4 +117,13 @@ TEST(PlaybackControl, ClockTextAndLength) {
         << "a recording that ended by a quit ends with it";
 }
 
+TEST(PlaybackControl, OnlyTheSeeksRepeatWhileTheirKeyIsHeld) {
+    EXPECT_FALSE(PlaybackControl::RepeatsWhileHeld(PlaybackKey::PauseResume));
+    EXPECT_FALSE(PlaybackControl::RepeatsWhileHeld(PlaybackKey::Faster));
+    EXPECT_FALSE(PlaybackControl::RepeatsWhileHeld(PlaybackKey::Slower));
+    for (const PlaybackKey key : {PlaybackKey::Forward, PlaybackKey::Back, PlaybackKey::FarForward,
+                                  PlaybackKey::FarBack, PlaybackKey::Start})
+        EXPECT_TRUE(PlaybackControl::RepeatsWhileHeld(key)) << static_cast<int>(key);
+}
+
 }  // namespace
