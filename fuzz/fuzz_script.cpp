@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/script.hpp"
+#include "run/recordings/script.hpp"
 
 namespace {
 

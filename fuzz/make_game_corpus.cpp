@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game_input.hpp"
-#include "run/script.hpp"
+#include "run/recordings/script.hpp"
 
 int main(int argc, char** argv) {
     if (argc < 3) {

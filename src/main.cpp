@@ -25,14 +25,14 @@
 #include "platform/random.hpp"
 #include "platform/restart.hpp"
 #include "platform/standard_streams.hpp"
-#include "run/gif_clip.hpp"
-#include "run/named_files.hpp"
-#include "run/options.hpp"
-#include "run/recorder.hpp"
-#include "run/recording_info.hpp"
-#include "run/run_observer.hpp"
-#include "run/script.hpp"
-#include "run/settings.hpp"
+#include "run/images/gif_clip.hpp"
+#include "run/files/named_files.hpp"
+#include "run/options/options.hpp"
+#include "run/recordings/recorder.hpp"
+#include "run/recordings/recording_info.hpp"
+#include "run/outputs/run_observer.hpp"
+#include "run/recordings/script.hpp"
+#include "run/options/settings.hpp"
 
 namespace {
 

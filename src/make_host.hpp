@@ -11,8 +11,8 @@
 
 #include "platform/event_list.hpp"
 #include "platform/host.hpp"
-#include "run/recording_info.hpp"
-#include "run/settings.hpp"
+#include "run/recordings/recording_info.hpp"
+#include "run/options/settings.hpp"
 
 // What the command line asks of the machine the game runs on.
 struct HostRequest {

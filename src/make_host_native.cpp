@@ -16,7 +16,7 @@
 #include "platform/hosts/host_headless.hpp"
 #include "platform/hosts/no_window_host.hpp"
 #include "platform/hosts/window_module.hpp"
-#include "run/screenshot_file.hpp"
+#include "run/images/screenshot_file.hpp"
 
 namespace {
 

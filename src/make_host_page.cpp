@@ -11,7 +11,7 @@
 
 #include "make_host.hpp"
 #include "platform/hosts/host_web.hpp"
-#include "run/png.hpp"
+#include "run/images/png.hpp"
 
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     // As on the desktop, a script without --headless is a recording to watch.

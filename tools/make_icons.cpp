@@ -26,7 +26,7 @@
 #include "platform/host.hpp"
 #include "platform/painter/palette.hpp"
 #include "platform/hosts/host_headless.hpp"
-#include "run/png.hpp"
+#include "run/images/png.hpp"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "platform/quit.hpp"
 #include "platform/random.hpp"
 #include "platform/restart.hpp"
-#include "run/screen_hash.hpp"
-#include "run/script.hpp"
-#include "run/trace.hpp"
+#include "run/trace/screen_hash.hpp"
+#include "run/recordings/script.hpp"
+#include "run/trace/trace.hpp"
 
 namespace {
 

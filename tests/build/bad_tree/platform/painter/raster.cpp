@@ -1,4 +1,4 @@
 // The painter writing PNGs.
 #include <png.h>
 
-#include "run/png.hpp"
+#include "run/images/png.hpp"

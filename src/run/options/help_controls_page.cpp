@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+// The page's part of --help. The page starts the program itself, with the options its address asks for;
+// the controls and the settings are the page's own, shown beside the picture.
+
+#include "run/options/help_controls.hpp"
+
+namespace run {
+
+std::string HelpControls() {
+    return "\n"
+           "Controls: as the page shows them beside the picture; its settings stay in the browser.\n";
+}
+
+}  // namespace run

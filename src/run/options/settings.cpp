@@ -1,0 +1,330 @@
+// SPDX-License-Identifier: MIT
+#include "run/options/settings.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "run/files/make_folders.hpp"
+#include "run/files/output_file.hpp"
+#include "run/files/plain_text.hpp"
+#include "run/files/user_folders.hpp"
+
+namespace run {
+
+namespace {
+
+// A settings file is a few dozen bytes; anything much larger is some other file under the name, and
+// reading it whole would only waste memory.
+constexpr std::size_t MaxSettingsSize = 64 * 1024;
+constexpr std::uint64_t MaxScale = 16;
+
+// One key a settings file may set, and where its value goes.
+struct SettingKey {
+    std::string_view Name;
+    bool Settings::*Flag;  // the value of a yes-or-no key; null for the scale
+};
+
+// The keys a settings file may set, in the order a new file lists them.
+constexpr std::array<SettingKey, 4> Keys{{
+    {"scale", nullptr},
+    {"fullscreen", &Settings::Fullscreen},
+    {"capture", &Settings::Capture},
+    {"pause-when-away", &Settings::PauseWhenAway},
+}};
+
+constexpr std::string_view NewFileHeader =
+    "# vrtulnik: the window's settings that stay from one game to the next.\n"
+    "# The window writes a value here when the player changes it; the command line's options win.\n"
+    "# scale: 0 (the largest that fits the desktop) or 1 to 16; the others: yes or no.\n";
+
+std::optional<std::size_t> FindKey(std::string_view name) {
+    for (std::size_t i = 0; i < Keys.size(); ++i)
+        if (Keys[i].Name == name) return i;
+    return std::nullopt;
+}
+
+std::string_view Trim(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// One line of the file: what it says, and its comment (from "#" on), apart.
+struct Line {
+    std::string_view Body;     // trimmed
+    std::string_view Comment;  // empty, or from "#" to the end
+    bool Cr = false;           // the line ended "\r\n", as an editor on another system writes it
+};
+
+Line SplitLine(std::string_view text) {
+    Line line;
+    if (text.ends_with('\r')) {
+        text.remove_suffix(1);
+        line.Cr = true;
+    }
+    const std::size_t hash = text.find('#');
+    if (hash != std::string_view::npos) {
+        line.Comment = text.substr(hash);
+        text = text.substr(0, hash);
+    }
+    line.Body = Trim(text);
+    return line;
+}
+
+// Calls visit with each line of text, without its "\n"; a last line without one is a line too.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        visit(text.substr(at, stop - at));
+        at = stop + 1;
+    }
+}
+
+// Stores a key's value; false with what it should have been.
+bool Apply(const SettingKey& key, std::string_view value, Settings& settings, std::string& expected) {
+    if (key.Flag == nullptr) {
+        std::uint64_t number = 0;
+        if (ParseDecimal(value, MaxScale, number) != DecimalStatus::Ok) {
+            expected = "a whole number from 0 to " + std::to_string(MaxScale);
+            return false;
+        }
+        settings.Scale = static_cast<int>(number);
+        return true;
+    }
+    // Yes and no read best in a file a player edits; true and false are what a programmer's hand writes.
+    if (value == "yes" || value == "true") {
+        settings.*key.Flag = true;
+    } else if (value == "no" || value == "false") {
+        settings.*key.Flag = false;
+    } else {
+        expected = "yes or no";
+        return false;
+    }
+    return true;
+}
+
+std::string KeyLine(const SettingKey& key, const Settings& settings) {
+    const std::string value =
+        key.Flag == nullptr ? std::to_string(settings.Scale) : (settings.*key.Flag ? "yes" : "no");
+    return std::string(key.Name) + " = " + value;
+}
+
+std::string Place(const std::string& path) {
+    return "vrtulnik: " + Printable(path, PathLimit);
+}
+
+// A file that cannot be trusted as a whole gives the defaults, and stays as the player left it, so that
+// the player can mend it; fault says where and what.
+SettingsFile Refused(SettingsFile file, const std::string& fault) {
+    file.Values = Settings{};
+    file.Keep = true;
+    file.Warning = fault + "; the defaults are used";
+    return file;
+}
+
+// Makes each missing folder of the file at path, private to the player, as the configuration folders are
+// meant to be.
+bool MakeFoldersFor(const std::string& path, std::string& error) {
+    std::string failed;
+    if (MakeFolders(FolderOf(path), 0700, failed)) return true;
+    error = Printable(failed, PathLimit) + ": cannot create: " + std::strerror(errno);
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> SettingsPath(const Environment& env) {
+    const std::optional<std::string> config = ConfigHome(env);
+    if (!config) return std::nullopt;
+    return JoinPath(JoinPath(*config, "vrtulnik"), "settings");
+}
+
+bool KeepsSettings(const Options& options) {
+    // A replay shows a game as it was played and a headless run has no window: neither is the player's
+    // own window, whose settings these are.
+    return !options.Headless && !options.ScriptPath && !options.NoConfig;
+}
+
+SettingsFile ParseSettings(std::string path, std::string text) {
+    SettingsFile file;
+    file.Path = std::move(path);
+    file.Text = std::move(text);
+    Settings values;
+    std::array<bool, Keys.size()> seen{};
+    std::string unknown;
+    std::size_t number = 0;
+    std::string fault;
+    ForEachLine(file.Text, [&](std::string_view raw) {
+        ++number;
+        if (!fault.empty()) return;
+        const Line line = SplitLine(raw);
+        if (line.Body.empty()) return;
+        const std::string where = Place(file.Path) + ":" + std::to_string(number);
+        const std::size_t equals = line.Body.find('=');
+        const std::string_view key = Trim(line.Body.substr(0, equals));
+        if (equals == std::string_view::npos || key.empty()) {
+            fault = where + ": " + Quoted(line.Body) + " is not \"key = value\"";
+            return;
+        }
+        const std::string_view value = Trim(line.Body.substr(equals + 1));
+        const std::optional<std::size_t> index = FindKey(key);
+        if (!index) {
+            // A key of another version (or a typing error) spoils nothing else in the file.
+            if (unknown.empty()) unknown = where + ": unknown setting " + Quoted(key) + "; it is ignored";
+            return;
+        }
+        // Two values for one key: which the player meant cannot be known.
+        if (seen[*index]) {
+            fault = where + ": " + std::string(key) + " is set twice";
+            return;
+        }
+        seen[*index] = true;
+        std::string expected;
+        if (!Apply(Keys[*index], value, values, expected))
+            fault = where + ": " + std::string(key) + ": " + Quoted(value) + " is not " + expected;
+    });
+    if (!fault.empty()) return Refused(std::move(file), fault);
+    file.Values = values;
+    file.Warning = std::move(unknown);
+    return file;
+}
+
+SettingsFile ReadSettings(const std::string& path) {
+    SettingsFile file;
+    file.Path = path;
+    // Non-blocking, so that a pipe under the name cannot stop the start; it is refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        // No file is the usual case: the window has not changed anything yet.
+        if (errno == ENOENT) return file;
+        return Refused(std::move(file), Place(path) + ": cannot read: " + std::strerror(errno));
+    }
+    struct stat info {};
+    std::string text;
+    int failure = 0;
+    const char* what = nullptr;
+    if (::fstat(fd, &info) != 0) {
+        failure = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        what = "is not a regular file";
+    } else if (static_cast<std::uint64_t>(info.st_size) > MaxSettingsSize) {
+        what = "is larger than a settings file can be";
+    } else {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                failure = errno;
+                break;
+            }
+            if (got == 0) break;
+            text.append(buffer, static_cast<std::size_t>(got));
+            // The file may grow while it is read; the limit holds all the same.
+            if (text.size() > MaxSettingsSize) {
+                what = "is larger than a settings file can be";
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    if (failure != 0) return Refused(std::move(file), Place(path) + ": cannot read: " + std::strerror(failure));
+    if (what != nullptr) return Refused(std::move(file), Place(path) + ": " + what);
+    return ParseSettings(path, std::move(text));
+}
+
+Settings WithCommandLine(const Settings& file, const Options& options) {
+    Settings settings = file;
+    // The command line can only say yes to a flag (and no to pausing): what it does not say, the file does.
+    if (options.Scale != 0) settings.Scale = options.Scale;
+    if (options.Fullscreen) settings.Fullscreen = true;
+    if (options.Capture) settings.Capture = true;
+    if (!options.PauseWhenAway) settings.PauseWhenAway = false;
+    return settings;
+}
+
+std::string SettingsText(std::string_view previous, const Settings& values) {
+    std::string text;
+    std::array<bool, Keys.size()> written{};
+    if (previous.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        text = NewFileHeader;
+    } else {
+        ForEachLine(previous, [&](std::string_view raw) {
+            const Line line = SplitLine(raw);
+            const std::size_t equals = line.Body.find('=');
+            const std::optional<std::size_t> index =
+                equals == std::string_view::npos ? std::nullopt : FindKey(Trim(line.Body.substr(0, equals)));
+            if (!index) {
+                text.append(raw);
+                text += '\n';
+                return;
+            }
+            // A second line for a key would make the file broken; the first one says it.
+            if (written[*index]) return;
+            written[*index] = true;
+            text += KeyLine(Keys[*index], values);
+            if (!line.Comment.empty()) text += " " + std::string(line.Comment);
+            if (line.Cr) text += '\r';
+            text += '\n';
+        });
+    }
+    for (std::size_t i = 0; i < Keys.size(); ++i)
+        if (!written[i]) text += KeyLine(Keys[i], values) + "\n";
+    return text;
+}
+
+bool WriteSettings(const std::string& path, std::string_view text, std::string& error) {
+    if (!MakeFoldersFor(path, error)) return false;
+    OutputFile file;
+    if (!file.Open(path, error)) return false;
+    // A failed write is reported by Commit, which then leaves the old file as it was.
+    file.Write(text);
+    return file.Commit(error);
+}
+
+SettingsKeeper::SettingsKeeper(SettingsFile file, const Settings& inUse)
+    : file_(std::move(file)), inUse_(inUse), onDisk_(file_.Values) {}
+
+bool SettingsKeeper::Changed(const Settings& now, std::string& error) {
+    Settings& values = file_.Values;
+    // A scale the file could not hold again (a desktop larger than any the scale was made for) is not kept.
+    if (now.Scale != inUse_.Scale && now.Scale >= 0 && static_cast<std::uint64_t>(now.Scale) <= MaxScale)
+        values.Scale = now.Scale;
+    if (now.Fullscreen != inUse_.Fullscreen) values.Fullscreen = now.Fullscreen;
+    if (now.Capture != inUse_.Capture) values.Capture = now.Capture;
+    if (now.PauseWhenAway != inUse_.PauseWhenAway) values.PauseWhenAway = now.PauseWhenAway;
+    inUse_ = now;
+    if (file_.Keep || values == onDisk_) return true;
+    std::string text = SettingsText(file_.Text, values);
+    if (!WriteSettings(file_.Path, text, error)) return false;
+    file_.Text = std::move(text);
+    onDisk_ = values;
+    return true;
+}
+
+WindowStart StartWindow(const Options& options, const Environment& env) {
+    WindowStart start;
+    start.Values = WithCommandLine(Settings{}, options);
+    if (!KeepsSettings(options)) return start;
+    const std::optional<std::string> path = SettingsPath(env);
+    // Without a home there is nowhere to keep anything: the window is the one of the defaults.
+    if (!path) return start;
+    SettingsFile file = ReadSettings(*path);
+    start.Warning = file.Warning;
+    start.Values = WithCommandLine(file.Values, options);
+    start.Keeper.emplace(std::move(file), start.Values);
+    return start;
+}
+
+}  // namespace run

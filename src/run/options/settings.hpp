@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The window's settings that stay from one run to the next: a small file of "key = value" lines in the
+// player's configuration folder. They describe the machine, never the game: no seed, adapter or frames.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "run/files/user_folders.hpp"
+#include "run/options/options.hpp"
+
+namespace run {
+
+// What the settings file can hold; the defaults are the window as it always was.
+struct Settings {
+    int Scale = 0;              // 1 to 16, or 0: the largest scale that fits the desktop
+    bool Fullscreen = false;    // start in fullscreen
+    bool Capture = false;       // capture the pointer
+    bool PauseWhenAway = true;  // the game waits while the window has not the focus
+    bool operator==(const Settings&) const = default;
+};
+
+// The settings file: CONFIG/vrtulnik/settings, CONFIG being ConfigHome; nothing when that is unknown.
+std::optional<std::string> SettingsPath(const Environment& env);
+
+// True when a run with these options keeps settings: a window that is no replay, without --no-config.
+bool KeepsSettings(const Options& options);
+
+// The settings file as one run found it.
+struct SettingsFile {
+    std::string Path;
+    std::string Text;       // the file as read, so that a new version keeps the player's comments and lines
+    Settings Values;        // what it says; the defaults when it is missing, unreadable or broken
+    bool Keep = false;      // unreadable or broken: it stays as the player left it and is never written over
+    std::string Warning;    // empty, or the one line for stderr: "vrtulnik: PATH:LINE: ...; ..."
+};
+
+// Reads the settings from text, the contents of the file at path (named in the warning). A line that is
+// not "key = value" with a known key's good value, or a key set twice, makes the file broken: the defaults
+// are used. An unknown key is a warning and is ignored. "#" starts a comment; blank lines are nothing.
+SettingsFile ParseSettings(std::string path, std::string text);
+
+// Reads the file at path as ParseSettings does; a file that is not there is the defaults without a warning,
+// one that cannot be read (or is no regular file, or is larger than any settings file) is a warning too.
+SettingsFile ReadSettings(const std::string& path);
+
+// The settings a window starts with: each option the command line gives wins over the file.
+Settings WithCommandLine(const Settings& file, const Options& options);
+
+// The new contents of a settings file that says values: each line of previous that sets a key now sets it
+// to its value (its comment kept), every other line stays as it was, the keys it lacks are added at the
+// end; for an empty previous, a commented file with every key.
+std::string SettingsText(std::string_view previous, const Settings& values);
+
+// Writes text as the file at path, whole or not at all (a temporary beside it, renamed over it), its
+// folder made (0700) when missing; false with "PATH: why".
+bool WriteSettings(const std::string& path, std::string_view text, std::string& error);
+
+// One window run's settings file: what the window changes goes into it, what only the command line asked
+// for does not (a single --fullscreen does not make every later game start in fullscreen).
+class SettingsKeeper {
+public:
+    // file as read; inUse, the settings the window starts with (the file's, with the command line's).
+    SettingsKeeper(SettingsFile file, const Settings& inUse);
+
+    // The window now has now: each value that differs from what it had goes into the file, which is
+    // written when what it says changed (or a write before failed); false with "PATH: why" when the
+    // write fails. A file kept as the player left it is never written.
+    bool Changed(const Settings& now, std::string& error);
+
+    // The file as this run last wrote or read it.
+    const SettingsFile& File() const { return file_; }
+
+private:
+    SettingsFile file_;
+    Settings inUse_;
+    Settings onDisk_;  // what the file holds now; differs from file_.Values after a failed write
+};
+
+// What a window run starts with: the settings, and the keeper of their file when the run keeps one.
+struct WindowStart {
+    Settings Values;
+    std::optional<SettingsKeeper> Keeper;
+    std::string Warning;  // the settings file's one line for stderr, or empty
+};
+
+// Reads the settings file for a run with options (only when KeepsSettings) and merges the command line.
+WindowStart StartWindow(const Options& options, const Environment& env);
+
+}  // namespace run

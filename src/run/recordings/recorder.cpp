@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#include "run/recordings/recorder.hpp"
+
+#include <cstdio>
+
+#include "platform/delivery.hpp"
+#include "platform/input_event.hpp"
+#include "platform/quit.hpp"
+#include "run/recordings/script.hpp"
+
+namespace run {
+
+bool Recorder::Open(const std::string& path, std::string& error) {
+    return file_.Open(path, error, Arrival::AsItGoes);
+}
+
+void Recorder::Start(std::uint64_t seed, platform::Adapter adapter, const RecordingOrigin& origin) {
+    pending_ = FormatScriptHeader(seed, adapter) + FormatOriginComments(origin, VRTULNIK_VERSION);
+    Drain();
+    // The events wait for their frame's end, so that the file only ever holds whole frames: a recording cut
+    // there replays those frames exactly.
+    platform::SetDeliveryObserver([this](const platform::InputEvent& e) { pending_ += FormatEvent(e) + "\n"; });
+}
+
+void Recorder::FrameEnded() {
+    Drain();
+}
+
+void Recorder::Finish(int exitCode) {
+    platform::SetDeliveryObserver({});
+    if (const auto at = platform::QuitTakenAt())
+        pending_ += FormatEvent({*at, platform::EventKind::Quit, 0, 0}) + "\n";
+    // Before the trailer, which stays the last line: a recording without it was cut short.
+    pending_ += FormatEndComments(report_, exitCode);
+    Write(pending_);
+    pending_.clear();
+    Write(FormatScriptTrailer());
+    std::string error;
+    if (!failed_ && !file_.Commit(error)) std::fprintf(stderr, "vrtulnik: %s\n", error.c_str());
+}
+
+void Recorder::Drain() {
+    // A frame without input has nothing to make whole on disk.
+    if (pending_.empty()) return;
+    Write(pending_);
+    pending_.clear();
+    if (!failed_ && !file_.Flush()) Failed();
+}
+
+void Recorder::Write(const std::string& text) {
+    if (!failed_ && !file_.Write(text)) Failed();
+}
+
+void Recorder::Failed() {
+    failed_ = true;
+    std::fprintf(stderr, "vrtulnik: %s; the game goes on without the recording\n", file_.Failure().c_str());
+}
+
+void RecordingObserver::OnReport(const game::Hra& hra) {
+    inner_.OnReport(hra);
+    if (recorder_) recorder_->Report(FiguresOf(hra));
+}
+
+void RecordingObserver::OnFrame(const game::Hra& hra, std::uint64_t frame) {
+    inner_.OnFrame(hra, frame);
+    if (recorder_) recorder_->FrameEnded();
+}
+
+}  // namespace run

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The recording of a run: every input event the game receives, as a script that replays the same game.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "game/observer.hpp"
+#include "platform/adapter.hpp"
+#include "run/files/output_file.hpp"
+#include "run/recordings/recording_info.hpp"
+
+namespace run {
+
+// Open before the run, Start once the seed is known, Finish after it; nothing is written before Start. Comment
+// lines, which every reader of scripts skips, say where and when the game was played and how it ended.
+// A regular file grows as NAME.part, whole frames at a time, and becomes NAME at Finish, so that a run that
+// dies on the way leaves the recording of its frames so far.
+class Recorder {
+public:
+    // Starts the file at path; false with "PATH: why" when it cannot be made there.
+    bool Open(const std::string& path, std::string& error);
+    // Writes the header with the seed in use and the adapter and the origin's comments, then every event
+    // delivered from now on.
+    void Start(std::uint64_t seed, platform::Adapter adapter, const RecordingOrigin& origin);
+    // Hands the events of the frame just ended to the file.
+    void FrameEnded();
+    // Keeps the figures of the report just drawn for the recording's end.
+    void Report(const ReportFigures& figures) { report_ = figures; }
+    // Stops recording, adds the quit the run ended with, if any, the report and the exit code the program
+    // ends with, and the trailer, and commits the file.
+    void Finish(int exitCode);
+
+private:
+    // After the first failed write nothing more is written, and the game goes on without the recording.
+    void Write(const std::string& text);
+    // Writes what the frame gathered and flushes it.
+    void Drain();
+    // Says once that the recording is lost.
+    void Failed();
+
+    OutputFile file_;
+    std::string pending_;  // the events delivered since the last frame's end
+    std::optional<ReportFigures> report_;
+    bool failed_ = false;
+};
+
+// Passes every moment of a game on to inner, and after each frame brings the recording up to date.
+class RecordingObserver : public game::Observer {
+public:
+    // Both outlive the game; recorder may be null (no recording).
+    RecordingObserver(game::Observer& inner, Recorder* recorder) : inner_(inner), recorder_(recorder) {}
+
+    // Each moment goes on to inner; a frame's end and the report also reach the recorder, after inner.
+    void OnStart(const game::Hra& hra) override { inner_.OnStart(hra); }
+    void OnFrame(const game::Hra& hra, std::uint64_t frame) override;
+    void OnReport(const game::Hra& hra) override;
+    void OnReportDone(const game::Hra& hra) override { inner_.OnReportDone(hra); }
+
+private:
+    game::Observer& inner_;
+    Recorder* recorder_;
+};
+
+}  // namespace run

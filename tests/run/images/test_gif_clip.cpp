@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: MIT
+#include "run/images/gif_clip.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/painter/palette.hpp"
+#include "support/gif_reader.hpp"
+#include "support/temp_dir.hpp"
+
+namespace run {
+namespace {
+
+using platform::DirtyRect;
+using platform::Framebuffer;
+using testsupport::ReadGif;
+
+DirtyRect Box(int x0, int y0, int x1, int y1) {
+    DirtyRect box;
+    box.AddRect(x0, y0, x1, y1);
+    return box;
+}
+
+// A screen whose pixels tell rows, columns and colours apart.
+Framebuffer Pattern(int width, int height) {
+    Framebuffer screen;
+    screen.Resize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) screen.Pixels[static_cast<std::size_t>(y * width + x)] =
+            static_cast<std::uint8_t>((x / 3 + y * 7) & 15);
+    return screen;
+}
+
+// Presents the same screen at each of times and ends the clip at end; the holds the file gives.
+std::vector<int> Holds(const std::vector<std::uint64_t>& times, std::uint64_t end, const std::string& path) {
+    Framebuffer screen = Pattern(16, 12);
+    GifClip clip;
+    std::string error;
+    EXPECT_TRUE(clip.Open(path, 1, error)) << error;
+    for (std::uint64_t t : times) {
+        // Each present changes one pixel, so that none is merged with another.
+        screen.Pixels[0] = static_cast<std::uint8_t>((screen.Pixels[0] + 1) & 15);
+        clip.OnPresent(screen, Box(0, 0, 0, 0), t);
+    }
+    EXPECT_TRUE(clip.Finish(end, error)) << error;
+    const testsupport::DecodedGif gif = ReadGif(path);
+    EXPECT_TRUE(gif.Ok) << gif.Error;
+    std::vector<int> holds;
+    for (const auto& image : gif.Images) holds.push_back(image.Delay);
+    return holds;
+}
+
+TEST(GifPixelSize, RowsAreDoubledWhereThatIsNearerFourToThree) {
+    const struct {
+        int Width, Height, Scale;
+        GifPixels Expected;
+    } cases[] = {
+        {640, 480, 1, {1, 1}}, {640, 480, 3, {3, 3}}, {640, 480, MaxGifScale, {8, 8}},
+        {640, 350, 1, {1, 2}}, {640, 350, 2, {2, 4}}, {640, 350, MaxGifScale, {8, 16}},
+        {100, 100, 1, {1, 1}}, {1000, 300, 2, {2, 4}}, {320, 200, 1, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height) + " at " + std::to_string(c.Scale));
+        EXPECT_EQ(GifPixelSize(c.Width, c.Height, c.Scale), c.Expected);
+    }
+}
+
+TEST(GifClip, EachImageStartsAtItsPresentsTimeRoundedSoTheHoldsNeverDrift) {
+    testsupport::TempDir dir;
+    const struct {
+        const char* Name;
+        std::vector<std::uint64_t> Times;
+        std::uint64_t End;
+        std::vector<int> Expected;
+    } cases[] = {
+        // Frames of 55 ms: 5.5 hundredths each, carried as 6, 5, 6, 5 ...
+        {"frame pauses", {0, 55, 110, 165, 220}, 275, {6, 5, 6, 5, 6}},
+        // Presents at one time (a pause of 0) keep their hold of 0.
+        {"same time", {0, 113, 113, 113}, 200, {11, 0, 0, 9}},
+        // A millisecond apart: one hundredth every tenth image, not 0 for all.
+        {"milliseconds", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 15,
+         {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        // The last image is held until the end; an end at its present holds it for 0.
+        {"end at the last present", {0, 400}, 400, {40, 0}},
+        // A game time that goes back (the run started again) adds nothing.
+        {"time goes back", {0, 1000, 500, 800}, 900, {100, 0, 30, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<int> holds = Holds(c.Times, c.End, dir / "clip.gif");
+        EXPECT_EQ(holds, c.Expected);
+    }
+}
+
+TEST(GifClip, AHoldLongerThanOneImageCarriesGoesOnInImagesThatChangeNothing) {
+    testsupport::TempDir dir;
+    // 700 s: 65535 hundredths in the image, the rest in one more.
+    EXPECT_EQ(Holds({0}, 700'000, dir / "clip.gif"), (std::vector<int>{65535, 4465}));
+    // Three days stand still for one day, and no more images than that takes.
+    const std::vector<int> days = Holds({0, 10}, 10 + 3ull * 24 * 3600 * 1000, dir / "clip.gif");
+    EXPECT_EQ(days.size(), 1u + 132u);
+    EXPECT_EQ(std::accumulate(days.begin() + 1, days.end(), 0LL), 24LL * 3600 * 100);
+    EXPECT_EQ(days.front(), 1);
+}
+
+TEST(GifClip, OnlyThePixelsThatChangedAreStoredAndEveryFrameShowsItsScreen) {
+    testsupport::TempDir dir;
+    for (const auto& [width, height] : {std::pair{40, 30}, {64, 35}}) {
+        for (int scale : {1, 3}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(scale));
+            const GifPixels size = GifPixelSize(width, height, scale);
+            const std::string path = dir / "clip.gif";
+            GifClip clip;
+            std::string error;
+            ASSERT_TRUE(clip.Open(path, scale, error)) << error;
+            Framebuffer screen = Pattern(width, height);
+            std::vector<Framebuffer> shown;
+            // The first present's box is small, yet its image is the whole screen.
+            clip.OnPresent(screen, Box(1, 1, 2, 2), 0);
+            shown.push_back(screen);
+            // A box drawn over in the same colours but for a few pixels inside it.
+            screen.Pixels[static_cast<std::size_t>(6 * width + 12)] ^= 5;
+            screen.Pixels[static_cast<std::size_t>(7 * width + 14)] ^= 9;
+            clip.OnPresent(screen, Box(10, 5, 20, 8), 55);
+            shown.push_back(screen);
+            // Nothing at all changed: a one-pixel image at the box's corner.
+            clip.OnPresent(screen, Box(3, 4, 30, 20), 110);
+            shown.push_back(screen);
+            // The screen's far corner, the right and bottom edges included.
+            screen.Pixels.back() ^= 1;
+            clip.OnPresent(screen, Box(width - 5, height - 3, width - 1, height - 1), 165);
+            shown.push_back(screen);
+            ASSERT_TRUE(clip.Finish(200, error)) << error;
+
+            std::vector<long> differing;
+            const testsupport::DecodedGif gif = ReadGif(path, [&](std::size_t i, const std::vector<std::uint8_t>& c) {
+                differing.push_back(testsupport::DifferingPixels(c, width * size.X, shown.at(i), size.X, size.Y));
+            });
+            ASSERT_TRUE(gif.Ok) << gif.Error;
+            EXPECT_EQ(gif.Width, width * size.X);
+            EXPECT_EQ(gif.Height, height * size.Y);
+            EXPECT_EQ(differing, (std::vector<long>{0, 0, 0, 0}));
+            ASSERT_EQ(gif.Images.size(), 4u);
+            const auto place = [&](int x0, int y0, int x1, int y1) {
+                return std::vector<int>{x0 * size.X, y0 * size.Y, (x1 - x0 + 1) * size.X, (y1 - y0 + 1) * size.Y};
+            };
+            const auto of = [](const testsupport::GifImageInfo& i) {
+                return std::vector<int>{i.Left, i.Top, i.Width, i.Height};
+            };
+            EXPECT_EQ(of(gif.Images[0]), place(0, 0, width - 1, height - 1));
+            EXPECT_EQ(of(gif.Images[1]), place(12, 6, 14, 7));
+            EXPECT_EQ(of(gif.Images[2]), place(3, 4, 3, 4));
+            EXPECT_EQ(of(gif.Images[3]), place(width - 1, height - 1, width - 1, height - 1));
+        }
+    }
+}
+
+TEST(GifClip, IsAGif89aInTheSixteenColoursThatLoopsAndLeavesEachImageInPlace) {
+    testsupport::TempDir dir;
+    const std::string path = dir / "clip.gif";
+    GifClip clip;
+    std::string error;
+    ASSERT_TRUE(clip.Open(path, 1, error)) << error;
+    Framebuffer screen = Pattern(20, 10);
+    clip.OnPresent(screen, Box(0, 0, 19, 9), 0);
+    screen.Pixels[3] ^= 2;
+    clip.OnPresent(screen, Box(3, 0, 3, 0), 30);
+    const std::vector<std::string> before = dir.Names();
+    EXPECT_EQ(std::count(before.begin(), before.end(), "clip.gif"), 0) << "the file appears only when it is whole";
+    ASSERT_TRUE(clip.Finish(60, error)) << error;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"clip.gif"});
+    const testsupport::DecodedGif gif = ReadGif(path);
+    ASSERT_TRUE(gif.Ok) << gif.Error;
+    EXPECT_EQ(gif.Version, "GIF89a");
+    EXPECT_EQ(gif.Palette, std::vector<std::uint32_t>(platform::DefaultPalette.begin(), platform::DefaultPalette.end()));
+    EXPECT_EQ(gif.LoopCount, 0) << "played for ever";
+    for (const auto& image : gif.Images) {
+        EXPECT_EQ(image.Disposal, DISPOSE_DO_NOT);
+        EXPECT_EQ(image.Transparent, NO_TRANSPARENT_COLOR);
+        EXPECT_FALSE(image.LocalPalette);
+    }
+}
+
+TEST(GifClip, ARunThatShowedNothingOrCannotBeWrittenLeavesNoFile) {
+    testsupport::TempDir dir;
+    std::string error;
+    {
+        GifClip clip;
+        ASSERT_TRUE(clip.Open(dir / "none.gif", 1, error)) << error;
+        EXPECT_FALSE(clip.Finish(100, error));
+        EXPECT_NE(error.find("none.gif: no screen was shown"), std::string::npos) << error;
+    }
+    {
+        // A clip dropped without its end (the program stopped early) leaves nothing either.
+        GifClip clip;
+        ASSERT_TRUE(clip.Open(dir / "dropped.gif", 1, error)) << error;
+        clip.OnPresent(Pattern(8, 8), Box(0, 0, 7, 7), 0);
+    }
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{});
+    {
+        GifClip clip;
+        EXPECT_FALSE(clip.Open(dir.Path(), 1, error)) << "a directory is no output";
+        EXPECT_NE(error.find(dir.Path()), std::string::npos) << error;
+    }
+    {
+        // A full disk: the run goes on, and the end reports the file's own failure.
+        GifClip clip;
+        ASSERT_TRUE(clip.Open("/dev/full", 2, error)) << error;
+        Framebuffer screen = Pattern(200, 100);
+        for (std::uint64_t t = 0; t < 20; ++t) {
+            screen.Pixels[t] ^= 1;
+            clip.OnPresent(screen, Box(0, 0, 199, 99), t * 55);
+        }
+        error.clear();
+        EXPECT_FALSE(clip.Finish(2000, error));
+        EXPECT_NE(error.find("/dev/full: cannot write"), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace run

@@ -1,0 +1,269 @@
+// SPDX-License-Identifier: MIT
+#include "run/options/options.hpp"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace run {
+namespace {
+
+using namespace platform;
+
+OptionsResult Parse(const std::vector<std::string_view>& args) {
+    return ParseOptions(args);
+}
+
+TEST(Options, NoArgumentsIsTheGameAsItAlwaysWas) {
+    const OptionsResult r = Parse({});
+    ASSERT_TRUE(r.Ok) << r.Error;
+    const Options& o = r.Value;
+    EXPECT_EQ(o.Adapter, Adapter::Vga);
+    EXPECT_FALSE(o.AdapterGiven);
+    EXPECT_FALSE(o.Headless);
+    EXPECT_FALSE(o.ScriptPath || o.Seed || o.Frames || o.TracePath || o.ScreenshotPath || o.RecordPath || o.VerifyPath);
+    EXPECT_TRUE(o.Shots.empty());
+    EXPECT_EQ(o.Scale, 0);
+    EXPECT_FALSE(o.Fullscreen || o.Capture || o.Help || o.Version);
+    EXPECT_FALSE(o.HoldClicks || o.NoConfig || o.AllowCut);
+    EXPECT_TRUE(o.PauseWhenAway);
+    EXPECT_EQ(o.MouseSpeed, 100);
+}
+
+TEST(Options, EveryOptionInBothSpellings) {
+    const OptionsResult r = Parse({"--headless", "--adapter", "ega", "--script", "game.txt", "--seed=4294967295",
+                                   "--frames", "1", "--trace=t.jsonl", "--screenshot", "end.png", "--shot", "5:a.png",
+                                   "--shot=4294967295:b:c.png", "--shot", "5:again.png", "--record", "-",
+                                   "--verify=v.jsonl", "--allow-cut"});
+    ASSERT_TRUE(r.Ok) << r.Error;
+    const Options& o = r.Value;
+    EXPECT_TRUE(o.Headless);
+    EXPECT_EQ(o.Adapter, Adapter::Ega);
+    EXPECT_TRUE(o.AdapterGiven);
+    EXPECT_EQ(o.ScriptPath, "game.txt");
+    EXPECT_EQ(o.Seed, 4294967295u);
+    EXPECT_EQ(o.Frames, 1u);
+    EXPECT_EQ(o.TracePath, "t.jsonl");
+    EXPECT_EQ(o.ScreenshotPath, "end.png");
+    const std::vector<std::pair<std::uint64_t, std::string>> shots{
+        {5, "a.png"}, {4294967295u, "b:c.png"}, {5, "again.png"}};
+    EXPECT_EQ(o.Shots, shots);
+    EXPECT_EQ(o.RecordPath, "-");
+    EXPECT_EQ(o.VerifyPath, "v.jsonl");
+    EXPECT_TRUE(o.AllowCut);
+    EXPECT_FALSE(o.Help || o.Version);
+}
+
+TEST(Options, EveryWindowOptionInBothSpellings) {
+    const OptionsResult r = Parse({"--scale", "16", "--fullscreen", "--capture", "--hold-clicks",
+                                   "--no-pause-when-away", "--mouse-speed=250", "--no-config", "--script", "r.txt"});
+    ASSERT_TRUE(r.Ok) << r.Error;
+    const Options& o = r.Value;
+    EXPECT_FALSE(o.Headless);
+    EXPECT_EQ(o.Scale, 16);
+    EXPECT_TRUE(o.Fullscreen);
+    EXPECT_TRUE(o.Capture);
+    EXPECT_TRUE(o.HoldClicks);
+    EXPECT_FALSE(o.PauseWhenAway);
+    EXPECT_EQ(o.MouseSpeed, 250);
+    EXPECT_TRUE(o.NoConfig);
+    EXPECT_EQ(o.ScriptPath, "r.txt");
+
+    const OptionsResult spaced = Parse({"--mouse-speed", "1000", "--scale=1"});
+    ASSERT_TRUE(spaced.Ok) << spaced.Error;
+    EXPECT_EQ(spaced.Value.MouseSpeed, 1000);
+    EXPECT_EQ(spaced.Value.Scale, 1);
+    EXPECT_TRUE(spaced.Value.PauseWhenAway);
+    EXPECT_FALSE(spaced.Value.HoldClicks || spaced.Value.NoConfig);
+}
+
+TEST(Options, ShortHelpIsHelp) {
+    for (const std::vector<std::string_view>& args :
+         {std::vector<std::string_view>{"-h"}, {"--seed", "3", "-h"}, {"-h", "--help"}, {"--headless", "-h"}}) {
+        SCOPED_TRACE(args.size());
+        const OptionsResult r = Parse(args);
+        ASSERT_TRUE(r.Ok) << r.Error;
+        EXPECT_TRUE(r.Value.Help);
+        EXPECT_FALSE(r.Value.Version);
+    }
+}
+
+TEST(Options, SmallestValuesAndGivenVga) {
+    const OptionsResult r = Parse({"--seed", "0", "--scale=1", "--adapter=vga", "--help", "--version", "--mouse-speed=10"});
+    ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ(r.Value.Seed, 0u);
+    EXPECT_EQ(r.Value.Scale, 1);
+    EXPECT_EQ(r.Value.Adapter, Adapter::Vga);
+    EXPECT_TRUE(r.Value.AdapterGiven);
+    EXPECT_TRUE(r.Value.Help);
+    EXPECT_TRUE(r.Value.Version);
+    EXPECT_EQ(r.Value.MouseSpeed, 10);
+}
+
+TEST(Options, FrameNumbersTakeAllSixtyFourBits) {
+    const OptionsResult r = Parse({"--frames", "18446744073709551615", "--shot", "18446744073709551615:last.png",
+                                   "--shot=4294967296:past32.png"});
+    ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ(r.Value.Frames, 18446744073709551615u);
+    const std::vector<std::pair<std::uint64_t, std::string>> shots{
+        {18446744073709551615u, "last.png"}, {4294967296u, "past32.png"}};
+    EXPECT_EQ(r.Value.Shots, shots);
+}
+
+TEST(Options, BadCommandLinesGiveOneLineNamingTheOption) {
+    // A value is shown escaped and cut, so that the line stays one line of sane length.
+    const std::string longOption = "--" + std::string(5000, 'x');
+    const std::string longOptionError = "vrtulnik: unknown option '--" + std::string(46, 'x') + "...' (see --help)";
+    struct Case {
+        std::vector<std::string_view> Args;
+        std::string_view Error;
+    };
+    const Case cases[] = {
+        {{"--foo"}, "vrtulnik: unknown option '--foo' (see --help)"},
+        {{"--foo=1"}, "vrtulnik: unknown option '--foo' (see --help)"},
+        {{"-x"}, "vrtulnik: unknown option '-x' (see --help)"},
+        {{"-H"}, "vrtulnik: unknown option '-H' (see --help)"},
+        {{"-help"}, "vrtulnik: unknown option '-help' (see --help)"},
+        {{"-hh"}, "vrtulnik: unknown option '-hh' (see --help)"},
+        {{"-h=1"}, "vrtulnik: -h takes no value (see --help)"},
+        {{"--no-config=yes"}, "vrtulnik: --no-config takes no value (see --help)"},
+        {{"--pause-when-away"}, "vrtulnik: unknown option '--pause-when-away' (see --help)"},
+        {{"--mouse-speed"}, "vrtulnik: --mouse-speed needs a value (see --help)"},
+        {{"--mouse-speed", "9"}, "vrtulnik: --mouse-speed: '9' is not a whole number from 10 to 1000 (see --help)"},
+        {{"--mouse-speed", "1001"},
+         "vrtulnik: --mouse-speed: '1001' is not a whole number from 10 to 1000 (see --help)"},
+        {{"--mouse-speed=100%"},
+         "vrtulnik: --mouse-speed: '100%' is not a whole number from 10 to 1000 (see --help)"},
+        {{"--mouse-speed", "50", "--mouse-speed", "60"}, "vrtulnik: --mouse-speed given twice (see --help)"},
+        // A window's option means nothing without a window, wherever it stands on the line.
+        {{"--headless", "--scale", "2"}, "vrtulnik: --scale is for the window; --headless has none (see --help)"},
+        {{"--fullscreen", "--headless"},
+         "vrtulnik: --fullscreen is for the window; --headless has none (see --help)"},
+        {{"--headless", "--capture"}, "vrtulnik: --capture is for the window; --headless has none (see --help)"},
+        {{"--hold-clicks", "--headless"},
+         "vrtulnik: --hold-clicks is for the window; --headless has none (see --help)"},
+        {{"--headless", "--no-pause-when-away"},
+         "vrtulnik: --no-pause-when-away is for the window; --headless has none (see --help)"},
+        {{"--headless", "--mouse-speed=100"},
+         "vrtulnik: --mouse-speed is for the window; --headless has none (see --help)"},
+        {{"--no-config", "--seed", "1", "--headless", "--capture"},
+         "vrtulnik: --no-config is for the window; --headless has none (see --help)"},
+        // A bad value is found first, where it stands.
+        {{"--headless", "--scale", "99"}, "vrtulnik: --scale: '99' is not a whole number from 1 to 16 (see --help)"},
+        {{"--"}, "vrtulnik: unknown option '--' (see --help)"},
+        {{"--Seed", "1"}, "vrtulnik: unknown option '--Seed' (see --help)"},
+        {{"game.txt"}, "vrtulnik: unexpected argument 'game.txt'; every option starts with -- (see --help)"},
+        {{"--headless", "-"}, "vrtulnik: unexpected argument '-'; every option starts with -- (see --help)"},
+        {{"--seed"}, "vrtulnik: --seed needs a value (see --help)"},
+        {{"--frames"}, "vrtulnik: --frames needs a value (see --help)"},
+        {{"--seed="}, "vrtulnik: --seed needs a value (see --help)"},
+        {{"--trace", ""}, "vrtulnik: --trace needs a value (see --help)"},
+        {{"--script", "--headless"}, "vrtulnik: --script needs a value (see --help)"},
+        {{"--seed", "-1"}, "vrtulnik: --seed: '-1' is not a whole number from 0 to 4294967295 (see --help)"},
+        {{"--seed", "4294967296"},
+         "vrtulnik: --seed: '4294967296' is not a whole number from 0 to 4294967295 (see --help)"},
+        {{"--seed= 5"}, "vrtulnik: --seed: ' 5' is not a whole number from 0 to 4294967295 (see --help)"},
+        {{"--seed", "0x10"}, "vrtulnik: --seed: '0x10' is not a whole number from 0 to 4294967295 (see --help)"},
+        {{"--seed", "5\n"}, "vrtulnik: --seed: '5\\x0a' is not a whole number from 0 to 4294967295 (see --help)"},
+        {{"--frames", "0"},
+         "vrtulnik: --frames: '0' is not a whole number from 1 to 18446744073709551615 (see --help)"},
+        {{"--frames", "x"},
+         "vrtulnik: --frames: 'x' is not a whole number from 1 to 18446744073709551615 (see --help)"},
+        {{"--frames", "18446744073709551616"},
+         "vrtulnik: --frames: '18446744073709551616' is not a whole number from 1 to 18446744073709551615 "
+         "(see --help)"},
+        {{"--frames=99999999999999999999999"},
+         "vrtulnik: --frames: '99999999999999999999999' is not a whole number from 1 to 18446744073709551615 "
+         "(see --help)"},
+        {{"--scale", "0"}, "vrtulnik: --scale: '0' is not a whole number from 1 to 16 (see --help)"},
+        {{"--scale", "17"}, "vrtulnik: --scale: '17' is not a whole number from 1 to 16 (see --help)"},
+        {{"--shot", "5"},
+         "vrtulnik: --shot: '5' is not N:FILE with N a frame from 1 to 18446744073709551615 (see --help)"},
+        {{"--shot", "5:"},
+         "vrtulnik: --shot: '5:' is not N:FILE with N a frame from 1 to 18446744073709551615 (see --help)"},
+        {{"--shot", ":a.png"},
+         "vrtulnik: --shot: ':a.png' is not N:FILE with N a frame from 1 to 18446744073709551615 (see --help)"},
+        {{"--shot", "0:a.png"},
+         "vrtulnik: --shot: '0:a.png' is not N:FILE with N a frame from 1 to 18446744073709551615 (see --help)"},
+        {{"--shot", "18446744073709551616:a.png"},
+         "vrtulnik: --shot: '18446744073709551616:a.png' is not N:FILE with N a frame from 1 to 18446744073709551615 "
+         "(see --help)"},
+        {{"--adapter", "cga"}, "vrtulnik: --adapter: 'cga' is not vga or ega (see --help)"},
+        {{"--adapter", "VGA"}, "vrtulnik: --adapter: 'VGA' is not vga or ega (see --help)"},
+        {{"--adapter", "\xc3\xa9ga\x1b[2J"},
+         "vrtulnik: --adapter: '\\xc3\\xa9ga\\x1b[2J' is not vga or ega (see --help)"},
+        {{longOption}, longOptionError},
+        {{"--headless=yes"}, "vrtulnik: --headless takes no value (see --help)"},
+        {{"--help="}, "vrtulnik: --help takes no value (see --help)"},
+        {{"--seed", "1", "--seed", "1"}, "vrtulnik: --seed given twice (see --help)"},
+        {{"--trace", "a", "--headless", "--trace=b"}, "vrtulnik: --trace given twice (see --help)"},
+        {{"--adapter", "vga", "--adapter", "ega"}, "vrtulnik: --adapter given twice (see --help)"},
+        {{"--seed", "1", "--bogus", "--seed", "x"}, "vrtulnik: unknown option '--bogus' (see --help)"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string_view a : c.Args) joined += std::string(a) + " ";
+        SCOPED_TRACE(joined);
+        const OptionsResult r = Parse(c.Args);
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Error, c.Error);
+    }
+}
+
+TEST(Options, HelpDocumentsEveryOptionControlAndExitCode) {
+    const std::string help = HelpText();
+    for (const std::string_view name :
+         {"--adapter vga|ega", "--headless", "--script FILE", "--allow-cut", "--seed N", "--frames N", "--trace FILE",
+          "--screenshot FILE", "--shot N:FILE", "--record FILE", "--verify TRACE", "--scale N", "--fullscreen",
+          "--capture", "--hold-clicks", "--no-pause-when-away", "--mouse-speed PCT", "--no-config", "--help, -h",
+          "--version", "Esc", "a, A", "z, Z", "F11", "128+N", "vrtulnik/settings", "Pictures/Vrtulnik"})
+        EXPECT_NE(help.find(name), std::string::npos) << name;
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_EQ(help.back(), '\n');
+}
+
+TEST(Options, HelpStartsEveryOptionsTextInOneColumn) {
+    // Between the heading and the blank line: "  --name VALUE   text", or a name too long for that on its own
+    // line with its text on the next one.
+    const std::string help = HelpText();
+    const std::string heading = "VALUE):\n";
+    const std::size_t from = help.find(heading);
+    ASSERT_NE(from, std::string::npos);
+    const std::size_t start = from + heading.size();
+    std::istringstream lines(help.substr(start, help.find("\n\n", start) - start));
+    constexpr std::size_t Column = 22;
+    int options = 0;
+    bool textDue = false;
+    for (std::string line; std::getline(lines, line);) {
+        SCOPED_TRACE(line);
+        if (textDue) {
+            EXPECT_EQ(line.find_first_not_of(' '), Column);
+            textDue = false;
+            continue;
+        }
+        ASSERT_EQ(line.rfind("  -", 0), 0u);
+        ++options;
+        if (line.find("  ", 2) == std::string::npos) {
+            EXPECT_GT(line.size() + 2, Column) << "a short name keeps its text on its line";
+            textDue = true;
+            continue;
+        }
+        ASSERT_GT(line.size(), Column);
+        EXPECT_EQ(line[Column - 1], ' ');
+        EXPECT_NE(line[Column], ' ');
+    }
+    EXPECT_FALSE(textDue);
+    EXPECT_EQ(options, 23);
+}
+
+TEST(Options, VersionNamesTheProgramAndItsVersion) {
+    const std::string version = VersionText();
+    EXPECT_EQ(version.rfind("vrtulnik " VRTULNIK_VERSION "\n", 0), 0u) << version;
+    EXPECT_EQ(version.back(), '\n');
+}
+
+}  // namespace
+}  // namespace run

@@ -1,0 +1,491 @@
+// SPDX-License-Identifier: MIT
+#include "run/options/settings.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/run_program.hpp"
+#include "support/temp_dir.hpp"
+
+namespace run {
+namespace {
+
+using Names = std::vector<std::string>;
+using Variables = std::map<std::string, std::string>;
+
+// An environment of exactly these variables.
+Environment Only(const Variables& variables) {
+    return [&variables](const char* name) -> const char* {
+        const auto found = variables.find(name);
+        return found == variables.end() ? nullptr : found->second.c_str();
+    };
+}
+
+Options Parsed(const std::vector<std::string_view>& args) {
+    const OptionsResult r = ParseOptions(args);
+    EXPECT_TRUE(r.Ok) << r.Error;
+    return r.Value;
+}
+
+std::string Describe(const Settings& s) {
+    return "scale " + std::to_string(s.Scale) + (s.Fullscreen ? " fullscreen" : "") + (s.Capture ? " capture" : "") +
+           (s.PauseWhenAway ? " pause" : "");
+}
+
+constexpr Settings Defaults{};
+
+TEST(Settings, DefaultsAreTheWindowAsItAlwaysWas) {
+    EXPECT_EQ(Defaults.Scale, 0);
+    EXPECT_FALSE(Defaults.Fullscreen);
+    EXPECT_FALSE(Defaults.Capture);
+    EXPECT_TRUE(Defaults.PauseWhenAway);
+}
+
+TEST(Settings, ParsingTable) {
+    const std::string b = "vrtulnik: /c/settings:";
+    struct Case {
+        std::string Text;
+        Settings Expected;
+        bool Keep;
+        std::string Warning;
+    };
+    const Case cases[] = {
+        // Good files.
+        {"", Defaults, false, ""},
+        {"scale = 3\nfullscreen = yes\ncapture = yes\npause-when-away = no\n", {3, true, true, false}, false, ""},
+        {"scale=0\nfullscreen=true\ncapture=false\npause-when-away=true", {0, true, false, true}, false, ""},
+        {"  scale\t=\t16   # as large as it goes\n", {16, false, false, true}, false, ""},
+        {"# only comments\n\n   \n\t\n#scale = 5\n", Defaults, false, ""},
+        {"fullscreen = yes\r\ncapture = yes\r\n", {0, true, true, true}, false, ""},
+        {"scale = 2 # a comment with = in it\n", {2, false, false, true}, false, ""},
+        {"pause-when-away = no\npause-when-away-x = 1\n", {0, false, false, false}, false,
+         b + "2: unknown setting 'pause-when-away-x'; it is ignored"},
+        // Keys of the game are no settings: warned about and ignored, the rest is used.
+        {"seed = 42\nfullscreen = yes\nadapter = ega\n", {0, true, false, true}, false,
+         b + "1: unknown setting 'seed'; it is ignored"},
+        {"\n\nframes = 9\n", Defaults, false, b + "3: unknown setting 'frames'; it is ignored"},
+        // Broken files: the defaults, the file kept as it is.
+        {"scale = 17\n", Defaults, true, b + "1: scale: '17' is not a whole number from 0 to 16; the defaults are used"},
+        {"scale = -1\n", Defaults, true, b + "1: scale: '-1' is not a whole number from 0 to 16; the defaults are used"},
+        {"scale =\n", Defaults, true, b + "1: scale: '' is not a whole number from 0 to 16; the defaults are used"},
+        {"scale = 2x\n", Defaults, true, b + "1: scale: '2x' is not a whole number from 0 to 16; the defaults are used"},
+        {"fullscreen = Yes\n", Defaults, true, b + "1: fullscreen: 'Yes' is not yes or no; the defaults are used"},
+        {"capture = 1\n", Defaults, true, b + "1: capture: '1' is not yes or no; the defaults are used"},
+        {"fullscreen yes\n", Defaults, true, b + "1: 'fullscreen yes' is not \"key = value\"; the defaults are used"},
+        {"= yes\n", Defaults, true, b + "1: '= yes' is not \"key = value\"; the defaults are used"},
+        {"scale = 2\nscale = 3\n", Defaults, true, b + "2: scale is set twice; the defaults are used"},
+        // A good line before a bad one does not survive it.
+        {"fullscreen = yes\n# fine so far\nscale = 99\n", Defaults, true,
+         b + "3: scale: '99' is not a whole number from 0 to 16; the defaults are used"},
+        // A fault outweighs an unknown key, before it or after it.
+        {"colour = red\nscale = x\n", Defaults, true,
+         b + "2: scale: 'x' is not a whole number from 0 to 16; the defaults are used"},
+        {"scale = x\ncolour = red\n", Defaults, true,
+         b + "1: scale: 'x' is not a whole number from 0 to 16; the defaults are used"},
+        // What is not text is shown escaped, so the warning stays one line.
+        {std::string("\x01\x1b[2J\0", 6) + "\n", Defaults, true,
+         b + "1: '\\x01\\x1b[2J\\x00' is not \"key = value\"; the defaults are used"},
+        {"scale = 1\n\x7f\xff = 3\n", {1, false, false, true}, false,
+         b + "2: unknown setting '\\x7f\\xff'; it is ignored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const SettingsFile file = ParseSettings("/c/settings", c.Text);
+        EXPECT_EQ(file.Values, c.Expected) << Describe(file.Values);
+        EXPECT_EQ(file.Keep, c.Keep);
+        EXPECT_EQ(file.Warning, c.Warning);
+        EXPECT_EQ(file.Path, "/c/settings");
+        EXPECT_EQ(file.Text, c.Text);
+    }
+}
+
+TEST(Settings, ReadingAFileThatIsNotThereIsTheDefaultsWithoutAWord) {
+    testsupport::TempDir dir;
+    const SettingsFile file = ReadSettings(dir / "none/settings");
+    EXPECT_EQ(file.Values, Defaults);
+    EXPECT_FALSE(file.Keep);
+    EXPECT_EQ(file.Warning, "");
+    EXPECT_EQ(file.Text, "");
+}
+
+TEST(Settings, ReadingWhatIsNoSettingsFileWarnsOnceAndKeepsIt) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    testsupport::WriteFile(dir / "large", std::string(64 * 1024 + 1, '#'));
+    testsupport::WriteFile(dir / "file", "x");
+    const struct {
+        std::string Path;
+        std::string Warning;
+    } cases[] = {
+        {dir / "folder", "vrtulnik: " + dir / "folder" + ": is not a regular file; the defaults are used"},
+        // A pipe with no writer would wait for ever if it were opened for a blocking read.
+        {dir / "pipe", "vrtulnik: " + dir / "pipe" + ": is not a regular file; the defaults are used"},
+        {dir / "large", "vrtulnik: " + dir / "large" + ": is larger than a settings file can be; the defaults are used"},
+        {dir / "file/settings",
+         "vrtulnik: " + dir / "file/settings" + ": cannot read: Not a directory; the defaults are used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        const SettingsFile file = ReadSettings(c.Path);
+        EXPECT_EQ(file.Values, Defaults);
+        EXPECT_TRUE(file.Keep);
+        EXPECT_EQ(file.Warning, c.Warning);
+    }
+    // Exactly the largest size still is a settings file.
+    testsupport::WriteFile(dir / "large", std::string(64 * 1024 - 11, '#') + "\nscale = 4\n");
+    const SettingsFile large = ReadSettings(dir / "large");
+    EXPECT_EQ(large.Warning, "");
+    EXPECT_EQ(large.Values.Scale, 4);
+}
+
+TEST(Settings, AnUnreadableFileIsAWarning) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir / "settings", "scale = 2\n");
+    ASSERT_EQ(::chmod((dir / "settings").c_str(), 0), 0);
+    const SettingsFile file = ReadSettings(dir / "settings");
+    EXPECT_EQ(file.Values, Defaults);
+    EXPECT_TRUE(file.Keep);
+    EXPECT_EQ(file.Warning,
+              "vrtulnik: " + dir / "settings" + ": cannot read: Permission denied; the defaults are used");
+}
+
+TEST(Settings, WrittenFilesReadBackAsTheyWereWritten) {
+    testsupport::TempDir dir;
+    const std::string path = dir / "config/vrtulnik/settings";
+    const Settings cases[] = {Defaults, {1, true, false, true}, {16, false, true, false}, {0, true, true, false},
+                              {7, false, false, true}};
+    for (const Settings& values : cases) {
+        SCOPED_TRACE(Describe(values));
+        const std::string text = SettingsText("", values);
+        std::string error;
+        ASSERT_TRUE(WriteSettings(path, text, error)) << error;
+        const SettingsFile back = ReadSettings(path);
+        EXPECT_EQ(back.Values, values) << Describe(back.Values);
+        EXPECT_EQ(back.Warning, "");
+        EXPECT_FALSE(back.Keep);
+        EXPECT_EQ(back.Text, text);
+    }
+    // Every key in a new file, explained, and nothing else left beside it.
+    EXPECT_EQ(SettingsText("", {2, true, false, true}),
+              "# vrtulnik: the window's settings that stay from one game to the next.\n"
+              "# The window writes a value here when the player changes it; the command line's options win.\n"
+              "# scale: 0 (the largest that fits the desktop) or 1 to 16; the others: yes or no.\n"
+              "scale = 2\n"
+              "fullscreen = yes\n"
+              "capture = no\n"
+              "pause-when-away = yes\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "config/vrtulnik"))
+        names.push_back(entry.path().filename());
+    EXPECT_EQ(names, Names{"settings"});
+}
+
+TEST(Settings, ANewVersionKeepsThePlayersLines) {
+    struct Case {
+        std::string Previous;
+        Settings Values;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {"# mine\nscale=3 # big\n\nunknown = 1\r\ncapture = no\r\n", {5, true, true, true},
+         "# mine\nscale = 5 # big\n\nunknown = 1\r\ncapture = yes\r\nfullscreen = yes\npause-when-away = yes\n"},
+        {"fullscreen = yes", {0, false, false, false},
+         "fullscreen = no\nscale = 0\ncapture = no\npause-when-away = no\n"},
+        // A second line of one key would make the file broken; the first one says the value.
+        {"scale = 1\nscale = 2\n", {3, false, false, true},
+         "scale = 3\nfullscreen = no\ncapture = no\npause-when-away = yes\n"},
+        // Blank lines alone are an empty file.
+        {"\n \n\r\n", {4, false, false, true},
+         "# vrtulnik: the window's settings that stay from one game to the next.\n"
+         "# The window writes a value here when the player changes it; the command line's options win.\n"
+         "# scale: 0 (the largest that fits the desktop) or 1 to 16; the others: yes or no.\n"
+         "scale = 4\nfullscreen = no\ncapture = no\npause-when-away = yes\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Previous);
+        const std::string text = SettingsText(c.Previous, c.Values);
+        EXPECT_EQ(text, c.Expected);
+        const SettingsFile back = ParseSettings("p", text);
+        EXPECT_EQ(back.Values, c.Values) << Describe(back.Values);
+        EXPECT_FALSE(back.Keep);
+    }
+}
+
+TEST(Settings, TheFolderIsMadePrivateAndALinkStaysALink) {
+    testsupport::TempDir dir;
+    const std::string path = dir / "home/.config/vrtulnik/settings";
+    std::string error;
+    ASSERT_TRUE(WriteSettings(path, "scale = 2\n", error)) << error;
+    for (const std::string& folder : {dir / "home", dir / "home/.config", dir / "home/.config/vrtulnik"}) {
+        SCOPED_TRACE(folder);
+        struct stat info {};
+        ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
+    // A folder that is there keeps its mode.
+    ASSERT_EQ(::chmod((dir / "home").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteSettings(path, "scale = 3\n", error)) << error;
+    struct stat home {};
+    ASSERT_EQ(::stat((dir / "home").c_str(), &home), 0);
+    EXPECT_EQ(home.st_mode & 0777, 0755u);
+    EXPECT_EQ(testsupport::ReadWholeFile(path), "scale = 3\n");
+
+    // A settings file kept elsewhere under a link (as a player's collection of dotfiles has it).
+    testsupport::WriteFile(dir / "dotfiles", "scale = 1\n");
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "dotfiles").c_str(), path.c_str()), 0);
+    ASSERT_TRUE(WriteSettings(path, "scale = 4\n", error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(testsupport::ReadWholeFile(dir / "dotfiles"), "scale = 4\n");
+}
+
+TEST(Settings, AFailedWriteSaysWhereAndLeavesNothing) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir / "blocker", "a file where a folder should be");
+    std::string error;
+    EXPECT_FALSE(WriteSettings(dir / "blocker/vrtulnik/settings", "scale = 2\n", error));
+    EXPECT_EQ(error, dir / "blocker/vrtulnik" + ": cannot create: Not a directory");
+    std::filesystem::create_directory(dir / "settings");
+    EXPECT_FALSE(WriteSettings(dir / "settings", "scale = 2\n", error));
+    EXPECT_EQ(error, dir / "settings" + ": is a directory");
+    EXPECT_EQ(dir.Names(), (Names{"blocker", "settings"}));
+}
+
+TEST(Settings, WhereTheFileIs) {
+    struct Case {
+        Variables Env;
+        std::optional<std::string> Config;
+    };
+    const Case cases[] = {
+        {{{"XDG_CONFIG_HOME", "/x/cfg"}, {"HOME", "/h"}}, "/x/cfg"},
+        {{{"XDG_CONFIG_HOME", "/x/cfg//"}}, "/x/cfg"},
+        {{{"XDG_CONFIG_HOME", "/"}}, "/"},
+        // A relative or empty value is as none.
+        {{{"XDG_CONFIG_HOME", "cfg"}, {"HOME", "/h"}}, "/h/.config"},
+        {{{"XDG_CONFIG_HOME", ""}, {"HOME", "/h"}}, "/h/.config"},
+        {{{"HOME", "/h/"}}, "/h/.config"},
+        {{{"HOME", "/"}}, "/.config"},
+        {{{"HOME", "h"}}, std::nullopt},
+        {{{"HOME", ""}, {"XDG_CONFIG_HOME", "~/.config"}}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::string described;
+        for (const auto& [name, value] : c.Env) described += name + "=" + value + " ";
+        SCOPED_TRACE(described);
+        EXPECT_EQ(ConfigHome(Only(c.Env)), c.Config);
+        const std::optional<std::string> path = SettingsPath(Only(c.Env));
+        if (!c.Config) {
+            EXPECT_FALSE(path.has_value());
+        } else {
+            EXPECT_EQ(path, (*c.Config == "/" ? "" : *c.Config) + "/vrtulnik/settings");
+        }
+    }
+}
+
+TEST(Settings, OnlyThePlayersOwnWindowKeepsThem) {
+    const struct {
+        std::vector<std::string_view> Args;
+        bool Keeps;
+    } cases[] = {
+        {{}, true},
+        {{"--scale", "2", "--fullscreen", "--seed", "5", "--trace", "t"}, true},
+        {{"--headless"}, false},
+        {{"--script", "game.txt"}, false},
+        {{"--headless", "--script", "game.txt"}, false},
+        {{"--no-config"}, false},
+        {{"--no-config", "--fullscreen"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.size());
+        EXPECT_EQ(KeepsSettings(Parsed(c.Args)), c.Keeps);
+    }
+}
+
+TEST(Settings, TheCommandLineWins) {
+    const Settings file{3, true, false, true};
+    const struct {
+        std::vector<std::string_view> Args;
+        Settings Expected;
+    } cases[] = {
+        {{}, file},
+        {{"--scale", "2"}, {2, true, false, true}},
+        {{"--capture"}, {3, true, true, true}},
+        {{"--no-pause-when-away"}, {3, true, false, false}},
+        {{"--fullscreen", "--scale=16", "--capture", "--no-pause-when-away"}, {16, true, true, false}},
+        // What the command line says of the game is none of the window's.
+        {{"--seed", "4", "--adapter", "ega", "--mouse-speed", "50", "--hold-clicks"}, file},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.size());
+        EXPECT_EQ(WithCommandLine(file, Parsed(c.Args)), c.Expected) << Describe(WithCommandLine(file, Parsed(c.Args)));
+    }
+    // Without a file, the command line alone.
+    EXPECT_EQ(WithCommandLine(Defaults, Parsed({"--fullscreen"})), (Settings{0, true, false, true}));
+}
+
+TEST(Settings, AWindowStartsFromTheFileOnlyWhenItKeepsSettings) {
+    testsupport::TempDir dir;
+    const Variables env{{"XDG_CONFIG_HOME", dir.Path()}, {"HOME", "/nonexistent"}};
+    std::filesystem::create_directory(dir / "vrtulnik");
+    testsupport::WriteFile(dir / "vrtulnik/settings", "scale = 3\nfullscreen = yes\n");
+
+    WindowStart start = StartWindow(Parsed({"--capture"}), Only(env));
+    EXPECT_EQ(start.Values, (Settings{3, true, true, true})) << Describe(start.Values);
+    EXPECT_EQ(start.Warning, "");
+    ASSERT_TRUE(start.Keeper.has_value());
+    EXPECT_EQ(start.Keeper->File().Path, dir / "vrtulnik/settings");
+
+    for (const std::vector<std::string_view>& args :
+         {std::vector<std::string_view>{"--headless"}, {"--script", "r.txt"}, {"--no-config", "--capture"}}) {
+        SCOPED_TRACE(args[0]);
+        start = StartWindow(Parsed(args), Only(env));
+        EXPECT_FALSE(start.Keeper.has_value());
+        EXPECT_EQ(start.Values.Scale, 0);
+        EXPECT_FALSE(start.Values.Fullscreen);
+    }
+    EXPECT_TRUE(StartWindow(Parsed({"--no-config", "--capture"}), Only(env)).Values.Capture);
+
+    // A broken file is one warning and the defaults, with the command line as always.
+    testsupport::WriteFile(dir / "vrtulnik/settings", "scale = 3\nfullscreen = maybe\n");
+    start = StartWindow(Parsed({"--scale", "2"}), Only(env));
+    EXPECT_EQ(start.Values, (Settings{2, false, false, true})) << Describe(start.Values);
+    EXPECT_EQ(start.Warning, "vrtulnik: " + dir / "vrtulnik/settings" +
+                                 ":2: fullscreen: 'maybe' is not yes or no; the defaults are used");
+    // Nowhere to keep them: the defaults, no keeper, not a word.
+    start = StartWindow(Parsed({}), Only({}));
+    EXPECT_EQ(start.Values, Defaults);
+    EXPECT_FALSE(start.Keeper.has_value());
+    EXPECT_EQ(start.Warning, "");
+}
+
+TEST(Settings, TheFileGetsWhatThePlayerChangedNotWhatTheCommandLineSaid) {
+    testsupport::TempDir dir;
+    const std::string path = dir / "vrtulnik/settings";
+    // The run started with --fullscreen and --no-pause-when-away, no file yet.
+    const Settings inUse{0, true, false, false};
+    SettingsKeeper keeper(ReadSettings(path), inUse);
+    std::string error;
+
+    // Nothing changed: nothing written.
+    ASSERT_TRUE(keeper.Changed(inUse, error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // Resized to a whole scale while in a window: only the scale goes to the file.
+    ASSERT_TRUE(keeper.Changed({3, true, false, false}, error)) << error;
+    EXPECT_EQ(ReadSettings(path).Values, (Settings{3, false, false, true}));
+
+    // Out of fullscreen: the file said no already, so it stays as it is (it is not even written again).
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_TRUE(keeper.Changed({3, false, false, false}, error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // Into fullscreen again, the capture on, pausing on: each goes in.
+    ASSERT_TRUE(keeper.Changed({3, true, true, true}, error)) << error;
+    EXPECT_EQ(ReadSettings(path).Values, (Settings{3, true, true, true}));
+    EXPECT_EQ(keeper.File().Values, (Settings{3, true, true, true}));
+
+    // A scale no file can hold is not kept; the rest is.
+    ASSERT_TRUE(keeper.Changed({17, false, true, true}, error)) << error;
+    EXPECT_EQ(ReadSettings(path).Values, (Settings{3, false, true, true}));
+    ASSERT_TRUE(keeper.Changed({-1, false, true, true}, error)) << error;
+    EXPECT_EQ(ReadSettings(path).Values, (Settings{3, false, true, true}));
+    ASSERT_TRUE(keeper.Changed({0, false, true, true}, error)) << error;
+    EXPECT_EQ(ReadSettings(path).Values, (Settings{0, false, true, true}));
+}
+
+TEST(Settings, APlayersCommentsAndUnknownKeysSurviveTheWindowsWrites) {
+    testsupport::TempDir dir;
+    const std::string path = dir / "settings";
+    testsupport::WriteFile(path, "# my machine\nscale = 2   # a small screen\nfuture-key = on\n");
+    SettingsFile file = ReadSettings(path);
+    EXPECT_EQ(file.Warning, "vrtulnik: " + path + ":3: unknown setting 'future-key'; it is ignored");
+    SettingsKeeper keeper(std::move(file), {2, false, false, true});
+    std::string error;
+    ASSERT_TRUE(keeper.Changed({2, true, false, true}, error)) << error;
+    EXPECT_EQ(testsupport::ReadWholeFile(path),
+              "# my machine\nscale = 2 # a small screen\nfuture-key = on\nfullscreen = yes\ncapture = no\n"
+              "pause-when-away = yes\n");
+}
+
+TEST(Settings, ABrokenFileIsNeverWrittenOver) {
+    testsupport::TempDir dir;
+    const std::string path = dir / "settings";
+    const std::string broken = "scale = 2\nfulscreen yes\n";
+    testsupport::WriteFile(path, broken);
+    SettingsFile file = ReadSettings(path);
+    ASSERT_TRUE(file.Keep);
+    SettingsKeeper keeper(std::move(file), Defaults);
+    std::string error;
+    EXPECT_TRUE(keeper.Changed({4, true, true, false}, error)) << error;
+    EXPECT_EQ(testsupport::ReadWholeFile(path), broken);
+}
+
+TEST(Settings, AFailedWriteIsTriedAgainAtTheNextChange) {
+    testsupport::TempDir dir;
+    const std::string path = dir / "blocker/vrtulnik/settings";
+    SettingsKeeper keeper(ReadSettings(path), Defaults);
+    // Something takes the folder's place while the game runs.
+    testsupport::WriteFile(dir / "blocker", "");
+    std::string error;
+    EXPECT_FALSE(keeper.Changed({0, true, false, true}, error));
+    EXPECT_EQ(error, dir / "blocker/vrtulnik" + ": cannot create: Not a directory");
+    // The way is free again; a change of something else brings the fullscreen along.
+    ASSERT_EQ(::unlink((dir / "blocker").c_str()), 0);
+    ASSERT_TRUE(keeper.Changed({0, true, true, true}, error)) << error;
+    EXPECT_EQ(ReadSettings(path).Values, (Settings{0, true, true, true}));
+}
+
+// The program itself: the file is read by a window run only, and what it says never stops a start.
+TEST(Settings, TheProgramWarnsOnceAboutABrokenFileAndStartsAllTheSame) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directory(dir / "vrtulnik");
+    const std::string path = dir / "vrtulnik/settings";
+    testsupport::WriteFile(path, "scale = 99\n");
+    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + dir.Path(), "DISPLAY=", "WAYLAND_DISPLAY=",
+                                          "SDL_VIDEODRIVER="};
+    const std::string warning =
+        "vrtulnik: " + path + ":1: scale: '99' is not a whole number from 0 to 16; the defaults are used\n";
+
+    // A window run: the warning, then the game as without a file (here: no display, so the graphics stop).
+    const testsupport::ProgramResult window = testsupport::RunProgram({}, env);
+    EXPECT_EQ(window.ExitCode, 1);
+    EXPECT_EQ(window.Out, "External graphics driver registered.\nBGI Error: Graphics not initialized (use InitGraph)\n");
+    EXPECT_EQ(window.Err.find(warning), 0u) << window.Err;
+    EXPECT_EQ(window.Err.find("settings", warning.size()), std::string::npos) << window.Err;
+
+    // Runs that keep no settings do not even read the file.
+    const std::string script = dir / "game.txt";
+    testsupport::WriteFile(script, "0 key esc\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--headless", "--frames", "1"}, {"--no-config"}, {"--script", script}}) {
+        SCOPED_TRACE(args[0]);
+        const testsupport::ProgramResult r = testsupport::RunProgram(args, env);
+        EXPECT_EQ(r.Err.find("settings"), std::string::npos) << r.Err;
+    }
+    EXPECT_EQ(testsupport::ReadWholeFile(path), "scale = 99\n");
+}
+
+TEST(Settings, TheProgramRefusesAWindowsOptionWithoutAWindow) {
+    for (const std::string option : {"--scale=2", "--fullscreen", "--capture", "--hold-clicks", "--no-pause-when-away",
+                                     "--mouse-speed=50", "--no-config"}) {
+        SCOPED_TRACE(option);
+        const testsupport::ProgramResult r = testsupport::RunProgram({"--headless", option, "--frames", "1"});
+        EXPECT_EQ(r.ExitCode, 2);
+        EXPECT_EQ(r.Out, "");
+        const std::string name = option.substr(0, option.find('='));
+        EXPECT_EQ(r.Err, "vrtulnik: " + name + " is for the window; --headless has none (see --help)\n");
+    }
+}
+
+}  // namespace
+}  // namespace run
