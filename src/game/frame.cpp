@@ -22,6 +22,29 @@ constexpr std::int16_t MaxShips = 5;
 constexpr std::int16_t MaxBirds = 10;
 constexpr std::int16_t MaxRockets = 20;
 
+// A launch happens when Random(100) is at most its limit: 6, 7 and 21 chances in 100.
+constexpr std::uint16_t LaunchDraw = 100;
+constexpr std::uint16_t ShipLaunchLimit = 5;
+constexpr std::uint16_t BirdLaunchLimit = 6;
+constexpr std::uint16_t RocketLaunchLimit = 20;
+
+// The colours the new objects are made in.
+constexpr std::int16_t HelicopterColour = 14;
+constexpr std::int16_t ShipColour = 3;
+constexpr std::int16_t BirdColour = 13;
+constexpr std::int16_t RocketColour = 3;
+
+// How far each list steps in its frame's sweep: dx to the right, dy downwards.
+struct Step {
+    std::int16_t Dx;
+    std::int16_t Dy;
+};
+constexpr Step BombStep{-5, 5};     // down and to the left
+constexpr Step ShotStep{-10, 0};    // to the left
+constexpr Step RocketStep{7, -6};   // up and to the right
+constexpr Step ShipStep{6, 0};      // to the right
+constexpr Step BirdStep{9, 0};      // to the right
+
 // Each pause is taken as an unsigned count of milliseconds, whatever the sign of FrameDelay.
 void Pause(std::int16_t frameDelay) {
     platform::Delay(platform::Wrap16<std::uint16_t>(frameDelay));
@@ -44,7 +67,7 @@ void Hra::SetUpGame() {
     Birds.Init();
     Keyboard.Init(NeutralKey);
     for (LivesShown = 1; LivesShown <= 3; ++LivesShown)
-        Helicopters.Append(std::make_unique<objects::Vrtulnik>(0, 0, 14));
+        Helicopters.Append(std::make_unique<objects::Vrtulnik>(0, 0, HelicopterColour));
     // The loop leaves one past the end; the score line starts from three lives.
     LivesShown = 3;
 }
@@ -84,37 +107,37 @@ void Hra::RunFrame() {
 
     // Launches: each condition is tested only when the ones before it held, so a random
     // number is drawn only when its test is reached.
-    if (Ships.Count() < MaxShips && platform::Random(100) <= 5) {
+    if (Ships.Count() < MaxShips && platform::Random(LaunchDraw) <= ShipLaunchLimit) {
         const auto y = platform::Wrap16(SeaTop + platform::Random(static_cast<std::uint16_t>(ShipSpan)));
-        Ships.Append(std::make_unique<objects::Lod>(0, y, 3));
+        Ships.Append(std::make_unique<objects::Lod>(0, y, ShipColour));
         EnemyCount = platform::Wrap16(EnemyCount + 1);
     }
-    if (Birds.Count() < MaxBirds && platform::Random(100) <= 6) {
+    if (Birds.Count() < MaxBirds && platform::Random(LaunchDraw) <= BirdLaunchLimit) {
         const auto y = platform::Wrap16(BirdTop + platform::Random(static_cast<std::uint16_t>(BirdSpan)));
-        Birds.Append(std::make_unique<objects::Ptak>(0, y, 13));
+        Birds.Append(std::make_unique<objects::Ptak>(0, y, BirdColour));
         EnemyCount = platform::Wrap16(EnemyCount + 1);
     }
-    if (Rockets.Count() < MaxRockets && platform::Random(100) <= 20 && !Ships.IsEmpty()) {
+    if (Rockets.Count() < MaxRockets && platform::Random(LaunchDraw) <= RocketLaunchLimit && !Ships.IsEmpty()) {
         Ships.GoTo(platform::Wrap16(platform::Random(static_cast<std::uint16_t>(Ships.Count())) + 1));
         const objects::Bod& ship = *Ships.CurrentNode()->Item;
-        Rockets.Append(std::make_unique<objects::Raketa>(ship.GetX(), ship.GetY(), 3));
+        Rockets.Append(std::make_unique<objects::Raketa>(ship.GetX(), ship.GetY(), RocketColour));
     }
 
     Pause(FrameDelay);
-    Bombs.MoveAll(-5, 5);
+    Bombs.MoveAll(BombStep.Dx, BombStep.Dy);
     Pause(FrameDelay);
-    Shots.MoveAll(-10, 0);
+    Shots.MoveAll(ShotStep.Dx, ShotStep.Dy);
     Pause(FrameDelay);
-    Rockets.MoveAll(7, -6);
+    Rockets.MoveAll(RocketStep.Dx, RocketStep.Dy);
     Shots.Collide(Birds);
     Bombs.Collide(Ships);
     Rockets.Collide(Helicopters);
     Helicopters.Collide(Ships);
     Helicopters.Collide(Birds);
     Pause(FrameDelay);
-    Ships.MoveAll(6, 0);
+    Ships.MoveAll(ShipStep.Dx, ShipStep.Dy);
     Pause(FrameDelay);
-    Birds.MoveAll(9, 0);
+    Birds.MoveAll(BirdStep.Dx, BirdStep.Dy);
 }
 
 void Hra::TearDownGame() {
