@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds the browser version with the web preset into build-web/, and the site, only the site, into
 # build-web/site/ (index.html, page.js, page.css, vrtulnik.js, vrtulnik.wasm, manifest.webmanifest,
-# service-worker.js, icons/), installing Debian's emscripten first when it is missing. Usage: web/build.sh
+# service-worker.js, icons/), installing Debian's emscripten first when it is missing, with $JOBS jobs (all the
+# machine's cores when unset). Usage: [JOBS=n] web/build.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -12,4 +13,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 cd "$root"
 cmake --preset web >/dev/null
-cmake --build --preset web -j "$(nproc)"
+cmake --build --preset web -j "${JOBS:-$(nproc)}"

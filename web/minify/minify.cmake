@@ -1,14 +1,26 @@
 # SPDX-License-Identifier: MIT
-# Shortens the program's loader (the .js Emscripten writes beside the .wasm): its local names and dead code,
-# which the loader keeps in full. Run after every link of the page, before the size check; fetches the
-# minifier pinned in package-lock.json (integrity-checked by npm ci) the first time.
-# cmake -DJS=vrtulnik.js -P minify.cmake
+# Shortens the site's files with shorten.mjs and the minifier pinned in package-lock.json (integrity-checked
+# by npm ci, fetched the first time): the program's loader (the .js Emscripten writes beside the .wasm,
+# which keeps its local names and dead code in full) after every link of the page, before the size check;
+# the page's script, joined from its parts; the service worker, the page and its style as the site is made.
+# cmake -DJS=vrtulnik.js -P minify.cmake                          the loader, in place
+# cmake -DKIND=page -DOUT=page.js "-DPARTS=a.js;b.js" -P minify.cmake   the page's parts, joined in order
+# cmake -DKIND=script|style|html|json -DOUT=file -DPARTS=source -P minify.cmake
 
 set(here ${CMAKE_CURRENT_LIST_DIR})
 find_program(NODE node)
 find_program(NPM npm)
 if(NOT NODE OR NOT NPM)
   message(FATAL_ERROR "page minify: node and npm are needed (scripts/install-deps.sh web installs them)")
+endif()
+
+if(DEFINED JS)
+  set(KIND loader)
+  set(OUT "${JS}")
+  set(PARTS "${JS}")
+endif()
+if(NOT KIND OR NOT OUT OR NOT PARTS)
+  message(FATAL_ERROR "page minify: give -DJS=file, or -DKIND, -DOUT and -DPARTS")
 endif()
 
 # The installed minifier must be the locked one; anything else is replaced by a clean install.
@@ -24,13 +36,14 @@ if(stale)
   endif()
 endif()
 
-# Compressed and local names mangled; the names the page reaches (Module's properties) are properties,
-# which terser leaves alone.
-execute_process(
-  COMMAND ${NODE} ${here}/node_modules/terser/bin/terser ${JS} --compress --mangle --output ${JS}.min
-  RESULT_VARIABLE failed)
+# Written beside the output and moved in place: a failure leaves no half-written file for the next build
+# to take for done.
+execute_process(COMMAND ${NODE} ${here}/shorten.mjs ${KIND} ${OUT}.min ${PARTS} RESULT_VARIABLE failed)
 if(failed)
-  file(REMOVE "${JS}.min" "${JS}")
-  message(FATAL_ERROR "page minify: terser could not read ${JS}")
+  file(REMOVE "${OUT}.min")
+  if(KIND STREQUAL "loader")
+    file(REMOVE "${OUT}")
+  endif()
+  message(FATAL_ERROR "page minify: could not shorten ${OUT}")
 endif()
-file(RENAME "${JS}.min" "${JS}")
+file(RENAME "${OUT}.min" "${OUT}")

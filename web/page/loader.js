@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+// The program: its command line, its script fetched for a scripted game, vrtulnik.js loaded with the page's
+// hooks, main started; the service worker registered.
+
+function onRecord(record) {
+  if (record.event === 'start') {
+    started = record;
+    sayGame(record);
+    screenshotButton.disabled = false;
+  } else if (record.event === 'report') {
+    say(touchMode ? 'Konec: stiskni tlacitko.' : 'Konec: stiskni klavesu.');
+  }
+}
+
+function passString(text, use) {
+  const size = Module.lengthBytesUTF8(text) + 1;
+  const pointer = Module._malloc(size);
+  Module.stringToUTF8(text, pointer, size);
+  try {
+    return use(pointer);
+  } finally {
+    Module._free(pointer);
+  }
+}
+
+function commandLine() {
+  const args = [];
+  // A recording plays with its own seed and adapter, whatever the address says.
+  if (!playback) for (const [name, value] of Object.entries(address.machine)) args.push('--' + name + '=' + value);
+  if (scripted) args.push('--headless', '--script=' + ScriptFile);
+  else if (playback) args.push('--script=' + PlaybackFile);
+  else args.push('--record=' + RecordFile);
+  args.push('--trace=' + TraceFile);
+  return args;
+}
+
+// main runs through ccall so that its own return value, after all its pauses, comes back as the exit code.
+function startProgram(scriptText) {
+  const FS = Module.FS;
+  FS.mkdir(GameDir);
+  if (scriptText !== null) FS.writeFile(ScriptFile, scriptText);
+  if (playback) FS.writeFile(PlaybackFile, playback.text);
+  // A recording made here names the page it came from.
+  if (Module._vrtulnik_set_address) passString(location.href, (text) => Module._vrtulnik_set_address(text));
+  const argv = ['vrtulnik'].concat(commandLine());
+  const table = Module._malloc(4 * (argv.length + 1));
+  argv.forEach((arg, i) => {
+    const size = Module.lengthBytesUTF8(arg) + 1;
+    const text = Module._malloc(size);
+    Module.stringToUTF8(arg, text, size);
+    Module.HEAPU32[(table >> 2) + i] = text;
+  });
+  Module.HEAPU32[(table >> 2) + argv.length] = 0;
+  let result;
+  try {
+    result = Module.ccall('main', 'number', ['number', 'number'], [argv.length, table], { async: true });
+  } catch (e) {
+    finish(null, e);
+    return;
+  }
+  Promise.resolve(result).then(
+    (code) => finish(code),
+    (e) => finish(null, e)
+  );
+}
+
+function loadProgram(scriptText) {
+  window.Module = {
+    print: (line) => console.log(line),
+    printErr: (line) => {
+      console.warn(line);
+      lastError = line;
+    },
+    onTraceRecord: (text) => {
+      const record = JSON.parse(text);
+      run.trace.push(record);
+      onRecord(record);
+    },
+    openScreen,
+    drawScreen,
+    pageState,
+    onPlayback: showPlayback,
+    onRuntimeInitialized: () => startProgram(scriptText),
+    onAbort: (what) => {
+      if (!run.done) finish(null, 'abort: ' + what);
+    },
+  };
+  const program = document.createElement('script');
+  program.src = 'vrtulnik.js';
+  program.onerror = () => {
+    say('Program vrtulnik.js se nepodarilo nahrat.', true);
+    finish(null, 'vrtulnik.js');
+  };
+  document.body.appendChild(program);
+}
+
+// The script of a scripted game, from the page's own server; a failure ends the page with a Czech line.
+function fetchScript(scriptUrl) {
+  hint.textContent = 'Prehrava se skript ' + scriptUrl + '; vstup z mysi a klavesnice se nebere.';
+  const url = new URL(scriptUrl, location.href);
+  if (url.origin !== location.origin) {
+    finish(null, 'Skript musi byt ze stejneho serveru jako stranka: ' + scriptUrl);
+    return;
+  }
+  fetch(url)
+    .then((response) => {
+      if (!response.ok) throw new Error(scriptUrl + ': ' + response.status + ' ' + response.statusText);
+      return response.text();
+    })
+    .then(loadProgram, (e) => finish(null, e.message || e));
+}
+
+// Offline, once loaded: the service worker keeps the site's files (a secure context only).
+function registerWorker() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  navigator.serviceWorker.register('service-worker.js').catch(() => {});
+}

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// The start, the last part: every part bound, the kind of run chosen (a game, a scripted game, a playback),
+// the program loaded.
+
+bindFullscreen();
+bindScreenshot();
+bindTouchCanvas();
+bindTouchButtons();
+watchAway();
+watchDevicePixels();
+watchRatio();
+window.addEventListener('resize', layout);
+document.addEventListener('pointerlockchange', showPointerHint);
+showNotice(address.ignored);
+bindSlider();
+bindRecordingChoice();
+const scriptUrl = params.get('script');
+scripted = scriptUrl !== null;
+playback = scripted ? null : takeRecording();
+if (playback) {
+  // A playback, like a scripted game, reads none of the player's settings, and the game sees no input.
+  document.getElementById('settings').hidden = true;
+  document.getElementById('playback').hidden = false;
+  hint.textContent =
+    'Prehrava se zaznam: mezernik pauza, + a - rychlost, sipky o 10 s, PgUp a PgDn o 60 s, Home na zacatek.';
+} else if (!scripted) {
+  // Scripted runs, like headless ones, never read the player's settings.
+  loadSettings();
+  bindSettingToggles();
+  if (touchScreen()) enterTouchMode();
+} else {
+  document.getElementById('settings').hidden = true;
+}
+layout();
+showPointerHint();
+registerWorker();
+if (scripted) fetchScript(scriptUrl);
+else loadProgram(null);

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+// Playing a recording: the slider and title of a playback, and a recording chosen or dropped on the
+// picture handed to a fresh page.
+
+// The playback's keys are the host's; the slider and the line beside it show where it stands.
+const seekSlider = document.getElementById('seek');
+let sliding = false;
+
+function showPlayback(position, length, paused, title) {
+  run.playback = { position, length, paused, title };
+  document.title = 'Vrtulnik - ' + title;
+  document.getElementById('playback-text').textContent = title;
+  seekSlider.max = String(length);
+  if (!sliding) seekSlider.value = String(position);
+}
+
+function bindSlider() {
+  seekSlider.addEventListener('input', () => {
+    sliding = true;
+  });
+  // The seek happens where the slider is let go.
+  seekSlider.addEventListener('change', () => {
+    sliding = false;
+    if (window.Module && Module._vrtulnik_playback_seek) Module._vrtulnik_playback_seek(Number(seekSlider.value));
+    seekSlider.blur(); // the arrows and Space belong to the playback
+  });
+}
+
+// A chosen recording is played by a fresh page: whatever runs now ends, and the playback starts from a
+// clean program with the recording's own seed and adapter.
+function playRecording(file) {
+  file.text().then(
+    (text) => {
+      try {
+        sessionStorage.setItem(PlaybackKey, JSON.stringify({ name: file.name, text }));
+      } catch (e) {
+        refuseRecording('prohlizec ho nedokaze predat (' + file.name + ' je prilis velky?).');
+        return;
+      }
+      location.assign(location.pathname);
+    },
+    () => refuseRecording(file.name + ' nelze precist.')
+  );
+}
+
+// The recording a page before this one handed over, taken once: a reload is a new game again.
+function takeRecording() {
+  try {
+    const item = sessionStorage.getItem(PlaybackKey);
+    sessionStorage.removeItem(PlaybackKey);
+    const value = item === null ? null : JSON.parse(item);
+    return value && typeof value.name === 'string' && typeof value.text === 'string' ? value : null;
+  } catch (e) {
+    return null;
+  }
+}
+
+function bindRecordingChoice() {
+  const input = document.getElementById('recording-file');
+  const button = document.getElementById('choose-recording');
+  button.addEventListener('click', () => {
+    button.blur();
+    input.click();
+  });
+  input.addEventListener('change', () => {
+    if (input.files.length === 1) playRecording(input.files[0]);
+    input.value = '';
+  });
+  const carriesFiles = (event) => event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files');
+  stage.addEventListener('dragover', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+    stage.classList.add('dropping');
+  });
+  stage.addEventListener('dragleave', () => stage.classList.remove('dropping'));
+  stage.addEventListener('drop', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    stage.classList.remove('dropping');
+    const files = event.dataTransfer.files;
+    if (files.length === 1) playRecording(files[0]);
+    else refuseRecording('pretahni jen jeden soubor.');
+  });
+}
