@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Fullscreen: its button and Alt+Enter.
+// Fullscreen: its button and Alt+Enter; and no context menu over the picture.
 
 function toggleFullscreen() {
   if (document.fullscreenElement) document.exitFullscreen();
