@@ -41,10 +41,11 @@ test-sanitize: test-deps
 golden: build
 	tests/golden/regenerate.sh build/vrtulnik
 
-# Every build folder the presets make.
+# Every build folder the presets make, and the Windows build's libraries with their fetched sources.
 clean:
 	rm -rf build build-release build-sanitize build-web build-fuzz build-bench-count
 	rm -rf build-statcheck build-statcheck-gcc build-statcheck-clang build-node
+	rm -rf build-windows build-windows-deps
 
 # libFuzzer targets in their own clang build: the regression cases once, then FUZZ_SECONDS per target.
 FUZZ_SECONDS ?= 60
@@ -122,3 +123,15 @@ bench:
 	web/build.sh >/dev/null
 	@cd tests/web && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error; }
 	python3 bench/run.py --release build-release --count build-bench-count --doc docs/performance.md
+
+# The program for 64-bit Windows, cross-built with MinGW-w64 into build-windows/ (the windows preset). The
+# libraries it links (SDL2, libpng, zlib, giflib) are built once from Debian's source packages, which
+# install-deps fetches into build-windows-deps/src/, into build-windows-deps/prefix/.
+.PHONY: windows windows-deps
+windows-deps:
+	@scripts/install-deps.sh windows
+	JOBS=$(JOBS) scripts/build-windows-deps.sh
+
+windows: windows-deps
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
