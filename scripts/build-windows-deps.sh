@@ -6,7 +6,8 @@
 # build-windows-deps/src/, and xxhash's header (compiled in, in inline mode) from the machine's libxxhash-dev.
 # Usage: scripts/build-windows-deps.sh   (VRTULNIK_WINDOWS_DEPS: another folder; JOBS: parallel jobs)
 # A library is built again only when its fetched version differs from the one built
-# (prefix/stamps/NAME.version); each build's time goes to prefix/stamps/NAME.seconds.
+# (prefix/stamps/NAME.version); each build's time goes to prefix/stamps/NAME.seconds. Each library's licence
+# and Debian's copyright file go to prefix/licenses/NAME/, for the packages that ship the program.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,7 +42,7 @@ source_tree() {
 # source tree is built, so that the fetched tree stays as unpacked.
 built=()
 build_once() {
-  local name=$1 package=$2 version start
+  local name=$1 package=$2 licence=$3 version start tree
   version=$(fetched_version "$package")
   if [ "$(cat "$stamps/$name.version" 2>/dev/null)" = "$version" ]; then
     return
@@ -50,8 +51,14 @@ build_once() {
   start=$SECONDS
   rm -rf "${work:?}/$name"
   mkdir -p "$work/$name"
-  cp -a "$(source_tree "$package")" "$work/$name/source"
+  tree=$(source_tree "$package")
+  cp -a "$tree" "$work/$name/source"
   "build_$name" "$work/$name/source" "$work/$name/build"
+  mkdir -p "$prefix/licenses/$name"
+  install -m 644 "$tree/$licence" "$prefix/licenses/$name/"
+  install -m 644 "$tree/debian/copyright" "$prefix/licenses/$name/debian-copyright"
+  # What is kept is the prefix; the copy and its build folder are a rebuild's to make again.
+  rm -rf "${work:?}/$name"
   echo "$((SECONDS - start))" >"$stamps/$name.seconds"
   echo "$version" >"$stamps/$name.version"
   built+=("$name $version ($((SECONDS - start)) s)")
@@ -102,16 +109,19 @@ build_sdl2() {
   cmake --install "$build" >/dev/null
 }
 
-build_once zlib zlib
-build_once libpng libpng1.6
-build_once giflib giflib
-build_once sdl2 libsdl2
+build_once zlib zlib LICENSE
+build_once libpng libpng1.6 LICENSE
+build_once giflib giflib COPYING
+build_once sdl2 libsdl2 LICENSE.txt
 
 # xxhash: its header alone, which the Windows build compiles in (XXH_INLINE_ALL), as the page does.
 xxhash_version=$(dpkg-query -W -f='${Version}' libxxhash-dev 2>/dev/null || true)
 [ -f /usr/include/xxhash.h ] || { echo "build-windows-deps: /usr/include/xxhash.h is missing: run scripts/install-deps.sh windows" >&2; exit 1; }
 if [ "$(cat "$stamps/xxhash.version" 2>/dev/null)" != "$xxhash_version" ]; then
   install -m 644 /usr/include/xxhash.h "$prefix/include/"
+  # Its licence stands at the header's top; Debian's copyright file says it for the packages.
+  mkdir -p "$prefix/licenses/xxhash"
+  install -m 644 /usr/share/doc/libxxhash-dev/copyright "$prefix/licenses/xxhash/debian-copyright"
   echo "$xxhash_version" >"$stamps/xxhash.version"
   built+=("xxhash $xxhash_version (header)")
 fi
