@@ -42,8 +42,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
-# Wine runs what is built here (tests, generators): Debian keeps its loader in Wine's own folder.
+# Wine runs what the build runs of its own (the icon tool) and, later, the tests: Debian keeps its loader in
+# Wine's own folder. Its prefix (Wine's C: drive and registry) is the build's own, never the user's ~/.wine,
+# and Wine's own diagnostics stay out of the build's output.
 find_program(VRTULNIK_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(VRTULNIK_WINE64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VRTULNIK_WINE64})
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all ${VRTULNIK_WINE64})
 endif()
