@@ -115,7 +115,13 @@ if [ ${#fetch[@]} -gt 0 ]; then
     # The newest version the lists know first (a security update's), then older ones: a mirror may serve
     # the lists of a suite without its source files. Unpacked by dpkg-source, Debian's patches applied: the
     # library as Debian builds it.
-    versions=$(apt-cache showsrc "$s" | awk '/^Version:/ { print $2 }' | sort -u)
+    versions=$(apt-cache showsrc "$s" 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -u)
+    if [ -z "$versions" ] && [ "$update" -eq 0 ]; then
+      # Source lists configured before but never downloaded: once, now.
+      apt_get update -qq
+      update=1
+      versions=$(apt-cache showsrc "$s" 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -u)
+    fi
     newest_first=()
     for v in $versions; do
       i=0
@@ -125,7 +131,8 @@ if [ ${#fetch[@]} -gt 0 ]; then
     [ ${#newest_first[@]} -gt 0 ] || { echo "install-deps: no source package $s in the lists" >&2; exit 1; }
     fetched=0
     for v in "${newest_first[@]}"; do
-      if (cd "$source_cache" && apt_get source -qq "$s=$v"); then
+      # Only a download into the cache: it needs no root, and the files are the caller's.
+      if (cd "$source_cache" && apt-get -o DPkg::Lock::Timeout=600 source -qq "$s=$v"); then
         echo "$v" >"$source_cache/$s.version"
         fetched=1
         break
