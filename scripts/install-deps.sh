@@ -69,15 +69,17 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 
-# Another install may hold apt's locks: each call waits for them (DPkg::Lock::Timeout covers the lists and
-# dpkg's locks alike), and is tried again a few times when it still gave up on a lock.
+# Another install may hold apt's locks. An install waits for dpkg's lock (DPkg::Lock::Timeout), but an
+# update gives up on the lists' lock at once: a call that gave up on a lock is tried again every 30 s, for
+# ten minutes.
 apt_get() {
-  local try log
+  local try log status
   log=$(mktemp)
-  for try in 1 2 3 4 5 6; do
-    if "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@" 2> >(tee "$log" >&2); then
-      rm -f "$log"; return 0
-    fi
+  for try in $(seq 20); do
+    status=0
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$log" || status=$?
+    cat "$log" >&2
+    [ "$status" -eq 0 ] && { rm -f "$log"; return 0; }
     grep -qiE 'could not get lock|unable to acquire|unable to lock' "$log" || { rm -f "$log"; return 1; }
     echo "install-deps: apt is busy, trying again in 30 s ($try)" >&2
     sleep 30
