@@ -7,8 +7,10 @@
 #             lists input         them, platform/, platform/painter/
 #   services  platform/           platform/, platform/painter/           the standard library, POSIX signals
 #   painter   platform/painter/   platform/painter/                      the standard library only
-#   hosts     platform/hosts/     platform/, painter/, hosts/            standard, POSIX; SDL in host_sdl*
-#                                                                        only, Emscripten in host_web.cpp only
+#   hosts     platform/hosts/     platform/, painter/, hosts/            standard; SDL in host_sdl* only,
+#                                                                        POSIX and SDL_syswm.h in
+#                                                                        host_sdl_display_x11.cpp only,
+#                                                                        Emscripten in host_web.cpp only
 #   run       run/                run/, the rules, platform/, painter/   standard, POSIX; libpng in
 #                                                                        png_libpng.cpp, xxhash in screen_hash*,
 #                                                                        giflib in gif_giflib.cpp
@@ -84,7 +86,10 @@ function(system_include_error rel layer inc out)
   if(inc MATCHES "^[a-z_]+$")
     set(standard TRUE)
   endif()
-  if(inc MATCHES "^SDL" AND NOT rel MATCHES "^platform/hosts/host_sdl[^/]*$")
+  if(layer STREQUAL "hosts" AND inc MATCHES "^(${posix_headers}|SDL_syswm\\.h)$"
+     AND NOT rel STREQUAL "platform/hosts/host_sdl_display_x11.cpp")
+    set(why "the platform's own headers belong to the window's display file alone")
+  elseif(inc MATCHES "^SDL" AND NOT rel MATCHES "^platform/hosts/host_sdl[^/]*$")
     set(why "SDL belongs to the window host alone")
   elseif(inc MATCHES "^emscripten" AND NOT rel MATCHES "^(platform/hosts/host_web\\.cpp|make_host_page\\.cpp)$")
     set(why "Emscripten belongs to the page host alone")

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -53,6 +54,17 @@ platform::MakeWindowHostFunction LoadWindowModule(std::string& error) {
     return nullptr;
 }
 
+// VRTULNIK_TEST_CLOCK_RATE=N (1 to 64) runs the window's game clock N times faster than the real one, so
+// that the tests of the window's mechanics need not wait for real time; anything else is the real clock.
+int TestClockRate() {
+    const char* text = std::getenv("VRTULNIK_TEST_CLOCK_RATE");
+    if (text == nullptr || *text == '\0') return 1;
+    char* end = nullptr;
+    const long rate = std::strtol(text, &end, 10);
+    if (*end != '\0' || rate < 1 || rate > 64) return 1;
+    return static_cast<int>(rate);
+}
+
 }  // namespace
 
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
@@ -71,6 +83,7 @@ std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     window.PauseWhenAway = request.PauseWhenAway;
     window.HoldClicks = request.HoldClicks;
     window.MouseSpeed = request.MouseSpeed;
+    window.ClockRate = TestClockRate();
     if (request.ScriptGiven) window.Playback = std::move(request.Script);
     // The screenshot key writes a new file in the player's pictures folder (the current directory when
     // that cannot be).

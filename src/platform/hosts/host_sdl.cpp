@@ -2,9 +2,6 @@
 #include "platform/hosts/host_sdl.hpp"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +18,7 @@
 #include "platform/painter/palette.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/quit.hpp"
+#include "platform/hosts/host_sdl_display.hpp"
 #include "platform/hosts/host_sdl_keys.hpp"
 #include "platform/hosts/timing_log.hpp"
 
@@ -30,21 +28,24 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The longest the host sleeps in one go: a signal or a closed window is noticed within this.
-constexpr int MaxSleepMs = 20;
+constexpr std::uint64_t MaxSleepNs = 20'000'000;
 // While the clock is held the host sleeps in the event queue this long at a time. Input and a closed window
 // wake it at once; a signal does not (SDL waits again after one), so it is noticed within this.
-constexpr int HoldSleepMs = 250;
+constexpr std::uint64_t HoldSleepNs = 250'000'000;
 // How long the title names a screenshot just saved.
 constexpr auto NoteTime = std::chrono::seconds(3);
 // How long a new window waits for the window manager to frame it before its place is looked at anyway.
 constexpr auto FrameWait = std::chrono::seconds(1);
 // The end of a pause is waited for by spinning, from this many microseconds before it: a sleep may
 // wake a few hundred microseconds late on a busy machine, and the pause would be late with it.
-constexpr long long SpinUs = 300;
+constexpr std::uint64_t SpinNs = 300'000;
+// A wait longer than this sleeps in the event queue, for whole milliseconds, waking early for input.
+constexpr std::uint64_t QueueWaitNs = 2'000'000;
+constexpr std::uint64_t NanosPerMs = 1'000'000;
 // A warp's own motion event arrives within this, or it is not coming.
 constexpr std::uint32_t WarpEchoMs = 500;
 // A seek's unseen run looks at the window's events this often.
-constexpr auto SeekLookEvery = std::chrono::milliseconds(50);
+constexpr std::uint64_t SeekLookEveryNs = 50'000'000;
 
 constexpr std::string_view Title = "Vrtulnik";
 constexpr std::string_view PausedTitle = " - Pauza";
@@ -55,29 +56,6 @@ constexpr std::string_view ReleasedTitle = " - kliknutim zachytis mys";
 
 // SDL's own log lines are not the player's: the program says what matters in its own words.
 void NoLog(void*, int, SDL_LogPriority, const char*) {}
-
-// Starts SDL's video with the process's standard error on /dev/null: the libraries behind SDL (Wayland's
-// client, say) print complaints of their own when they find no display, and the player gets one line of
-// ours instead.
-int QuietlyStartVideo() {
-    std::fflush(stderr);
-    const int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const bool quiet = saved >= 0 && null >= 0 && dup2(null, STDERR_FILENO) >= 0;
-    if (null >= 0) close(null);
-    const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    if (quiet) dup2(saved, STDERR_FILENO);
-    if (saved >= 0) close(saved);
-    return result;
-}
-std::uint64_t MsSince(Clock::time_point t0) {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
-}
-std::uint64_t Nanos(Clock::duration d) {
-    const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
-    return static_cast<std::uint64_t>(std::max(0LL, ns));
-}
-constexpr std::uint64_t NanosPerMs = 1'000'000;
 
 bool DriverIsNoDisplay() {
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
@@ -95,74 +73,6 @@ bool PointerCannotWarp() {
     return driver != nullptr && std::string_view(driver) == "wayland";
 }
 
-// What is known of the X display behind the window. Xlib's handlers belong to the process, not to a
-// connection, so this does too; the handlers look at nothing else.
-struct DisplayWatch {
-    XErrorHandler (*SetErrorHandler)(XErrorHandler) = nullptr;
-    XIOErrorHandler (*SetIOErrorHandler)(XIOErrorHandler) = nullptr;
-    XErrorHandler PreviousError = nullptr;
-    XIOErrorHandler PreviousIOError = nullptr;
-    Window Ours = 0;       // the window's X id: an error about it means another client destroyed it
-    bool Lost = false;     // nothing more may be asked of the display, not even to close
-    bool Closing = false;  // the host is giving the display back: losing it now costs the run nothing
-    bool Told = false;     // the player has been told
-};
-DisplayWatch watch;
-
-void TellDisplayLost() {
-    if (watch.Told) return;
-    watch.Told = true;
-    std::fputs("vrtulnik: the display was lost\n", stderr);
-}
-
-// Called by Xlib when the connection is gone (the server ended, or killed our client); Xlib would end the
-// process as soon as it returns, before the trace or the recording is committed. So it never returns: it
-// unwinds through Xlib and SDL to main, whose tear-down commits them.
-int OnDisplayGone(Display*) {
-    watch.Lost = true;
-    if (!watch.Closing) TellDisplayLost();
-    ExitProgram(1);
-}
-
-// Our window found missing means another client destroyed it: the display is lost to the game, which ends at
-// its next quit test. Any other error goes where it went before (SDL's handler, then Xlib's, which ends the
-// process).
-int OnDisplayError(Display* display, XErrorEvent* error) {
-    const bool missing = error->error_code == BadWindow || error->error_code == BadDrawable;
-    if (missing && watch.Ours != 0 && error->resourceid == watch.Ours) {
-        watch.Lost = true;
-        return 0;
-    }
-    return watch.PreviousError != nullptr ? watch.PreviousError(display, error) : 0;
-}
-
-// Installs both handlers on an X11 display. The module does not link Xlib itself: SDL has loaded it, and
-// loading it again by name only finds that copy.
-void WatchDisplay() {
-    watch = DisplayWatch{};
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::string_view(driver) != "x11") return;
-    void* xlib = SDL_LoadObject("libX11.so.6");
-    if (xlib == nullptr) return;
-    watch.SetErrorHandler = reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(SDL_LoadFunction(xlib, "XSetErrorHandler"));
-    watch.SetIOErrorHandler =
-        reinterpret_cast<XIOErrorHandler (*)(XIOErrorHandler)>(SDL_LoadFunction(xlib, "XSetIOErrorHandler"));
-    if (watch.SetErrorHandler == nullptr || watch.SetIOErrorHandler == nullptr) {
-        watch = DisplayWatch{};
-        return;
-    }
-    watch.PreviousIOError = watch.SetIOErrorHandler(OnDisplayGone);
-    watch.PreviousError = watch.SetErrorHandler(OnDisplayError);
-}
-
-// The window's X id, for the error handler; 0 off X11.
-Window XWindowOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
-    return info.info.x11.window;
-}
-
 // The driver's button number for an SDL button, or -1 for one the driver does not have.
 int DriverButtonIndex(Uint8 button) {
     switch (button) {
@@ -172,25 +82,35 @@ int DriverButtonIndex(Uint8 button) {
     default: return -1;
     }
 }
+
+// How the window's engine waits: in SDL's event queue, noticing a signal within MaxSleepNs; a seek back
+// starts the run again from the key's handler, which runs inside the engine's own waits.
+PlayRules WindowRules(int clockRate) {
+    PlayRules rules;
+    rules.PauseSlice = MaxSleepNs;
+    rules.HoldSlice = HoldSleepNs;
+    rules.WaitSlice = MaxSleepNs;
+    rules.SeekLookEvery = SeekLookEveryNs;
+    rules.LookAtSeekStart = true;
+    rules.MaxOwed = 0;
+    rules.RestartAtOnce = true;
+    rules.HoldPastPauseEnd = true;
+    rules.HoldInWaits = true;
+    rules.HeldClicksEndWait = false;
+    rules.ClockRate = clockRate;
+    return rules;
+}
 }  // namespace
 
-SdlHost::SdlHost(WindowSettings settings) : settings_(std::move(settings)) {
+SdlHost::SdlHost(WindowSettings settings)
+    : settings_(std::move(settings)),
+      engine_(*this, *this, WindowRules(settings_.ClockRate), std::move(settings_.Playback)) {
+    playing_ = engine_.Playing();
     motion_ = MotionScaler(settings_.MouseSpeed);
     scaleSetting_ = settings_.Scale;
-    if (settings_.Playback) {
-        playback_ = ScriptFeed(*settings_.Playback);
-        playing_ = true;
-        control_ = PlaybackControl(PlaybackControl::LengthOf(*settings_.Playback));
-    }
     // Gamepad hook: A and B go where the mouse's buttons go, so that a quick press is held as a click is.
     gamepad_.SetButtonSink([this](std::uint64_t stamp, MouseButton button, bool down) {
-        const auto index = static_cast<std::uint16_t>(button);
-        if (!settings_.HoldClicks) {
-            DeliverEvent({stamp, down ? EventKind::Down : EventKind::Up, index, 0});
-            return true;
-        }
-        clicks_.Arrive({index, down});
-        return DeliverHeldClicks(stamp);
+        return engine_.Button({static_cast<std::uint16_t>(button), down}, settings_.HoldClicks, stamp);
     });
 }
 
@@ -255,7 +175,7 @@ bool SdlHost::Open(Adapter adapter) {
         Close();
         return false;
     }
-    watch.Ours = XWindowOf(window_);
+    WatchWindow(window_);
     if (knowDesktop && !settings_.Fullscreen) {
         usable_ = usable;
         placeBy_ = Clock::now() + FrameWait;
@@ -297,14 +217,14 @@ void SdlHost::Close() {
     canvas_ = nullptr;
     // A display that is gone takes the window, the grabs and the pointer with it; every call into it now
     // would only meet the dead connection again.
-    if (!watch.Lost) {
-        watch.Closing = true;
+    if (!DisplayLost()) {
+        SetDisplayClosing(true);
         try {
             GiveBack();
         } catch (const ProgramExit&) {
             // The display went while it was being given back: what is left of it goes with the process.
         }
-        watch.Closing = false;
+        SetDisplayClosing(false);
     }
     surface_ = nullptr;
     window_ = nullptr;
@@ -328,9 +248,7 @@ void SdlHost::GiveBack() {
         SDL_StopTextInput();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
-        // SDL has put back the error handler it found; the connection is closed, so ours can go too.
-        if (watch.SetIOErrorHandler != nullptr) watch.SetIOErrorHandler(watch.PreviousIOError);
-        watch = DisplayWatch{};
+        StopWatchingDisplay();
     }
 }
 
@@ -340,7 +258,7 @@ void SdlHost::UpdateTitle() {
     if (noteUntil_)
         title += std::string(SavedTitle) + note_;
     else if (playing_)
-        title += std::string(PlaybackTitle) + control_.Title(position_);
+        title += std::string(PlaybackTitle) + engine_.Control().Title(engine_.Position());
     else if (Held())
         title += PausedTitle;
     else if (mode_ == PointerMode::Capture)
@@ -381,7 +299,10 @@ void SdlHost::ExpireNote() {
 
 bool SdlHost::Held() const {
     // A seek runs unseen to its target even from a pause, and is paused again once it lands there.
-    if (playing_) return control_.Paused() && !seekTo_;
+    return playing_ ? engine_.PlaybackHeld() : LiveHeld();
+}
+
+bool SdlHost::LiveHeld() const {
     if (pauseKey_) return true;
     // A recording plays on without the player, and a window that never had the focus (a bare X server,
     // a test's desktop) has no player to wait for.
@@ -389,25 +310,10 @@ bool SdlHost::Held() const {
     return away && settings_.PauseWhenAway && !playing_ && hadFocus_;
 }
 
-SdlHost::Clock::duration SdlHost::Hold(std::uint64_t stamp) {
-    const auto begin = Clock::now();
-    UpdateTitle();
-    SDL_Event event;
-    // Asleep in the event queue: no frame runs and nothing is presented until the player is back. The
-    // machine's keys, a close and a resize are handled as ever.
-    while (Held() && !Quitting()) {
-        if (SDL_WaitEventTimeout(&event, HoldSleepMs)) Handle(event, stamp);
-        ExpireNote();
-    }
-    UpdateTitle();
-    return Clock::now() - begin;
-}
-
 void SdlHost::TogglePause() {
     // In a playback the Pause key is its pause.
     if (playing_) {
-        control_.TogglePause();
-        UpdateTitle();
+        engine_.TogglePlaybackPause();
         return;
     }
     pauseKey_ = !pauseKey_;
@@ -509,9 +415,9 @@ void SdlHost::Redraw() {
 void SdlHost::Present(const Framebuffer& screen, const DirtyRect& dirty) {
     const auto begin = TimingOn() ? TimingClock::now() : TimingClock::time_point{};
     const DirtyRect& d = dirty;
-    if (!window_ || watch.Lost || screen.Width != width_ || screen.Height != height_ || d.Empty()) return;
+    if (!window_ || DisplayLost() || screen.Width != width_ || screen.Height != height_ || d.Empty()) return;
     // A seek's run is not shown: the whole picture is, once it lands.
-    if (seekTo_) return;
+    if (engine_.Seeking()) return;
     std::int64_t changed = 0;
     SDL_Surface* const before = surface_;
     const int beforeW = surfaceW_;
@@ -550,7 +456,7 @@ bool SdlHost::DeliverPointer(int windowX, int windowY, std::uint64_t stamp) {
 }
 
 void SdlHost::WarpPointer(std::uint16_t x, std::uint16_t y) {
-    if (!window_ || playing_ || watch.Lost) return;
+    if (!window_ || playing_ || DisplayLost()) return;
     // A captured pointer is the driver's own position, which SetMousePos has already set; motion goes on
     // from there.
     if (mode_ == PointerMode::Capture) {
@@ -618,18 +524,14 @@ void SdlHost::TakeScreenshot() {
 }
 
 bool SdlHost::MachineKey(const SDL_KeyboardEvent& key) {
-    const SDL_Keycode sym = key.keysym.sym;
-    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-    if ((alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) || sym == SDLK_F11) {
-        if (key.repeat == 0) ToggleFullscreen();
-        return true;
-    }
-    if (sym == SDLK_F12 || sym == SDLK_PRINTSCREEN) {
-        if (key.repeat == 0) TakeScreenshot();
-        return true;
-    }
-    if (sym == SDLK_PAUSE) {
-        if (key.repeat == 0) TogglePause();
+    if (const std::optional<WindowKey> what = SdlWindowKey(key.keysym.sym, key.keysym.mod)) {
+        // A window key held down acts once.
+        if (key.repeat != 0) return true;
+        switch (*what) {
+        case WindowKey::Fullscreen: ToggleFullscreen(); break;
+        case WindowKey::Screenshot: TakeScreenshot(); break;
+        case WindowKey::Pause: TogglePause(); break;
+        }
         return true;
     }
     return playing_ && PlaybackKeyDown(key);
@@ -638,58 +540,8 @@ bool SdlHost::MachineKey(const SDL_KeyboardEvent& key) {
 bool SdlHost::PlaybackKeyDown(const SDL_KeyboardEvent& key) {
     const std::optional<PlaybackKey> what = SdlPlaybackKey(key.keysym.sym);
     if (!what) return false;
-    // An arrow held down seeks on and on; Space and the speed keys act once a press.
-    if ((key.repeat != 0 && !PlaybackControl::RepeatsWhileHeld(*what)) || Quitting()) return true;
-    // Seeks during a seek go on from where it goes.
-    const PlaybackAction action = control_.Press(*what, seekTo_.value_or(position_));
-    if (action.What == PlaybackAction::Kind::Seek)
-        Seek(action.Target);
-    else
-        UpdateTitle();
+    engine_.PlaybackKeyPressed(*what, key.repeat != 0);
     return true;
-}
-
-void SdlHost::Seek(std::uint64_t target) {
-    const bool back = target < position_;
-    if (back && !RestartAllowed()) {
-        if (!toldNoRestart_)
-            std::fputs("vrtulnik: a playback that writes --record or --gif does not seek back\n", stderr);
-        toldNoRestart_ = true;
-        return;
-    }
-    if (!seekTo_) {
-        seek_ = SeekNote{false, frames_, position_, 0, 0};
-        NoteSeek(seek_);
-    }
-    seekTo_ = target;
-    if (!back) return;
-    // The game cannot run backwards: it runs again from its start, unseen, as a fresh process would run it,
-    // and the recording is played again from its first event.
-    playback_ = ScriptFeed(*settings_.Playback);
-    frames_ = 0;
-    position_ = 0;
-    RequestRestart();
-}
-
-void SdlHost::Land() {
-    seekTo_.reset();
-    nextLook_.reset();
-    position_ = GameTime();
-    seek_.Landed = true;
-    seek_.ToFrame = frames_;
-    seek_.ToTime = position_;
-    Redraw();
-    NoteSeek(seek_);
-    UpdateTitle();
-}
-
-void SdlHost::LookAtWindowWhileSeeking() {
-    const auto now = Clock::now();
-    if (nextLook_ && now < *nextLook_) return;
-    nextLook_ = now + SeekLookEvery;
-    SDL_Event event;
-    if (videoStarted_ && !watch.Lost)
-        while (SDL_PollEvent(&event)) Handle(event, position_);
 }
 
 bool SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key, std::uint64_t stamp) {
@@ -745,21 +597,7 @@ bool SdlHost::HandleButton(const SDL_MouseButtonEvent& button, std::uint64_t sta
     gameButtons_ = static_cast<std::uint8_t>(down ? gameButtons_ | bit : gameButtons_ & ~bit);
     // In absolute mode the driver reports the click where it happened.
     if (mode_ == PointerMode::Absolute) DeliverPointer(button.x, button.y, stamp);
-    if (settings_.HoldClicks) {
-        clicks_.Arrive({static_cast<std::uint16_t>(index), down});
-        return DeliverHeldClicks(stamp);
-    }
-    DeliverEvent({stamp, down ? EventKind::Down : EventKind::Up, static_cast<std::uint16_t>(index), 0});
-    return true;
-}
-
-bool SdlHost::DeliverHeldClicks(std::uint64_t stamp) {
-    bool delivered = false;
-    while (const auto change = clicks_.Next(frames_)) {
-        DeliverEvent({stamp, change->Down ? EventKind::Down : EventKind::Up, change->Button, 0});
-        delivered = true;
-    }
-    return delivered;
+    return engine_.Button({static_cast<std::uint16_t>(index), down}, settings_.HoldClicks, stamp);
 }
 
 bool SdlHost::Handle(const SDL_Event& event, std::uint64_t stamp) {
@@ -840,187 +678,113 @@ bool SdlHost::Handle(const SDL_Event& event, std::uint64_t stamp) {
     }
 }
 
-bool SdlHost::Quitting() const {
-    return quit_ || watch.Lost || QuitSignal() != 0;
-}
-
 void SdlHost::Pause(std::uint64_t start, std::uint16_t ms) {
-    if (playing_) {
-        PlaybackPause(start, ms);
-        return;
-    }
-    const auto t0 = Clock::now();
-    // The real time the clock was held in this pause is no part of it: the pause goes on after it for what
-    // it had left.
-    Clock::duration held{};
-    // An event is stamped with the game time at which it arrived, never past the pause's end.
-    auto stamp = [&] { return start + std::min<std::uint64_t>(MsSince(t0 + held), ms - 1u); };
-    SDL_Event event;
-    for (;;) {
-        // Clicks held back since the last frame ended go first: they came before anything polled now.
-        DeliverHeldClicks(stamp());
-        if (videoStarted_ && !watch.Lost)
-            while (SDL_PollEvent(&event)) Handle(event, stamp());
-        Place();
-        if (Held() && !Quitting()) held += Hold(stamp());
-        // Gamepad hook: a held stick moves the pointer by the real time since the last delivery point.
-        gamepad_.Poll(stamp(), width_, height_);
-        if (playing_) playback_.DeliverDue(stamp() + 1);
-        // Once a quit is asked the rest of the pause is not waited for: the frame loop ends at its next
-        // test, and a long pace (FrameDelay can reach 65535 ms) must not hold the program up.
-        if (Quitting()) return;
-        ExpireNote();
-        const auto deadline = t0 + held + std::chrono::milliseconds(ms);
-        const auto now = Clock::now();
-        if (now >= deadline) break;
-        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count();
-        if (left > 2000 && videoStarted_) {
-            // Sleep in the event queue for whole milliseconds, waking early for input.
-            const int wait = std::min(static_cast<int>(left / 1000) - 1, MaxSleepMs);
-            if (SDL_WaitEventTimeout(&event, wait)) Handle(event, stamp());
-        } else if (left > SpinUs) {
-            std::this_thread::sleep_for(std::chrono::microseconds(std::min<long long>(left - SpinUs, MaxSleepMs * 1000)));
-        }
-        // The last stretch is spun through, polling: yielding would hand the processor to whatever
-        // else is runnable, which on a busy machine can take it for milliseconds.
-    }
-    if (playing_) playback_.DeliverDue(start + ms);
-    if (TimingOn()) NotePause(ms, t0 + held, Clock::now());
-}
-
-void SdlHost::PlaybackPause(std::uint64_t start, std::uint16_t ms) {
-    const std::uint64_t total = ms * NanosPerMs;
-    // The game time this pause has let pass, in nanoseconds; it grows by the real time at the speed of the
-    // moment, and not while the clock is held.
-    std::uint64_t done = 0;
-    auto last = Clock::now();
-    const auto t0 = last;
-    bool timed = control_.SpeedStep() == 0;
-    // Events are delivered by game time, so the speed changes when they arrive, never what the game sees.
-    auto reached = [&] { return start + std::min<std::uint64_t>(done / NanosPerMs, ms - 1u); };
-    SDL_Event event;
-    for (;;) {
-        if (!seekTo_ && videoStarted_ && !watch.Lost)
-            while (SDL_PollEvent(&event)) Handle(event, reached());
-        if (seekTo_) {
-            // Unseen and unwaited, as on the virtual clock, up to the seek's target.
-            playback_.DeliverDue(start + ms);
-            position_ = start + ms;
-            LookAtWindowWhileSeeking();
-            return;
-        }
-        Place();
-        if (Held() && !Quitting()) {
-            Hold(reached());
-            timed = false;
-            last = Clock::now();
-            continue;
-        }
-        const auto now = Clock::now();
-        done = std::min(total, done + control_.GameSpan(Nanos(now - last)));
-        last = now;
-        if (control_.SpeedStep() != 0) timed = false;
-        playback_.DeliverDue(reached() + 1);
-        position_ = reached();
-        UpdateTitle();
-        if (Quitting()) return;
-        ExpireNote();
-        if (done >= total) break;
-        const auto left = static_cast<long long>(control_.RealSpan(total - done) / 1000);
-        if (left > 2000 && videoStarted_) {
-            const int wait = std::min(static_cast<int>(left / 1000) - 1, MaxSleepMs);
-            if (SDL_WaitEventTimeout(&event, wait)) Handle(event, reached());
-        } else if (left > SpinUs) {
-            std::this_thread::sleep_for(std::chrono::microseconds(std::min<long long>(left - SpinUs, MaxSleepMs * 1000)));
-        }
-    }
-    playback_.DeliverDue(start + ms);
-    position_ = start + ms;
-    // The timing log measures the pauses that should last their own length.
-    if (timed && TimingOn()) NotePause(ms, t0, Clock::now());
-}
-
-std::uint64_t SdlHost::PlaybackWait(std::uint64_t now) {
-    if (playback_.Empty()) {
-        quit_ = true;
-        return now;
-    }
-    const std::uint64_t due = std::max(now, playback_.Next().Time);
-    const std::uint64_t total = (due - now) * NanosPerMs;
-    std::uint64_t done = 0;
-    auto last = Clock::now();
-    SDL_Event event;
-    while (!seekTo_ && done < total) {
-        if (Quitting()) return now;
-        if (Held()) {
-            Hold(now);
-            last = Clock::now();
-            continue;
-        }
-        ExpireNote();
-        const auto left = control_.RealSpan(total - done) / NanosPerMs;
-        const int wait = static_cast<int>(std::clamp<std::uint64_t>(left, 1, MaxSleepMs));
-        if (SDL_WaitEventTimeout(&event, wait)) Handle(event, now + done / NanosPerMs);
-        const auto at = Clock::now();
-        done = std::min(total, done + control_.GameSpan(Nanos(at - last)));
-        last = at;
-        position_ = now + done / NanosPerMs;
-        UpdateTitle();
-    }
-    if (seekTo_) LookAtWindowWhileSeeking();
-    while (!playback_.Empty() && playback_.Next().Time <= due) playback_.DeliverNext();
-    position_ = due;
-    // A seek to the report's time lands on the report.
-    if (seekTo_ && due >= *seekTo_) Land();
-    return due;
+    engine_.Pause(start, ms);
 }
 
 std::uint64_t SdlHost::WaitForInput(std::uint64_t now) {
-    if (playing_) return PlaybackWait(now);
-    SDL_Event event;
-    for (;;) {
-        // No frame runs in this wait, so clicks held for one go now.
-        while (const auto change = clicks_.NextAnyway(frames_))
-            DeliverEvent({now, change->Down ? EventKind::Down : EventKind::Up, change->Button, 0});
-        if (Quitting() || !window_) return now;
-        if (Held()) {
-            Hold(now);
-            continue;
-        }
-        Place();
-        ExpireNote();
-        // Short waits, so that a signal is noticed soon after it arrives.
-        if (SDL_WaitEventTimeout(&event, MaxSleepMs) && Handle(event, now)) return now;
-        // Gamepad hook: a held stick moves the pointer here too, as the mouse does.
-        if (gamepad_.Poll(now, width_, height_)) return now;
-    }
+    return engine_.WaitForInput(now);
 }
 
 bool SdlHost::QuitRequested(std::uint64_t now) {
     // A lost display ends the run as a lost connection does: through main's tear-down, with code 1.
-    if (watch.Lost) {
+    if (DisplayLost()) {
         TellDisplayLost();
         ExitProgram(1);
     }
-    return quit_ || (playing_ && playback_.QuitDue(now));
+    return quit_ || engine_.QuitRequested(now);
 }
 
 void SdlHost::FrameEnded(std::uint64_t frame) {
-    frames_ = frame;
-    if (!playing_) return;
-    // Frame 0 is a game run again from its start: a seek to the start lands there, before anything is drawn.
-    position_ = GameTime();
-    if (seekTo_ && position_ >= *seekTo_) {
-        Land();
-        // A seek made while paused stays paused on the very frame it landed on: the picture --shot writes
-        // for that frame, before the next frame draws anything.
-        if (frame > 0 && Held()) Hold(position_);
+    engine_.FrameEnded(frame);
+}
+
+std::uint64_t SdlHost::Now() {
+    const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+    return static_cast<std::uint64_t>(std::max<long long>(0, since));
+}
+
+bool SdlHost::WaitUntil(std::uint64_t deadline) {
+    const std::uint64_t now = Now();
+    bool delivered = false;
+    if (deadline > now) {
+        const std::uint64_t left = deadline - now;
+        if (left > QueueWaitNs && videoStarted_) {
+            // Asleep in the event queue for whole milliseconds, waking early for input; woken a little
+            // before the deadline, whose last stretch the engine's loop spins through.
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(left / NanosPerMs) - 1))
+                delivered = Handle(event, engine_.Stamp());
+        } else if (left > SpinNs) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(left - SpinNs));
+        }
+        // The last stretch is spun through, polling: yielding would hand the processor to whatever else is
+        // runnable, which on a busy machine can take it for milliseconds.
     }
-    // An unseen run would retitle the window at every second of game time it passes.
-    if (!seekTo_) UpdateTitle();
+    ExpireNote();
+    return delivered;
+}
+
+void SdlHost::Pump() {
+    SDL_Event event;
+    if (videoStarted_ && !DisplayLost())
+        while (SDL_PollEvent(&event)) Handle(event, engine_.Stamp());
+    Place();
+}
+
+bool SdlHost::Quitting() {
+    return quit_ || DisplayLost() || QuitSignal() != 0 || engine_.PlaybackEnded();
+}
+
+std::optional<std::uint64_t> SdlHost::HeldSince() {
+    // The clock stands from the moment the host sees the player gone, as long as there is a window.
+    if (!window_ || !LiveHeld()) return std::nullopt;
+    return Now();
+}
+
+void SdlHost::HoldBegan() {
+    UpdateTitle();
+}
+
+void SdlHost::HoldEnded(std::uint64_t, std::uint64_t) {
+    UpdateTitle();
+}
+
+bool SdlHost::Tick(std::uint64_t stamp) {
+    Place();
+    // Gamepad hook: a held stick moves the pointer by the real time since the last delivery point.
+    const bool moved = gamepad_.Poll(stamp, width_, height_);
+    // A wait for input ends once the window is gone.
+    return moved || !window_;
+}
+
+void SdlHost::ShowPlayback(bool) {
+    UpdateTitle();
+}
+
+void SdlHost::Landed() {
+    Redraw();
+}
+
+void SdlHost::LookWhileSeeking() {
+    SDL_Event event;
+    if (videoStarted_ && !DisplayLost())
+        while (SDL_PollEvent(&event)) Handle(event, engine_.Stamp());
+}
+
+void SdlHost::SeekBackRefused() {
+    if (!toldNoRestart_) std::fputs("vrtulnik: a playback that writes --record or --gif does not seek back\n", stderr);
+    toldNoRestart_ = true;
+}
+
+void SdlHost::PauseTimed(std::uint16_t ms, std::uint64_t begin, std::uint64_t end) {
+    if (!TimingOn()) return;
+    NotePause(ms, TimingClock::time_point(std::chrono::nanoseconds(begin)), TimingClock::time_point(std::chrono::nanoseconds(end)));
 }
 
 }  // namespace platform
+
+// The module's entry point}  // namespace platform
 
 // The module's entry point, found by name when the program opens the module.
 extern "C" platform::Host* VrtulnikMakeWindowHost(platform::WindowSettings settings) {

@@ -12,14 +12,11 @@
 #include <vector>
 
 #include "platform/host.hpp"
-#include "platform/hosts/click_holder.hpp"
 #include "platform/hosts/host_sdl_gamepad.hpp"
-#include "platform/hosts/playback_control.hpp"
+#include "platform/hosts/play_engine.hpp"
 #include "platform/hosts/present_rects.hpp"
-#include "platform/hosts/script_feed.hpp"
 #include "platform/hosts/window_geometry.hpp"
 #include "platform/hosts/window_module.hpp"
-#include "platform/restart.hpp"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -37,8 +34,9 @@ enum class PointerMode : std::uint8_t {
 };
 
 
-// The desktop's host; its operations are those of Host.
-class SdlHost : public Host {
+// The desktop's host; its operations are those of Host. Its game time is the play engine's, on SDL's event
+// queue as the engine's clock.
+class SdlHost : public Host, private PlayClock, private PlayHooks {
 public:
     // Nothing is opened before Open.
     explicit SdlHost(WindowSettings settings);
@@ -69,25 +67,29 @@ private:
     bool MachineKey(const SDL_KeyboardEvent& key);
     // A playback's key (pause, speed, seeks); false for any other key.
     bool PlaybackKeyDown(const SDL_KeyboardEvent& key);
-    // Seeks the playback to game time target: on, unseen, from here; or back, by running the game again
-    // from its start (does not return then).
-    void Seek(std::uint64_t target);
-    // The seek has reached its target: the whole picture is shown and the run's tools are told.
-    void Land();
-    // A pause of a playback: its real time is the game's at the viewer's speed, and none during a seek.
-    void PlaybackPause(std::uint64_t start, std::uint16_t ms);
-    // A playback's wait for its next event (the report): as long as the game time to it takes.
-    std::uint64_t PlaybackWait(std::uint64_t now);
-    // During a seek's unseen run: the window's events now and then, so that a close is not kept waiting.
-    void LookAtWindowWhileSeeking();
-    // Hands the clicks that may go now to the game, stamped stamp; true when one went.
-    bool DeliverHeldClicks(std::uint64_t stamp);
-    // True while the game's clock stands: the Pause key, or the player away from a window that had the focus.
+    // True while the game's clock stands: the Pause key, or the player away from a window that had the
+    // focus; in a playback, the viewer's pause.
     bool Held() const;
-    // Sleeps in the event queue while Held, handling events stamped stamp; the real time it held the clock.
-    Clock::duration Hold(std::uint64_t stamp);
+    // The live game's part of Held.
+    bool LiveHeld() const;
     // The Pause key: holds the clock, or lets it run on.
     void TogglePause();
+
+    // The engine's clock: the steady clock, SDL's event queue.
+    std::uint64_t Now() override;
+    bool WaitUntil(std::uint64_t deadline) override;
+    void Pump() override;
+    // The engine's hooks.
+    bool Quitting() override;
+    std::optional<std::uint64_t> HeldSince() override;
+    void HoldBegan() override;
+    void HoldEnded(std::uint64_t since, std::uint64_t back) override;
+    bool Tick(std::uint64_t stamp) override;
+    void ShowPlayback(bool now) override;
+    void Landed() override;
+    void LookWhileSeeking() override;
+    void SeekBackRefused() override;
+    void PauseTimed(std::uint16_t ms, std::uint64_t begin, std::uint64_t end) override;
     // Tells the settings' keeper what the player has changed, if anyone keeps them.
     void TellSettings();
     // After a resize: a whole scale the player chose is a setting.
@@ -100,8 +102,6 @@ private:
     bool DeliverPointer(int windowX, int windowY, std::uint64_t stamp);
     // The window, the pointer and SDL's video given back to a display that is still there.
     void GiveBack();
-    // True once the loop should stop waiting: the window closed, the display was lost or a signal came.
-    bool Quitting() const;
     // The window's size in points and in output pixels, with the screen it shows.
     WindowShape Shape() const;
     // Desktop fullscreen on or off; leaving it gives a captured pointer back.
@@ -121,15 +121,9 @@ private:
     bool TakeSurface();
 
     WindowSettings settings_;
-    ScriptFeed playback_;
+    // Pauses, waits, holds, held clicks and a recording's playback.
+    PlayEngine engine_;
     bool playing_ = false;
-    // The viewer's pause, speed and seeks of a playback; where its game stands (the game time the title
-    // shows), and while a seek runs unseen, the game time it runs to and where it began.
-    PlaybackControl control_;
-    std::uint64_t position_ = 0;
-    std::optional<std::uint64_t> seekTo_;
-    SeekNote seek_;
-    std::optional<Clock::time_point> nextLook_;
     bool toldNoRestart_ = false;
     PointerMode mode_ = PointerMode::Absolute;
     bool captured_ = false;
@@ -139,9 +133,6 @@ private:
     std::uint8_t swallowedButtons_ = 0;
     // Buttons whose press went to the game (or waits for it): only their release is the game's.
     std::uint8_t gameButtons_ = 0;
-    // With HoldClicks, the clicks waiting for a frame to see their press; frames counts the frames ended.
-    ClickHolder clicks_;
-    std::uint64_t frames_ = 0;
     MotionScaler motion_;
     // The focus as SDL last told it; the clock is held for an absence only once the window has had it.
     bool focused_ = false;

@@ -92,4 +92,12 @@ std::optional<PlaybackKey> SdlPlaybackKey(std::int32_t keycode) {
     }
 }
 
+std::optional<WindowKey> SdlWindowKey(std::int32_t keycode, std::uint16_t modifiers) {
+    const bool alt = (modifiers & KMOD_ALT) != 0;
+    if ((alt && (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER)) || keycode == SDLK_F11) return WindowKey::Fullscreen;
+    if (keycode == SDLK_F12 || keycode == SDLK_PRINTSCREEN) return WindowKey::Screenshot;
+    if (keycode == SDLK_PAUSE) return WindowKey::Pause;
+    return std::nullopt;
+}
+
 }  // namespace platform

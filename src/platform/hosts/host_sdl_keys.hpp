@@ -20,4 +20,13 @@ std::optional<std::uint8_t> SdlTextCharacter(char byte, std::uint16_t modifiers)
 // What a key does to a recording played back in the window, or nothing for a key that is none of its.
 std::optional<PlaybackKey> SdlPlaybackKey(std::int32_t keycode);
 
+// The window's own keys, which never reach the game.
+enum class WindowKey : std::uint8_t {
+    Fullscreen,  // Alt+Enter (either Enter), F11: desktop fullscreen on or off
+    Screenshot,  // F12, PrintScreen: the screen saved as a picture
+    Pause,       // Pause: the game's clock held, or a playback paused
+};
+// The window's key a key press is, or nothing for a key that may go to the game. modifiers are SDL's KMOD_ bits.
+std::optional<WindowKey> SdlWindowKey(std::int32_t keycode, std::uint16_t modifiers);
+
 }  // namespace platform

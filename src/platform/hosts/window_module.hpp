@@ -31,6 +31,7 @@ struct WindowSettings {
     bool PauseWhenAway = true;  // the game waits while the window has not the focus
     bool HoldClicks = false;    // a button's release is held back until a frame has seen its press
     int MouseSpeed = 100;       // the captured pointer's speed, in percent of the mouse's own motion
+    int ClockRate = 1;          // test-only: the game's clock runs this many times faster than the real one
     // A recording to play back; real input then only quits or works the machine's keys.
     std::optional<EventList> Playback;
     // Writes the screenshot key's picture of screen; the path written, or nothing with the reason in error.

@@ -164,4 +164,34 @@ TEST(SdlKeys, APlaybackHasItsKeysOnEveryLayoutAndTheKeypad) {
     for (const auto& c : cases) EXPECT_EQ(SdlPlaybackKey(c.sym), c.expected) << c.sym;
 }
 
+TEST(SdlKeys, TheWindowKeepsItsOwnKeysForFullscreenScreenshotsAndThePause) {
+    using platform::SdlWindowKey;
+    using platform::WindowKey;
+    const struct {
+        const char* name;
+        SDL_Keycode sym;
+        std::uint16_t modifiers;
+        std::optional<WindowKey> expected;
+    } cases[] = {
+        {"Alt+Enter", SDLK_RETURN, KMOD_LALT, WindowKey::Fullscreen},
+        {"AltGr+Enter", SDLK_RETURN, KMOD_RALT, WindowKey::Fullscreen},
+        {"Alt+keypad Enter", SDLK_KP_ENTER, KMOD_LALT | Num, WindowKey::Fullscreen},
+        {"F11", SDLK_F11, NoMods, WindowKey::Fullscreen},
+        {"Shift+F11", SDLK_F11, KMOD_LSHIFT, WindowKey::Fullscreen},
+        {"F12", SDLK_F12, NoMods, WindowKey::Screenshot},
+        {"PrintScreen", SDLK_PRINTSCREEN, NoMods, WindowKey::Screenshot},
+        {"Ctrl+F12", SDLK_F12, KMOD_LCTRL, WindowKey::Screenshot},
+        {"Pause", SDLK_PAUSE, NoMods, WindowKey::Pause},
+        // Enter alone, or with Ctrl or Shift, is the game's; so are the function keys the PC has.
+        {"Enter", SDLK_RETURN, NoMods, std::nullopt},
+        {"Ctrl+Enter", SDLK_RETURN, KMOD_LCTRL, std::nullopt},
+        {"Shift+keypad Enter", SDLK_KP_ENTER, KMOD_LSHIFT, std::nullopt},
+        {"F10", SDLK_F10, NoMods, std::nullopt},
+        {"Alt+a", SDLK_a, KMOD_LALT, std::nullopt},
+        {"Space", SDLK_SPACE, NoMods, std::nullopt},
+        {"Esc", SDLK_ESCAPE, NoMods, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SdlWindowKey(c.sym, c.modifiers), c.expected) << c.name;
+}
+
 }  // namespace

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// What the window needs of its platform below SDL: starting SDL's video without the libraries' own
+// complaints, and noticing the display going away (on X11, through Xlib's handlers). One file per platform
+// holds it (host_sdl_display_x11.cpp), the only file of the window that includes the platform's headers.
+
+struct SDL_Window;
+
+namespace platform {
+
+// SDL_InitSubSystem(SDL_INIT_VIDEO) with the process's standard error quiet meanwhile; SDL's result.
+int QuietlyStartVideo();
+// Begins to watch the display SDL's video has opened; nothing where the platform cannot be watched.
+void WatchDisplay();
+// The window whose disappearance (another client destroying it) counts as the display lost.
+void WatchWindow(SDL_Window* window);
+// True once nothing more may be asked of the display, not even to close.
+bool DisplayLost();
+// Tells the player, once, that the display was lost.
+void TellDisplayLost();
+// While the window gives the display back, losing it costs the run nothing and is not told.
+void SetDisplayClosing(bool closing);
+// After SDL has quit: the platform's handlers as they were, and nothing watched.
+void StopWatchingDisplay();
+
+}  // namespace platform

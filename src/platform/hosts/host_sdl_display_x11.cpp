@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+#include "platform/hosts/host_sdl_display.hpp"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string_view>
+
+#include "platform/program_exit.hpp"
+
+namespace platform {
+
+namespace {
+
+// What is known of the X display behind the window. Xlib's handlers belong to the process, not to a
+// connection, so this does too; the handlers look at nothing else.
+struct DisplayWatch {
+    XErrorHandler (*SetErrorHandler)(XErrorHandler) = nullptr;
+    XIOErrorHandler (*SetIOErrorHandler)(XIOErrorHandler) = nullptr;
+    XErrorHandler PreviousError = nullptr;
+    XIOErrorHandler PreviousIOError = nullptr;
+    Window Ours = 0;       // the window's X id: an error about it means another client destroyed it
+    bool Lost = false;     // nothing more may be asked of the display, not even to close
+    bool Closing = false;  // the host is giving the display back: losing it now costs the run nothing
+    bool Told = false;     // the player has been told
+};
+DisplayWatch watch;
+
+// Called by Xlib when the connection is gone (the server ended, or killed our client); Xlib would end the
+// process as soon as it returns, before the trace or the recording is committed. So it never returns: it
+// unwinds through Xlib and SDL to main, whose tear-down commits them.
+int OnDisplayGone(Display*) {
+    watch.Lost = true;
+    if (!watch.Closing) TellDisplayLost();
+    ExitProgram(1);
+}
+
+// Our window found missing means another client destroyed it: the display is lost to the game, which ends at
+// its next quit test. Any other error goes where it went before (SDL's handler, then Xlib's, which ends the
+// process).
+int OnDisplayError(Display* display, XErrorEvent* error) {
+    const bool missing = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (missing && watch.Ours != 0 && error->resourceid == watch.Ours) {
+        watch.Lost = true;
+        return 0;
+    }
+    return watch.PreviousError != nullptr ? watch.PreviousError(display, error) : 0;
+}
+
+}  // namespace
+
+// The libraries behind SDL (Wayland's client, say) print complaints of their own when they find no display,
+// and the player gets one line of ours instead: standard error goes to /dev/null while the video starts.
+int QuietlyStartVideo() {
+    std::fflush(stderr);
+    const int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool quiet = saved >= 0 && null >= 0 && dup2(null, STDERR_FILENO) >= 0;
+    if (null >= 0) close(null);
+    const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (quiet) dup2(saved, STDERR_FILENO);
+    if (saved >= 0) close(saved);
+    return result;
+}
+
+// Installs both handlers on an X11 display. The module does not link Xlib itself: SDL has loaded it, and
+// loading it again by name only finds that copy.
+void WatchDisplay() {
+    watch = DisplayWatch{};
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string_view(driver) != "x11") return;
+    void* xlib = SDL_LoadObject("libX11.so.6");
+    if (xlib == nullptr) return;
+    watch.SetErrorHandler = reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(SDL_LoadFunction(xlib, "XSetErrorHandler"));
+    watch.SetIOErrorHandler =
+        reinterpret_cast<XIOErrorHandler (*)(XIOErrorHandler)>(SDL_LoadFunction(xlib, "XSetIOErrorHandler"));
+    if (watch.SetErrorHandler == nullptr || watch.SetIOErrorHandler == nullptr) {
+        watch = DisplayWatch{};
+        return;
+    }
+    watch.PreviousIOError = watch.SetIOErrorHandler(OnDisplayGone);
+    watch.PreviousError = watch.SetErrorHandler(OnDisplayError);
+}
+
+// The window's X id, for the error handler; 0 off X11.
+void WatchWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        watch.Ours = 0;
+        return;
+    }
+    watch.Ours = info.info.x11.window;
+}
+
+bool DisplayLost() {
+    return watch.Lost;
+}
+
+void TellDisplayLost() {
+    if (watch.Told) return;
+    watch.Told = true;
+    std::fputs("vrtulnik: the display was lost\n", stderr);
+}
+
+void SetDisplayClosing(bool closing) {
+    watch.Closing = closing;
+}
+
+// SDL has put back the error handler it found; the connection is closed, so ours can go too.
+void StopWatchingDisplay() {
+    if (watch.SetIOErrorHandler != nullptr) watch.SetIOErrorHandler(watch.PreviousIOError);
+    watch = DisplayWatch{};
+}
+
+}  // namespace platform
