@@ -88,6 +88,7 @@ int DriverButtonIndex(Uint8 button) {
 PlayRules WindowRules(int clockRate) {
     PlayRules rules;
     rules.PauseSlice = MaxSleepNs;
+    rules.PlaybackSlice = MaxSleepNs;
     rules.HoldSlice = HoldSleepNs;
     rules.WaitSlice = MaxSleepNs;
     rules.SeekLookEvery = SeekLookEveryNs;
@@ -104,7 +105,7 @@ PlayRules WindowRules(int clockRate) {
 
 SdlHost::SdlHost(WindowSettings settings)
     : settings_(std::move(settings)),
-      engine_(*this, *this, WindowRules(settings_.ClockRate), std::move(settings_.Playback)) {
+      engine_(*this, WindowRules(settings_.ClockRate), std::move(settings_.Playback)) {
     playing_ = engine_.Playing();
     motion_ = MotionScaler(settings_.MouseSpeed);
     scaleSetting_ = settings_.Scale;

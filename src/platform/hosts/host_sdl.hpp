@@ -36,7 +36,7 @@ enum class PointerMode : std::uint8_t {
 
 // The desktop's host; its operations are those of Host. Its game time is the play engine's, on SDL's event
 // queue as the engine's clock.
-class SdlHost : public Host, private PlayClock, private PlayHooks {
+class SdlHost : public Host, private PlayHooks {
 public:
     // Nothing is opened before Open.
     explicit SdlHost(WindowSettings settings);

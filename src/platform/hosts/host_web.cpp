@@ -87,22 +87,46 @@ namespace {
 constexpr const char* CanvasTarget = "#canvas";
 // How long the virtual clock may run before the page gets a turn to paint and to answer.
 constexpr double YieldEveryMs = 25;
-// How often an idle wait for input looks at the queue.
-constexpr unsigned WaitSliceMs = 10;
-// How often a held clock looks whether the page is back, and a paused playback whether it goes on.
-constexpr unsigned HoldSliceMs = 50;
-// The longest sleep of a playback, so that its keys and slider act soon at the slowest speed too.
-constexpr unsigned PlaybackSliceMs = 50;
+constexpr std::uint64_t NanosPerMs = 1'000'000;
 // How often a playback tells the page where it stands.
 constexpr double ShowEveryMs = 250;
-constexpr std::uint64_t MicrosPerMs = 1000;
-// The most game time a late wake carries into the next pause: a page that stalled does not rush on.
-constexpr std::uint64_t MaxOwedMicros = 100 * MicrosPerMs;
 // Later than any event's arrival on the page clock.
 constexpr double Forever = std::numeric_limits<double>::infinity();
 
 // What the canvas shows, index for index; it outlives the host so that the last screen can still be saved.
 Framebuffer canvasPicture;
+
+// The page's clock in the engine's nanoseconds, and back.
+std::uint64_t Nanos(double pageMs) {
+    return pageMs > 0 ? static_cast<std::uint64_t>(pageMs * static_cast<double>(NanosPerMs)) : 0;
+}
+double PageMs(std::uint64_t nanos) {
+    return static_cast<double>(nanos) / static_cast<double>(NanosPerMs);
+}
+
+// How the page's engine waits. A live pause sleeps to its end in one go (the page's handlers queue its input
+// meanwhile, stamped by when it came); a playback's sleeps are short, so that its keys and slider act soon at
+// the slowest speed too; a held clock looks every 50 ms whether the page is back, an idle wait every 10 ms at
+// the queue. The page's timers wake late by a few milliseconds, more than a whole pause at 16x: what a pause
+// overran (up to 100 ms, so that a page that stalled does not rush on) is the next one's already. A seek back
+// asked for by the page's keys or slider (whose handlers cannot unwind the game) runs the game again at the
+// next point where it may be. The clock stands only for an absence that began before the pause's end, and
+// never in a wait for input, whose end held clicks make too.
+PlayRules PageRules() {
+    PlayRules rules;
+    rules.PauseSlice = UINT64_MAX;
+    rules.PlaybackSlice = 50 * NanosPerMs;
+    rules.HoldSlice = 50 * NanosPerMs;
+    rules.WaitSlice = 10 * NanosPerMs;
+    rules.SeekLookEvery = static_cast<std::uint64_t>(YieldEveryMs) * NanosPerMs;
+    rules.LookAtSeekStart = false;
+    rules.MaxOwed = 100 * NanosPerMs;
+    rules.RestartAtOnce = false;
+    rules.HoldPastPauseEnd = false;
+    rules.HoldInWaits = false;
+    rules.HeldClicksEndWait = true;
+    return rules;
+}
 
 // The host whose screen is open on the real clock: the one the touch controls talk to.
 WebHost* listening = nullptr;
@@ -192,10 +216,9 @@ EM_BOOL OnPointerLockChange(int, const EmscriptenPointerlockChangeEvent* event, 
 
 WebHost::WebHost(WebClock clock, EventList events, bool framesGiven)
     : clock_(clock),
-      recording_(clock == WebClock::Playback ? std::move(events) : EventList{}),
       headless_(clock == WebClock::Virtual ? std::move(events) : EventList{}, framesGiven),
-      playback_(recording_),
-      control_(PlaybackControl::LengthOf(recording_)) {}
+      engine_(driver_, PageRules(),
+              clock == WebClock::Playback ? std::optional<EventList>(std::move(events)) : std::nullopt) {}
 
 WebHost::~WebHost() {
     Close();
@@ -219,7 +242,7 @@ bool WebHost::Open(Adapter adapter) {
     if (!JsOpenCanvas(width_, height_, DefaultPalette.data())) return false;
     pending_.Clear();
     queue_.clear();
-    clicks_ = ClickHolder{};
+    engine_.ForgetClicks();
     buttonsDown_ = 0;
     heldButtons_ = 0;
     swallowedButtons_ = 0;
@@ -269,7 +292,7 @@ void WebHost::Present(const Framebuffer& screen, const DirtyRect& dirty) {
     const DirtyRect& d = dirty;
     if (screen.Width != width_ || screen.Height != height_) return;
     // A seek's run is not shown: the whole picture is, once it lands.
-    if (seekTo_) return;
+    if (engine_.Seeking()) return;
     // The picture is taken now: what is drawn after this present is not the player's to see yet.
     const auto width = static_cast<std::size_t>(width_);
     for (int y = d.y0; y <= d.y1; ++y) {
@@ -296,11 +319,6 @@ void WebHost::MaybeYield() {
     lastYield_ = emscripten_get_now();
 }
 
-void WebHost::DeliverHeldClicks(std::uint64_t stamp) {
-    while (const auto change = clicks_.Next(framesEnded_))
-        DeliverEvent({stamp, change->Down ? EventKind::Down : EventKind::Up, change->Button, 0});
-}
-
 template <typename StampOf>
 bool WebHost::DeliverQueued(StampOf stampOf, double before) {
     bool delivered = false;
@@ -315,8 +333,7 @@ bool WebHost::DeliverQueued(StampOf stampOf, double before) {
         }
         if (p.Held) {
             // Behind a held release the change waits its turn; what the holder lets go now goes at once.
-            clicks_.Arrive({p.Event.A, p.Event.Kind == EventKind::Down});
-            DeliverHeldClicks(p.Event.Time);
+            engine_.Button({p.Event.A, p.Event.Kind == EventKind::Down}, true, p.Event.Time);
             delivered = true;
             continue;
         }
@@ -353,54 +370,13 @@ void WebHost::DropInputSince(double from, double back) {
     for (Pending& p : queue_) p.At = std::max(p.At, back);
 }
 
-double WebHost::HoldWhileAway(double from, double deadline) {
-    const double away = JsPage(0);
-    // Gone only after the pause had ended (its wake came late, as in a hidden page): the pause is over, and
-    // the next one stands still from its start.
-    if (away < 0 || away >= deadline) return 0;
-    const double start = std::max(from, away);
-    JsPage(2);
-    // Asleep, with nothing drawn and no frame run, until the page is back.
-    while (JsPage(0) >= 0) emscripten_sleep(HoldSliceMs);
-    const double back = emscripten_get_now();
-    // Input from the moment the page went away, which may be before this pause began.
-    DropInputSince(away, back);
-    JsPage(3);
-    return back - start;
-}
-
 void WebHost::Pause(std::uint64_t start, std::uint16_t ms) {
     if (clock_ == WebClock::Virtual) {
         headless_.Pause(start, ms);
         MaybeYield();
         return;
     }
-    if (clock_ == WebClock::Playback) {
-        PlaybackPause(start, ms);
-        return;
-    }
-    const double t0 = emscripten_get_now();
-    // The real time the clock stood still in this pause is no part of it: the pause goes on after it for what
-    // it had left.
-    double held = 0;
-    // An event is stamped with the game time at which it arrived, never past the pause's end.
-    auto stampOf = [&](double at) {
-        const double elapsed = std::max(0.0, at - t0 - held);
-        return start + std::min<std::uint64_t>(static_cast<std::uint64_t>(elapsed), ms - 1u);
-    };
-    for (;;) {
-        // Clicks held back since the last frame ended go first: they came before anything queued now.
-        DeliverHeldClicks(stampOf(emscripten_get_now()));
-        // What came before the page went away is the game's; what came after waits for the hold to judge it.
-        const double away = JsPage(0);
-        DeliverQueued(stampOf, away >= 0 ? away : Forever);
-        const double resumed = t0 + held;
-        held += HoldWhileAway(resumed, resumed + ms);
-        const double left = t0 + held + ms - emscripten_get_now();
-        if (left <= 0) break;
-        // The page's events are queued while the program sleeps; they are delivered when it wakes.
-        emscripten_sleep(static_cast<unsigned>(std::ceil(left)));
-    }
+    engine_.Pause(start, ms);
 }
 
 std::uint64_t WebHost::WaitForInput(std::uint64_t now) {
@@ -409,17 +385,7 @@ std::uint64_t WebHost::WaitForInput(std::uint64_t now) {
         MaybeYield();
         return after;
     }
-    if (clock_ == WebClock::Playback) return PlaybackWait(now);
-    for (;;) {
-        // No frame runs in this wait, so clicks held for one go now.
-        bool delivered = false;
-        while (const auto change = clicks_.NextAnyway(framesEnded_)) {
-            DeliverEvent({now, change->Down ? EventKind::Down : EventKind::Up, change->Button, 0});
-            delivered = true;
-        }
-        if (DeliverQueued([now](double) { return now; }, Forever) || delivered) return now;
-        emscripten_sleep(WaitSliceMs);
-    }
+    return engine_.WaitForInput(now);
 }
 
 void WebHost::WarpPointer(std::uint16_t x, std::uint16_t y) {
@@ -431,174 +397,85 @@ void WebHost::WarpPointer(std::uint16_t x, std::uint16_t y) {
 bool WebHost::QuitRequested(std::uint64_t now) {
     // A player in the page ends the game with Esc or by leaving the page; nothing else asks for a quit.
     // A playback ends as the recording does, or once every event is played.
-    if (clock_ == WebClock::Playback) return quit_ || playback_.QuitDue(now);
+    if (clock_ == WebClock::Playback) return engine_.QuitRequested(now);
     return clock_ == WebClock::Virtual && headless_.QuitRequested(now);
 }
 
 void WebHost::FrameEnded(std::uint64_t frame) {
-    framesEnded_ = frame;
     if (clock_ == WebClock::Virtual) headless_.FrameEnded(frame);
-    if (clock_ != WebClock::Playback) return;
-    // Frame 0 is a game run again from its start: a seek to the start lands there, before anything is drawn.
-    position_ = GameTime();
-    if (seekTo_ && position_ >= *seekTo_) {
-        Land();
-        // A seek made while paused stays paused on the very frame it landed on: the picture --shot writes
-        // for that frame, before the next frame draws anything.
-        if (frame > 0 && control_.Paused()) HoldPlayback();
-    }
-    if (!seekTo_) ShowPlayback(false);
-}
-
-void WebHost::PlaybackPause(std::uint64_t start, std::uint16_t ms) {
-    const std::uint64_t total = ms * MicrosPerMs;
-    // The game time this pause has let pass, in microseconds; it grows by the real time at the speed of the
-    // moment, and not while the playback is paused. The page's timers wake late by a few milliseconds, more
-    // than a whole pause at 16x: what the last pause overran is this one's already, so that the speed holds.
-    std::uint64_t done = std::min(total, owed_);
-    owed_ -= done;
-    double last = emscripten_get_now();
-    // Events are delivered by game time, so the speed changes when they arrive, never what the game sees.
-    auto reached = [&] { return start + std::min<std::uint64_t>(done / MicrosPerMs, ms - 1u); };
-    for (;;) {
-        RestartIfAsked();
-        if (seekTo_) {
-            // Unseen and unwaited, as on the virtual clock, up to the seek's target.
-            playback_.DeliverDue(start + ms);
-            position_ = start + ms;
-            YieldWhileSeeking();
-            return;
-        }
-        if (control_.Paused()) {
-            HoldPlayback();
-            last = emscripten_get_now();
-            continue;
-        }
-        const double now = emscripten_get_now();
-        const std::uint64_t passed = done + control_.GameSpan(static_cast<std::uint64_t>((now - last) * MicrosPerMs));
-        if (passed > total) owed_ = std::min(passed - total, MaxOwedMicros);
-        done = std::min(total, passed);
-        last = now;
-        playback_.DeliverDue(reached() + 1);
-        position_ = reached();
-        ShowPlayback(false);
-        if (done >= total) break;
-        const std::uint64_t left = (control_.RealSpan(total - done) + MicrosPerMs - 1) / MicrosPerMs;
-        emscripten_sleep(static_cast<unsigned>(std::min<std::uint64_t>(left, PlaybackSliceMs)));
-    }
-    playback_.DeliverDue(start + ms);
-    position_ = start + ms;
-}
-
-std::uint64_t WebHost::PlaybackWait(std::uint64_t now) {
-    if (playback_.Empty()) {
-        quit_ = true;
-        return now;
-    }
-    const std::uint64_t due = std::max(now, playback_.Next().Time);
-    const std::uint64_t total = (due - now) * MicrosPerMs;
-    std::uint64_t done = 0;
-    double last = emscripten_get_now();
-    while (!seekTo_ && done < total) {
-        if (control_.Paused()) {
-            HoldPlayback();
-            last = emscripten_get_now();
-            continue;
-        }
-        const std::uint64_t left = (control_.RealSpan(total - done) + MicrosPerMs - 1) / MicrosPerMs;
-        emscripten_sleep(static_cast<unsigned>(std::clamp<std::uint64_t>(left, 1, PlaybackSliceMs)));
-        const double at = emscripten_get_now();
-        done = std::min(total, done + control_.GameSpan(static_cast<std::uint64_t>((at - last) * MicrosPerMs)));
-        last = at;
-        position_ = now + done / MicrosPerMs;
-        ShowPlayback(false);
-    }
-    RestartIfAsked();
-    if (seekTo_) YieldWhileSeeking();
-    while (!playback_.Empty() && playback_.Next().Time <= due) playback_.DeliverNext();
-    position_ = due;
-    // A seek to the report's time lands on the report.
-    if (seekTo_ && due >= *seekTo_) Land();
-    return due;
-}
-
-void WebHost::HoldPlayback() {
-    owed_ = 0;
-    ShowPlayback(true);
-    // A seek runs unseen to its target even from a pause, and is paused again once it lands there.
-    while (control_.Paused() && !seekTo_) emscripten_sleep(HoldSliceMs);
-    ShowPlayback(true);
-}
-
-void WebHost::YieldWhileSeeking() {
-    if (emscripten_get_now() - lastYield_ < YieldEveryMs) return;
-    emscripten_sleep(0);
-    lastYield_ = emscripten_get_now();
-    RestartIfAsked();
+    engine_.FrameEnded(frame);
 }
 
 void WebHost::PlaybackKeyPressed(PlaybackKey key, bool repeat) {
-    if (repeat && !PlaybackControl::RepeatsWhileHeld(key)) return;
-    // Seeks during a seek go on from where it goes.
-    const PlaybackAction action = control_.Press(key, seekTo_.value_or(position_));
-    if (action.What == PlaybackAction::Kind::Seek)
-        Seek(action.Target);
-    else
-        ShowPlayback(true);
+    engine_.PlaybackKeyPressed(key, repeat);
 }
 
 void WebHost::SeekTo(std::uint64_t target) {
-    target = std::min(target, control_.Length());
-    if (target != seekTo_.value_or(position_)) Seek(target);
+    engine_.SeekTo(target);
 }
 
-void WebHost::Seek(std::uint64_t target) {
-    const bool back = target < position_;
-    if (back && !RestartAllowed()) return;
-    if (!seekTo_) {
-        seek_ = SeekNote{false, framesEnded_, position_, 0, 0};
-        NoteSeek(seek_);
-    }
-    seekTo_ = target;
-    if (back) restartAsked_ = true;
-    lastYield_ = emscripten_get_now();
+std::uint64_t WebHost::Now() {
+    return Nanos(emscripten_get_now());
 }
 
-void WebHost::RestartIfAsked() {
-    if (!restartAsked_) return;
-    restartAsked_ = false;
-    // The game cannot run backwards: it runs again from its start, unseen, as a fresh process would run it,
-    // and the recording is played again from its first event.
-    playback_ = ScriptFeed(recording_);
-    framesEnded_ = 0;
-    position_ = 0;
-    RequestRestart();
+bool WebHost::Driver::WaitUntil(std::uint64_t deadline) {
+    // The page's events are queued while the program sleeps; they are delivered when it wakes.
+    const std::uint64_t now = Nanos(emscripten_get_now());
+    const std::uint64_t left = deadline > now ? deadline - now : 0;
+    emscripten_sleep(static_cast<unsigned>(std::max<std::uint64_t>(1, (left + NanosPerMs - 1) / NanosPerMs)));
+    return false;
 }
 
-void WebHost::Land() {
-    seekTo_.reset();
-    owed_ = 0;
-    position_ = GameTime();
-    seek_.Landed = true;
-    seek_.ToFrame = framesEnded_;
-    seek_.ToTime = position_;
+void WebHost::Pump() {
+    // What came before the page went away is the game's; what came after waits for the hold to judge it.
+    const double away = JsPage(0);
+    DeliverQueued([this](double at) { return engine_.StampAt(Nanos(at)); }, away >= 0 ? away : Forever);
+}
+
+std::optional<std::uint64_t> WebHost::HeldSince() {
+    // The page's clock since the page is away and the game is to wait, or nothing.
+    const double away = JsPage(0);
+    if (away < 0) return std::nullopt;
+    return Nanos(away);
+}
+
+void WebHost::HoldBegan() {
+    JsPage(2);
+}
+
+void WebHost::HoldEnded(std::uint64_t since, std::uint64_t back) {
+    // Input from the moment the page went away, which may be before this pause began.
+    DropInputSince(PageMs(since), PageMs(back));
+    JsPage(3);
+}
+
+bool WebHost::Tick(std::uint64_t stamp) {
+    // A pause delivers the queue by arrival (Pump); a wait for input takes everything queued at once.
+    if (engine_.InPause()) return false;
+    return DeliverQueued([stamp](double) { return stamp; }, Forever);
+}
+
+void WebHost::Driver::LookWhileSeeking() {
+    emscripten_sleep(0);
+}
+
+void WebHost::Landed() {
     // The whole screen as the frame left it, which is what --shot writes for that frame: the unseen run
     // presented nothing.
     const Framebuffer& screen = Screen();
     if (screen.Width == width_ && screen.Height == height_) canvasPicture.Pixels = screen.Pixels;
     pending_.AddRect(0, 0, width_ - 1, height_ - 1);
     Flush();
-    NoteSeek(seek_);
-    ShowPlayback(true);
 }
 
 void WebHost::ShowPlayback(bool now) {
     const double at = emscripten_get_now();
     if (!now && at - lastShown_ < ShowEveryMs) return;
     lastShown_ = at;
-    const std::uint64_t position = std::min(position_, control_.Length());
-    JsPlayback(static_cast<double>(position), static_cast<double>(control_.Length()), control_.Paused() ? 1 : 0,
-               control_.Title(position_).c_str());
+    const PlaybackControl& control = engine_.Control();
+    const std::uint64_t position = std::min(engine_.Position(), control.Length());
+    JsPlayback(static_cast<double>(position), static_cast<double>(control.Length()), control.Paused() ? 1 : 0,
+               control.Title(engine_.Position()).c_str());
 }
 
 void WebHost::QueuePointer(double at, double clientX, double clientY) {

@@ -8,11 +8,8 @@
 #include <string_view>
 
 #include "platform/host.hpp"
-#include "platform/hosts/click_holder.hpp"
 #include "platform/hosts/host_headless.hpp"
-#include "platform/hosts/playback_control.hpp"
-#include "platform/hosts/script_feed.hpp"
-#include "platform/restart.hpp"
+#include "platform/hosts/play_engine.hpp"
 
 namespace platform {
 
@@ -23,6 +20,8 @@ enum class WebClock {
     Playback,  // a recording played back in real time, paused, sped up and sought by the viewer
 };
 
+// The page's host. On the real clock and in a playback its game time is the play engine's, on the page's
+// clock; on the virtual clock it is the headless machine's.
 class WebHost : public Host {
 public:
     // events and framesGiven are the headless machine's on the virtual clock; in a playback events are the
@@ -75,12 +74,6 @@ private:
     // reached the game.
     template <typename StampOf>
     bool DeliverQueued(StampOf stampOf, double before);
-    // Gives the game the clicks the holder lets go now, stamped stamp.
-    void DeliverHeldClicks(std::uint64_t stamp);
-    // While the page is away (hidden, or another window has the focus) and the player wants the game to wait
-    // then, sleeps until the page is back; the real time the clock stood still, counted from no earlier than
-    // from (page clock), or 0 when the page is not away.
-    double HoldWhileAway(double from, double deadline);
     // Drops the keys and presses that came in while the clock stood still (from from on) and moves what is
     // kept to back, when the clock went on.
     void DropInputSince(double from, double back);
@@ -90,26 +83,44 @@ private:
     void MaybeYield();
     void Listen(bool on);
 
-    // The playback's side of Pause and WaitForInput: the real clock at the viewer's speed, or unseen and
-    // unwaited during a seek.
-    void PlaybackPause(std::uint64_t start, std::uint16_t ms);
-    std::uint64_t PlaybackWait(std::uint64_t now);
-    // Asleep while the viewer has the playback paused, until a key or the slider goes on or seeks.
-    void HoldPlayback();
-    // During a seek's unseen run: lets the page answer now and then, without painting.
-    void YieldWhileSeeking();
-    void Seek(std::uint64_t target);
-    // A seek back asked for by the page's keys or slider (whose handlers cannot unwind the game): the game
-    // is run again from its start at the next point where it may be.
-    void RestartIfAsked();
-    void Land();
-    // Tells the page where the playback stands; at most a few times a second unless now.
+    // The engine's clock: the page's clock (emscripten_get_now), asleep through Asyncify while the page's
+    // handlers queue its events.
+    std::uint64_t Now();
+    void Pump();
+    // The engine's hooks: the page away (when the player wants the game to wait then), the playback's
+    // position and the landing of its seeks on the canvas.
+    std::optional<std::uint64_t> HeldSince();
+    void HoldBegan();
+    void HoldEnded(std::uint64_t since, std::uint64_t back);
+    bool Tick(std::uint64_t stamp);
     void ShowPlayback(bool now);
+    void Landed();
+
+    // The engine's side of the host, a class of its own: the host is then no class of two bases, whose
+    // run-time type support would be part of the page's download.
+    class Driver final : public PlayHooks {
+    public:
+        explicit Driver(WebHost& host) : host_(host) {}
+        std::uint64_t Now() override { return host_.Now(); }
+        // Asleep, the page's events queued meanwhile; these two are where the page's program sleeps.
+        bool WaitUntil(std::uint64_t deadline) override;
+        void Pump() override { host_.Pump(); }
+        std::optional<std::uint64_t> HeldSince() override { return host_.HeldSince(); }
+        void HoldBegan() override { host_.HoldBegan(); }
+        void HoldEnded(std::uint64_t since, std::uint64_t back) override { host_.HoldEnded(since, back); }
+        bool Tick(std::uint64_t stamp) override { return host_.Tick(stamp); }
+        void ShowPlayback(bool now) override { host_.ShowPlayback(now); }
+        void Landed() override { host_.Landed(); }
+        void LookWhileSeeking() override;
+
+    private:
+        WebHost& host_;
+    };
 
     WebClock clock_;
-    // A playback's recording, kept whole for a seek back, which plays it again from its first event.
-    EventList recording_;
     HeadlessHost headless_;
+    Driver driver_{*this};
+    PlayEngine engine_;
     bool open_ = false;
     int width_ = 640;
     int height_ = 480;
@@ -125,19 +136,7 @@ private:
     // Buttons whose press went through the click holder: their release goes the same way.
     std::uint16_t heldButtons_ = 0;
     bool holdMouseClicks_ = false;
-    ClickHolder clicks_;
-    std::uint64_t framesEnded_ = 0;
     double lastYield_ = 0;
-    // The playback: its events still to come, the viewer's controls, where it stands in game time.
-    ScriptFeed playback_;
-    PlaybackControl control_;
-    std::uint64_t position_ = 0;
-    std::optional<std::uint64_t> seekTo_;
-    SeekNote seek_;
-    bool restartAsked_ = false;
-    // Game time, in microseconds, that the last pause's late wake let pass beyond its end.
-    std::uint64_t owed_ = 0;
-    bool quit_ = false;
     double lastShown_ = -1e9;
 };
 

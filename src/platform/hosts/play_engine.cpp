@@ -2,6 +2,7 @@
 #include "platform/hosts/play_engine.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "platform/delivery.hpp"
@@ -17,8 +18,8 @@ InputEvent ButtonEvent(std::uint64_t stamp, ButtonChange change) {
 }
 }  // namespace
 
-PlayEngine::PlayEngine(PlayClock& clock, PlayHooks& hooks, PlayRules rules, std::optional<EventList> playback)
-    : clock_(clock), hooks_(hooks), rules_(rules) {
+PlayEngine::PlayEngine(PlayHooks& host, PlayRules rules, std::optional<EventList> playback)
+    : clock_(host), hooks_(host), rules_(rules) {
     // The test-only rate is kept to what a test may ask for: a rate of 0 would stop the game's clock.
     rate_ = static_cast<std::uint64_t>(std::clamp(rules_.ClockRate, 1, 64));
     if (playback) {
@@ -36,7 +37,9 @@ std::uint64_t PlayEngine::Now() {
 bool PlayEngine::WaitUntil(std::uint64_t deadline, std::uint64_t slice) {
     // The engine's deadline on the real clock, rounded up: a faster clock must not end a pause early.
     const std::uint64_t real = (deadline + rate_ - 1) / rate_;
-    return clock_.WaitUntil(std::min(real, clock_.Now() + slice));
+    const std::uint64_t now = clock_.Now();
+    const std::uint64_t cap = slice > UINT64_MAX - now ? UINT64_MAX : now + slice;
+    return clock_.WaitUntil(std::min(real, cap));
 }
 
 std::uint64_t PlayEngine::Stamp() {
@@ -219,7 +222,7 @@ void PlayEngine::PlaybackPause(std::uint64_t start, std::uint16_t ms) {
         if (hooks_.Quitting()) return;
         if (done >= total) break;
         stamp_ = reached();
-        WaitUntil(now + control_.RealSpan(total - done), rules_.PauseSlice);
+        WaitUntil(now + control_.RealSpan(total - done), rules_.PlaybackSlice);
     }
     feed_.DeliverDue(start + ms);
     position_ = start + ms;
@@ -244,7 +247,7 @@ std::uint64_t PlayEngine::PlaybackWait(std::uint64_t now) {
             continue;
         }
         stamp_ = now + done / NanosPerMs;
-        WaitUntil(Now() + control_.RealSpan(total - done), rules_.PauseSlice);
+        WaitUntil(Now() + control_.RealSpan(total - done), rules_.PlaybackSlice);
         const std::uint64_t at = Now();
         done = std::min(total, done + control_.GameSpan(at - last));
         last = at;

@@ -29,10 +29,9 @@ public:
     virtual void Pump() = 0;
 };
 
-// What the engine asks of its host beside the clock; real times are the clock's.
-class PlayHooks {
+// What the engine asks of its host: the clock, and a few hooks; real times are the clock's.
+class PlayHooks : public PlayClock {
 public:
-    virtual ~PlayHooks() = default;
     // True once the loops must stop waiting (a closed window, a lost display, a signal, a playback's end).
     virtual bool Quitting() { return false; }
     // The real time since which the player's absence or pause holds the live game's clock, or nothing.
@@ -57,7 +56,8 @@ public:
 
 // How a host's engine waits, and the few points where hosts differ. Spans are real nanoseconds.
 struct PlayRules {
-    std::uint64_t PauseSlice = 20'000'000;  // the longest single wait in a pause or a playback's wait
+    std::uint64_t PauseSlice = 20'000'000;     // the longest single wait in a live pause
+    std::uint64_t PlaybackSlice = 20'000'000;  // the longest single wait in a playback's pause or wait
     std::uint64_t HoldSlice = 250'000'000;  // the longest single wait while the clock stands
     std::uint64_t WaitSlice = 20'000'000;   // the longest single wait for input
     std::uint64_t SeekLookEvery = 50'000'000;  // how often a seek's unseen run lets the platform answer
@@ -72,9 +72,9 @@ struct PlayRules {
 
 class PlayEngine {
 public:
-    // The engine of a host on clock with hooks; with a playback, the recording it plays (real input then
-    // only works the machine's keys).
-    PlayEngine(PlayClock& clock, PlayHooks& hooks, PlayRules rules, std::optional<EventList> playback);
+    // The engine of a host with its clock and hooks; with a playback, the recording it plays (real input
+    // then only works the machine's keys).
+    PlayEngine(PlayHooks& host, PlayRules rules, std::optional<EventList> playback);
 
     // Host::Pause: ms of game time from start, in real time (at a playback's speed).
     void Pause(std::uint64_t start, std::uint16_t ms);
@@ -141,7 +141,7 @@ private:
     void Land();
 
     PlayClock& clock_;
-    PlayHooks& hooks_;
+    PlayHooks& hooks_;  // the same host as clock_
     PlayRules rules_;
     std::uint64_t rate_ = 1;
     // The stamp of Fixed mode; the live pause's start, length, real start, the time held and, while held,

@@ -35,7 +35,7 @@ constexpr std::uint64_t Origin = 5'000 * Ms;
 
 // A clock that stands until the engine waits, with the player's doings scripted on it; and the hooks,
 // which note what the engine told the host.
-class FakeHost : public platform::PlayClock, public platform::PlayHooks {
+class FakeHost : public platform::PlayHooks {
 public:
     std::uint64_t now = Origin;
     // Real times (from Origin) at which something happens, in order.
@@ -109,7 +109,8 @@ PlayRules WindowLike(int rate = 1) {
 PlayRules PageLike() {
     PlayRules rules;
     rules.HoldSlice = 50 * Ms;
-    rules.PauseSlice = 50 * Ms;
+    rules.PauseSlice = UINT64_MAX;
+    rules.PlaybackSlice = 50 * Ms;
     rules.WaitSlice = 10 * Ms;
     rules.HoldPastPauseEnd = false;
     rules.HoldInWaits = false;
@@ -138,7 +139,7 @@ protected:
         platform::ResetCrt();
     }
     PlayEngine& Make(PlayRules rules, std::optional<EventList> playback = std::nullopt) {
-        engine.emplace(fake, fake, rules, std::move(playback));
+        engine.emplace(fake, rules, std::move(playback));
         fake.engine = &*engine;
         host.emplace(*engine);
         platform::SetHost(&*host);
