@@ -44,6 +44,8 @@ class LayerCheckTest(unittest.TestCase):
             ("objects/bod.cpp:4", "the objects know nothing of the game"),
             ("platform/painter/raster.cpp:2", "libpng belongs to the PNG writer alone"),
             ("platform/painter/raster.cpp:4", "the painter knows only bitmaps"),
+            ("platform/hosts/host_sdl.cpp:2", "the platform's own headers belong to the window's display file alone"),
+            ("platform/hosts/host_sdl.cpp:3", "the platform's own headers belong to the window's display file alone"),
             ("platform/hosts/window_geometry.cpp:2", "SDL belongs to the window host alone"),
             ("run/trace.cpp:2", "SDL belongs to the window host alone"),
             ("run/trace.cpp:4", "the run tools reach no host"),
@@ -56,6 +58,8 @@ class LayerCheckTest(unittest.TestCase):
         # The allowed includes of the tree (input/mys.cpp, host_sdl_keys.cpp, the rest of each file) are not named.
         self.assertNotIn("input/mys.cpp", result.stderr)
         self.assertNotIn("host_sdl_keys.cpp", result.stderr)
+        self.assertNotIn("host_sdl_display_x11.cpp", result.stderr)
+        self.assertNotIn("host_sdl.cpp:5", result.stderr)
         self.assertNotIn("hra.cpp:5", result.stderr)
 
     def test_the_real_tree_passes(self):
