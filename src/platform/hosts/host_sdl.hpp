@@ -90,6 +90,7 @@ private:
     void LookWhileSeeking() override;
     void SeekBackRefused() override;
     void PauseTimed(std::uint16_t ms, std::uint64_t begin, std::uint64_t end) override;
+
     // Tells the settings' keeper what the player has changed, if anyone keeps them.
     void TellSettings();
     // After a resize: a whole scale the player chose is a setting.

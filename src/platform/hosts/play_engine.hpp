@@ -100,6 +100,7 @@ public:
     // Forgets every held click (a fresh screen).
     void ForgetClicks() { clicks_ = ClickHolder{}; }
 
+    // True when the engine plays a recording.
     bool Playing() const { return playing_; }
     // True while a seek runs unseen to its target: nothing is presented.
     bool Seeking() const { return seekTo_.has_value(); }
@@ -107,6 +108,7 @@ public:
     bool PlaybackHeld() const { return playing_ && control_.Paused() && !seekTo_; }
     // The game time the playback stands at, as shown.
     std::uint64_t Position() const { return position_; }
+    // The viewer's pause, speed and the playback's length, for the host's title or controls.
     const PlaybackControl& Control() const { return control_; }
     // A playback key of the viewer; a repeat is a key held down, which only the seeks follow.
     void PlaybackKeyPressed(PlaybackKey key, bool repeat);
