@@ -209,6 +209,14 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
     return {true, std::move(options), {}};
 }
 
+std::vector<OptionName> OptionNames() {
+    // Read from the table itself, so that what the tests hold against --help and the manual is what parses.
+    std::vector<OptionName> names;
+    names.reserve(OptionTable.size());
+    for (const OptionSpec& s : OptionTable) names.push_back({s.Name, s.Short, s.Value});
+    return names;
+}
+
 std::string HelpText() {
     std::string text =
         "Usage: vrtulnik [OPTION]...\n"

@@ -52,6 +52,15 @@ struct OptionsResult {
 // Parses the arguments after the program name; "--name value" and "--name=value" are the same. A window's
 // option with --headless is refused, and so is any other option with --info.
 OptionsResult ParseOptions(std::span<const std::string_view> args);
+// One option as --help and the manual page name it: "--name", its one-letter spelling, how its value is written.
+struct OptionName {
+    std::string_view Name;
+    std::string_view Short;  // empty when there is none
+    std::string_view Value;  // empty for an option that takes no value
+};
+
+// Every option the parser accepts, in the order --help lists them.
+std::vector<OptionName> OptionNames();
 // The text --help prints: usage, the options, the controls and the exit codes.
 std::string HelpText();
 // The text --version prints.

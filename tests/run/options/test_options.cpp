@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "run/options/options.hpp"
 
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -212,13 +214,69 @@ TEST(Options, BadCommandLinesGiveOneLineNamingTheOption) {
     }
 }
 
-TEST(Options, HelpDocumentsEveryOptionControlAndExitCode) {
+// How --help and the manual page's paragraph head write an option: "--name, -n VALUE".
+std::string Spelled(const OptionName& option) {
+    std::string text(option.Name);
+    if (!option.Short.empty()) text += ", " + std::string(option.Short);
+    if (!option.Value.empty()) text += " " + std::string(option.Value);
+    return text;
+}
+
+// A roff line of the font macros (.B, .BI, .BR, ...) as the reader sees it: the macro's arguments joined,
+// quotes taken off, "\-" a hyphen.
+std::string RoffText(const std::string& line) {
+    const std::size_t space = line.find(' ');
+    const bool alternating = line.rfind(".B ", 0) != 0 && line.rfind(".I ", 0) != 0;
+    std::string text;
+    bool quoted = false;
+    for (std::size_t i = space == std::string::npos ? line.size() : space + 1; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '\\' && i + 1 < line.size() && line[i + 1] == '-') {
+            text += '-';
+            ++i;
+        } else if (c != ' ' || quoted || !alternating) {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// The heads of the manual page's option paragraphs: the line after each .TP of its OPTIONS section.
+std::vector<std::string> ManualOptionHeads() {
+    std::ifstream page(VRTULNIK_TEST_DIR "/../data/vrtulnik.6.in");
+    std::vector<std::string> heads;
+    bool inOptions = false;
+    bool headDue = false;
+    for (std::string line; std::getline(page, line);) {
+        if (line.rfind(".SH ", 0) == 0) inOptions = line == ".SH OPTIONS";
+        if (!inOptions) continue;
+        if (headDue) heads.push_back(RoffText(line));
+        headDue = line.rfind(".TP", 0) == 0;
+    }
+    return heads;
+}
+
+TEST(Options, EveryOptionOfTheTableIsInTheHelpAndTheManualPage) {
+    const std::string help = HelpText();
+    const std::vector<std::string> manual = ManualOptionHeads();
+    ASSERT_FALSE(manual.empty()) << "no option paragraphs in data/vrtulnik.6.in";
+    for (const OptionName& option : OptionNames()) {
+        const std::string spelled = Spelled(option);
+        SCOPED_TRACE(spelled);
+        // The option's line starts with it, and its text follows after spaces or on the next line.
+        const bool listed = help.find("\n  " + spelled + " ") != std::string::npos ||
+                            help.find("\n  " + spelled + "\n") != std::string::npos;
+        EXPECT_TRUE(listed) << "not a line of --help";
+        EXPECT_TRUE(std::find(manual.begin(), manual.end(), spelled) != manual.end()) << "no paragraph in the manual";
+    }
+}
+
+TEST(Options, HelpDocumentsTheControlsFilesAndExitCodes) {
     const std::string help = HelpText();
     for (const std::string_view name :
-         {"--adapter vga|ega", "--headless", "--script FILE", "--allow-cut", "--seed N", "--frames N", "--trace FILE",
-          "--screenshot FILE", "--shot N:FILE", "--record FILE", "--verify TRACE", "--scale N", "--fullscreen",
-          "--capture", "--hold-clicks", "--no-pause-when-away", "--mouse-speed PCT", "--no-config", "--help, -h",
-          "--version", "Esc", "a, A", "z, Z", "F11", "128+N", "vrtulnik/settings", "Pictures/Vrtulnik"})
+         {"Esc", "a, A", "z, Z", "F11", "128+N", "vrtulnik/settings", "Pictures/Vrtulnik"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
@@ -256,7 +314,8 @@ TEST(Options, HelpStartsEveryOptionsTextInOneColumn) {
         EXPECT_NE(line[Column], ' ');
     }
     EXPECT_FALSE(textDue);
-    EXPECT_EQ(options, 23);
+    // One entry for each row of the table, and nothing else between the heading and the controls.
+    EXPECT_EQ(options, static_cast<int>(OptionNames().size()));
 }
 
 TEST(Options, VersionNamesTheProgramAndItsVersion) {
