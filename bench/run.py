@@ -26,7 +26,7 @@ import threading
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-sys.path.insert(0, str(ROOT / "tests" / "replay"))
+sys.path.insert(0, str(ROOT / "tests" / "support" / "py"))
 sys.path.insert(0, str(ROOT / "bench"))
 import busy_game  # noqa: E402
 
@@ -337,13 +337,13 @@ def game_window(x, timeout=30):
 
 
 def window_rows(release, tmp, seconds, starts):
-    from xsession import XSession
+    from vrtulnik_test.xserver import XServer
     binary = str(release / "vrtulnik")
     script = tmp / "window.script"
     script.write_text(window_script(seconds))
     timing = tmp / "window.timing"
     rows = []
-    with XSession() as x:
+    with XServer() as x:
         env = dict(x.env, VRTULNIK_TIMING=str(timing))
         proc = subprocess.Popen(["/usr/bin/time", "-f", "%e %U %S %M", "-o", str(tmp / "window.time"), binary,
                                  "--scale", "2", "--script", str(script)], env=env,

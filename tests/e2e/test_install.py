@@ -21,7 +21,9 @@ import sys
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support", "py"))
+from vrtulnik_test.png import read_rgba as read_rgba_png  # noqa: E402
 
 PROGRAM = None
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -85,45 +87,6 @@ def connected_parts(points):
                         left.remove((x + dx, y + dy))
                         stack.append((x + dx, y + dy))
     return parts
-
-
-def read_rgba_png(path):
-    """An 8-bit RGBA PNG: (width, height, rows of (r, g, b, a))."""
-    with open(path, "rb") as f:
-        data = f.read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", f"{path}: not a PNG"
-    at, idat, header = 8, b"", None
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        at += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-    width, height, depth, colour_type, _, _, interlace = header
-    assert (depth, colour_type, interlace) == (8, 6, 0), f"{path}: not 8-bit RGBA: {header}"
-    raw, stride, rows, previous = zlib.decompress(idat), width * 4, [], bytes(width * 4)
-    for y in range(height):
-        base = y * (stride + 1)
-        kind, line = raw[base], bytearray(raw[base + 1:base + 1 + stride])
-        for i in range(stride):
-            left = line[i - 4] if i >= 4 else 0
-            up = previous[i]
-            corner = previous[i - 4] if i >= 4 else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        rows.append([tuple(line[x:x + 4]) for x in range(0, stride, 4)])
-        previous = bytes(line)
-    return width, height, rows
 
 
 class InstallTest(unittest.TestCase):

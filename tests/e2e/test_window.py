@@ -7,26 +7,29 @@ because fullscreen and a window's close request go through one), and drives the 
 What the player sees is read back with xwd and scaled back to framebuffer pixels; what the game did is read
 from its trace, which the program writes into a pipe so that the test sees it while the game runs.
 
-Usage: test_window.py PROGRAM [unittest options]
+The tests come in groups, one class each with a desktop of its own, so that the groups can run side by
+side. The groups that check the window's mechanics run the game's clock faster than the real one; those
+that check the real clock (pauses, the player away, signals mid-pause) keep it.
+
+Usage: test_window.py PROGRAM [GROUP...] [unittest options]
 """
 import json
 import os
 import re
-import select
-import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import unittest
-import zlib
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import xwd  # noqa: E402
-import gif  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support", "py"))
+from vrtulnik_test import gif, xwd  # noqa: E402
+from vrtulnik_test.png import read_indexed as read_png  # noqa: E402
+from vrtulnik_test.run_env import FAST_CLOCK_RATE, with_clock_rate  # noqa: E402
+from vrtulnik_test.trace import read_recording  # noqa: E402
+from vrtulnik_test.xserver import XServer, missing_tools  # noqa: E402
 
 PROGRAM = None
 
@@ -125,119 +128,24 @@ def helicopter_box(x, y):
     return x - 20, y - 8, x + 35, y + 5
 
 
-def read_png(path):
-    """An 8-bit indexed PNG: (width, height, palette, rows of indices)."""
-    with open(path, "rb") as f:
-        data = f.read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", f"{path}: not a PNG"
-    at, idat, palette, header = 8, b"", None, None
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        at += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"PLTE":
-            palette = [int.from_bytes(body[i:i + 3], "big") for i in range(0, len(body), 3)]
-        elif kind == b"IDAT":
-            idat += body
-    width, height, depth, colour_type, _, _, interlace = header
-    assert (depth, colour_type, interlace) == (8, 3, 0), f"{path}: not 8-bit indexed: {header}"
-    raw = zlib.decompress(idat)
-    rows, previous = [], bytes(width)
-    for y in range(height):
-        base = y * (width + 1)
-        kind, line = raw[base], bytearray(raw[base + 1:base + 1 + width])
-        for x in range(width):
-            left = line[x - 1] if x else 0
-            up = previous[x]
-            corner = previous[x - 1] if x else 0
-            if kind == 1:
-                line[x] = (line[x] + left) & 255
-            elif kind == 2:
-                line[x] = (line[x] + up) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        rows.append(list(line))
-        previous = bytes(line)
-    return width, height, palette, rows
-
-
-class Desktop:
-    """An X server of our own with a window manager on it."""
+class Desktop(XServer):
+    """An X server of our own with a window manager on it: click to focus, Alt+F4 to close."""
 
     def __init__(self):
-        self.dir = tempfile.mkdtemp(prefix="vrtulnik-e2e-")
-        self.log = open(os.path.join(self.dir, "x.log"), "w")
-        self.xvfb = self.wm = None
-        read_end, write_end = os.pipe()
-        try:
-            # Xvfb picks a free display number itself and writes it to the pipe once it accepts clients.
-            self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
-                 "-nolisten", "tcp", "-noreset"],
-                pass_fds=(write_end,), stdout=self.log, stderr=self.log)
-        finally:
-            os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + TIMEOUT
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-            chunk = os.read(read_end, 16) if ready else b""
-            if not chunk:
-                os.close(read_end)
-                self.close()
-                raise RuntimeError("Xvfb did not start; see " + self.log.name)
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
-        self.env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-        self.env["DISPLAY"] = self.display
         # The window manager configured as a desktop is, whatever the user's own configuration holds, but
         # without a binding of its own for PrintScreen, which belongs to the game here.
-        self.env["XDG_CONFIG_HOME"] = os.path.join(self.dir, "config")
-        os.makedirs(os.path.join(self.env["XDG_CONFIG_HOME"], "openbox"))
-        with open(os.path.join(self.env["XDG_CONFIG_HOME"], "openbox", "rc.xml"), "w") as f:
-            f.write(OPENBOX_RC)
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=self.log, stderr=self.log)
-        wait_for("the window manager", lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                                                       check=False))
-        self.root = int(re.search(r"Window id: (0x[0-9a-f]+)", self.run("xwininfo", "-root")).group(1), 16)
-
-    def run(self, *command, check=True):
-        result = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=TIMEOUT)
-        if check and result.returncode != 0:
-            raise AssertionError(f"{' '.join(command)} failed: {result.stderr.strip()}")
-        return result.stdout
-
-    def xdotool(self, *args):
-        return self.run("xdotool", *map(str, args))
+        super().__init__(SCREEN_W, SCREEN_H, openbox_rc=OPENBOX_RC, prefix="vrtulnik-e2e-")
+        self.root = self.root_window()
 
     def pointer(self):
         found = re.search(r"x:(-?\d+) y:(-?\d+)", self.xdotool("getmouselocation"))
         return int(found.group(1)), int(found.group(2))
 
-    def close(self):
-        for process in (self.wm, self.xvfb):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-        self.log.close()
-        shutil.rmtree(self.dir, ignore_errors=True)
-
 
 class Game:
     """One run of the program in a window on the desktop, with its trace read as it is written."""
 
-    def __init__(self, desktop, *args, adapter=VGA, seed=7):
+    def __init__(self, desktop, *args, adapter=VGA, seed=7, clock_rate=None):
         self.desktop, self.adapter = desktop, adapter
         self.dir = tempfile.mkdtemp(prefix="game-", dir=desktop.dir)
         self.trace_path = os.path.join(self.dir, "trace.jsonl")
@@ -246,7 +154,9 @@ class Game:
         # Each game is a player of its own: no settings file from an earlier game, and its screenshots and
         # settings go into its own folder, never the home of whoever runs the tests.
         self.home = os.path.join(self.dir, "home")
-        self.env = dict(desktop.env, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
+        # A clock rate lets game time run faster than the real clock; without one it is the real clock.
+        self.env = with_clock_rate(dict(desktop.env, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config")),
+                                   clock_rate)
         self.env.pop("XDG_PICTURES_DIR", None)
         self.reader = threading.Thread(target=self._read_trace, daemon=True)
         self.reader.start()
@@ -323,8 +233,7 @@ class Game:
 
     def recording(self, name):
         """The lines of a recording the program wrote into its folder."""
-        with open(os.path.join(self.dir, name)) as f:
-            return [line.split("#", 1)[0].split() for line in f if line.split("#", 1)[0].strip()]
+        return read_recording(os.path.join(self.dir, name))
 
     def size(self):
         shell = self.desktop.xdotool("getwindowgeometry", "--shell", self.window)
@@ -394,6 +303,10 @@ class Game:
 
 
 class WindowTest(unittest.TestCase):
+    """A desktop of the group's own, and the games it starts; CLOCK_RATE is their game clock's rate."""
+
+    CLOCK_RATE = None
+
     @classmethod
     def setUpClass(cls):
         cls.desktop = Desktop()
@@ -403,7 +316,7 @@ class WindowTest(unittest.TestCase):
         cls.desktop.close()
 
     def start(self, *args, **kwargs):
-        game = Game(self.desktop, *args, **kwargs)
+        game = Game(self.desktop, *args, clock_rate=self.CLOCK_RATE, **kwargs)
         self.addCleanup(game.close)
         return game
 
@@ -417,6 +330,47 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(game.wait_exit(), 0)
         self.assertEqual([r["event"] for r in game.trace()[-2:]], ["report", "exit"])
         self.assertEqual(game.trace()[-1]["code"], 0)
+
+    def turn_away(self, game):
+        """Another program's window takes the focus, as when the player turns to it; it stands in a corner,
+        clear of the game's window, until the test ends."""
+        other = subprocess.Popen(["xmessage", "-geometry", "+0+0", "jinde"], env=self.desktop.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (other.kill(), other.wait()))
+        game.wait("another window to have the focus", lambda: self.desktop.run(
+            "xdotool", "getwindowfocus", check=False).strip() not in ("", str(game.window)))
+        return other
+
+    def come_back(self, game):
+        game.wait("the game's window to have the focus again", game._focused)
+
+    def assert_clock_held(self, game, record, first, last, sent, seen, held):
+        """The game time between the first recorded move to `first` (sent after wall time `sent`) and the first
+        recorded move to `last` (seen drawn by wall time `seen`) is short of the real time between them by at
+        least `held` seconds: pauses never run faster than the clock, so only a held clock explains it."""
+        moves = [(int(line[0]), (int(line[2]), int(line[3]))) for line in record if line[1] == "move"]
+        start = next(t for t, at in moves if at == first)
+        end = next(t for t, at in moves if at == last and t > start)
+        self.assertLessEqual(end - start, round((seen - sent - held) * 1000) + 5,
+                             f"game time {end - start} ms over {seen - sent:.2f} s of real time, {held} s held")
+
+    def replays_headless(self, game, record):
+        """The recording, played headless, gives exactly the window's trace."""
+        trace = os.path.join(game.dir, "window.jsonl")
+        with open(trace, "w") as f:
+            f.write(game.trace_text())
+        again = os.path.join(game.dir, "headless.jsonl")
+        r = subprocess.run([PROGRAM, "--headless", "--script", os.path.join(game.dir, record), "--verify", trace,
+                            "--trace", again], capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(again) as f:
+            self.assertEqual(f.read(), game.trace_text())
+
+
+class PointerAndPace(WindowTest):
+    """The pointer, the buttons and the pace keys: the helicopter where the pointer is, in framebuffer pixels."""
+
+    CLOCK_RATE = FAST_CLOCK_RATE
 
     def test_the_helicopter_follows_the_pointer_and_the_buttons_drop_bombs_and_fire_shots(self):
         game = self.start("--scale", 1)
@@ -480,6 +434,12 @@ class WindowTest(unittest.TestCase):
             self.assertEqual(frame["time"] - previous["time"], 5 * frame["FrameDelay"])
         self.end_with_esc(game)
 
+
+class FullscreenAndScale(WindowTest):
+    """Fullscreen, the scale and their settings: the picture's geometry on the desktop."""
+
+    CLOCK_RATE = FAST_CLOCK_RATE
+
     def test_alt_enter_and_f11_go_fullscreen_and_back_with_a_sharp_four_by_three_picture(self):
         game = self.start("--scale", 1, "--record", "game.txt")
         game.helicopter_at(300, 200)
@@ -531,6 +491,47 @@ class WindowTest(unittest.TestCase):
                 back == [EGA["field_top"]]
         game.wait("the field's top line, stretched", field_line)
         self.end_with_esc(game)
+
+    def test_a_scale_larger_than_the_desktop_is_lowered_and_the_window_is_on_the_screen(self):
+        game = self.start("--scale", 16)
+        self.assertEqual(game.size(), (1280, 960))
+
+        def placed():
+            (x, y, w, h), title_bar = game.placement()
+            return title_bar > 0 and x >= 0 and y - title_bar >= 0 and x + w <= SCREEN_W and y + h <= SCREEN_H
+        game.wait("the window and its title bar on the screen", placed)
+        self.assertEqual(game.read("stderr.txt"), "vrtulnik: scale 16 does not fit the desktop; using 2\n")
+        game.key("alt+F4")
+        self.assertEqual(game.wait_exit(), 0)
+
+    def test_a_whole_scale_and_fullscreen_chosen_in_the_window_are_kept_as_settings(self):
+        game = self.start("--scale", 1)
+        path = os.path.join(game.home, ".config", "vrtulnik", "settings")
+
+        def setting(key):
+            try:
+                with open(path) as f:
+                    lines = [line.split("#", 1)[0].split("=", 1) for line in f]
+            except FileNotFoundError:
+                return None
+            return next((v.strip() for k, *rest in lines if rest and k.strip() == key for v in rest), None)
+        # A size that is no whole scale is nobody's setting.
+        game.desktop.xdotool("windowsize", game.window, 700, 500)
+        game.wait("the new size", lambda: game.size() == (700, 500))
+        game.desktop.xdotool("windowsize", game.window, 1280, 960)
+        game.wait("scale 2 kept", lambda: setting("scale") == "2")
+        game.key("alt+Return")
+        game.wait("fullscreen kept", lambda: setting("fullscreen") == "yes")
+        game.key("alt+Return")
+        game.wait("a window kept", lambda: setting("fullscreen") == "no")
+        self.assertEqual(setting("scale"), "2")
+        self.end_with_esc(game)
+
+
+class OutputsAndClose(WindowTest):
+    """What a window game writes (screenshots, recordings, clips) and how a close ends it."""
+
+    CLOCK_RATE = FAST_CLOCK_RATE
 
     def test_f12_and_print_screen_write_new_screenshots_and_say_so(self):
         game = self.start("--scale", 1, "--record", "game.txt")
@@ -624,16 +625,11 @@ class WindowTest(unittest.TestCase):
         self.assertLessEqual(abs(held * 10 - frames[-1]["time"]), 5)
         self.assertEqual([row[::2] for row in clip["canvas"][::2]], last)
 
-    def test_signals_end_the_game_cleanly_with_128_plus_n(self):
-        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            with self.subTest(signal=sig.name):
-                game = self.start("--scale", 1)
-                game.helicopter_at(300, 200)
-                game.process.send_signal(sig)
-                # Noticed within the short waits, not after a frame of five pauses or a wait for a key.
-                self.assertEqual(game.wait_exit(timeout=20), 128 + sig)
-                self.assertEqual([r["event"] for r in game.trace()[-2:]], ["report", "exit"])
-                self.assertEqual(game.trace()[-1]["code"], 128 + sig)
+
+class Capture(WindowTest):
+    """The captured pointer: relative motion, its speed, and what releases and takes it."""
+
+    CLOCK_RATE = FAST_CLOCK_RATE
 
     def test_capture_moves_the_drivers_own_pointer_and_a_click_takes_it_back(self):
         game = self.start("--scale", 1, "--capture", "--record", "game.txt")
@@ -681,41 +677,9 @@ class WindowTest(unittest.TestCase):
                 game.key("alt+F4")
                 self.assertEqual(game.wait_exit(), 0)
 
-    # The player away ---------------------------------------------------------------------------------------
-    def turn_away(self, game):
-        """Another program's window takes the focus, as when the player turns to it; it stands in a corner,
-        clear of the game's window, until the test ends."""
-        other = subprocess.Popen(["xmessage", "-geometry", "+0+0", "jinde"], env=self.desktop.env,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (other.kill(), other.wait()))
-        game.wait("another window to have the focus", lambda: self.desktop.run(
-            "xdotool", "getwindowfocus", check=False).strip() not in ("", str(game.window)))
-        return other
 
-    def come_back(self, game):
-        game.wait("the game's window to have the focus again", game._focused)
-
-    def assert_clock_held(self, game, record, first, last, sent, seen, held):
-        """The game time between the first recorded move to `first` (sent after wall time `sent`) and the first
-        recorded move to `last` (seen drawn by wall time `seen`) is short of the real time between them by at
-        least `held` seconds: pauses never run faster than the clock, so only a held clock explains it."""
-        moves = [(int(line[0]), (int(line[2]), int(line[3]))) for line in record if line[1] == "move"]
-        start = next(t for t, at in moves if at == first)
-        end = next(t for t, at in moves if at == last and t > start)
-        self.assertLessEqual(end - start, round((seen - sent - held) * 1000) + 5,
-                             f"game time {end - start} ms over {seen - sent:.2f} s of real time, {held} s held")
-
-    def replays_headless(self, game, record):
-        """The recording, played headless, gives exactly the window's trace."""
-        trace = os.path.join(game.dir, "window.jsonl")
-        with open(trace, "w") as f:
-            f.write(game.trace_text())
-        again = os.path.join(game.dir, "headless.jsonl")
-        r = subprocess.run([PROGRAM, "--headless", "--script", os.path.join(game.dir, record), "--verify", trace,
-                            "--trace", again], capture_output=True, text=True, timeout=TIMEOUT)
-        self.assertEqual(r.returncode, 0, r.stderr)
-        with open(again) as f:
-            self.assertEqual(f.read(), game.trace_text())
+class Away(WindowTest):
+    """The player away and the Pause key: the real clock held, and a playback that is not."""
 
     def test_away_from_the_window_or_with_the_pause_key_the_game_waits_and_replays_as_played(self):
         game = self.start("--scale", 1, "--record", "game.txt")
@@ -787,6 +751,23 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(record[-1][1], "quit")
         self.replays_headless(game, "game.txt")
 
+    def test_a_recording_played_back_goes_on_while_the_player_is_away(self):
+        script = os.path.join(self.desktop.dir, "away.txt")
+        with open(script, "w") as f:
+            f.write("seed 5\n0 move 300 200\n2500 move 320 220\n8000 quit\n")
+        began = time.monotonic()
+        game = self.start("--scale", 1, "--script", script, seed=5)
+        self.assertRegex(game.title(), r"^Vrtulnik - prehravani 0:0\d / 0:08, 1x$")
+        self.turn_away(game)
+        self.assertEqual(game.wait_exit(), 0)
+        # Eight seconds of game time, played in about as much real time, never held.
+        self.assertLess(time.monotonic() - began, 14)
+        self.assertGreaterEqual(game.frames()[-1]["time"], 8000)
+
+
+class RealClock(WindowTest):
+    """Signals, quick clicks and the pause when away switched off, on the real clock."""
+
     def test_without_pause_when_away_the_game_plays_on_and_a_signal_ends_a_pause(self):
         game = self.start("--scale", 1, "--no-pause-when-away")
         game.helicopter_at(200, 150)
@@ -806,79 +787,48 @@ class WindowTest(unittest.TestCase):
         self.assertLess(time.monotonic() - signalled, 3)
         self.assertEqual([r["event"] for r in game.trace()[-2:]], ["report", "exit"])
 
-    def test_a_recording_played_back_goes_on_while_the_player_is_away(self):
-        script = os.path.join(self.desktop.dir, "away.txt")
-        with open(script, "w") as f:
-            f.write("seed 5\n0 move 300 200\n2500 move 320 220\n8000 quit\n")
-        began = time.monotonic()
-        game = self.start("--scale", 1, "--script", script, seed=5)
-        self.assertRegex(game.title(), r"^Vrtulnik - prehravani 0:0\d / 0:08, 1x$")
-        self.turn_away(game)
-        self.assertEqual(game.wait_exit(), 0)
-        # Eight seconds of game time, played in about as much real time, never held.
-        self.assertLess(time.monotonic() - began, 14)
-        self.assertGreaterEqual(game.frames()[-1]["time"], 8000)
-
     def test_hold_clicks_makes_every_quick_click_count(self):
         for hold in (True, False):
             with self.subTest(hold_clicks=hold):
                 game = self.start("--scale", 1, "--record", "game.txt", *(["--hold-clicks"] if hold else []))
                 game.helicopter_at(300, 200)
-                # Four clicks within a few milliseconds, well inside one frame of 275.
+                count = game.frame_count()
+                # Four clicks within a few milliseconds, well inside one frame of 275 ms.
                 game.desktop.xdotool("click", "--repeat", 4, "--delay", 1, 1)
-                time.sleep(2.5)
+                # The held releases come one a frame: wait for frames, not for seconds. The trace reaches the pipe
+                # in blocks of about eleven frames, so the count seen at the clicks may be that far behind.
+                game.wait("frames after the clicks", lambda: game.frame_count() >= count + 16)
                 self.end_with_esc(game)
                 report = next(r for r in game.trace() if r["event"] == "report")
-                if not hold:
-                    self.assertLess(report["ShotCount"], 4, "every quick click counted without --hold-clicks")
-                    continue
-                self.assertEqual(report["ShotCount"], 4)
-                # Each press is delivered in a frame's pauses and its release only after that frame ends, so a
-                # frame starts between them: the one whose Fire sees the press.
                 record = game.recording("game.txt")
                 ends = [f["time"] for f in game.frames()]
                 downs = [int(line[0]) for line in record if line[1:] == ["down", "left"]]
                 ups = [int(line[0]) for line in record if line[1:] == ["up", "left"]]
                 self.assertEqual((len(downs), len(ups)), (4, 4))
+                if not hold:
+                    # In game time the four clicks reached the game within one frame, so that one frame's Fire
+                    # could see only some of them.
+                    frames_of = {sum(end < t for end in ends) for t in downs + ups}
+                    self.assertEqual(len(frames_of), 1, f"clicks at {downs} and releases at {ups} in several frames")
+                    self.assertLess(report["ShotCount"], 4, "every quick click counted without --hold-clicks")
+                    continue
+                self.assertEqual(report["ShotCount"], 4)
+                # Each press is delivered in a frame's pauses and its release only after that frame ends, so a
+                # frame starts between them: the one whose Fire sees the press.
                 for down, up in zip(downs, ups):
                     self.assertTrue(any(down < end <= up for end in ends), f"no frame began between {down} and {up}")
                 self.replays_headless(game, "game.txt")
 
-    # The window on the desktop ---------------------------------------------------------------------------
-    def test_a_scale_larger_than_the_desktop_is_lowered_and_the_window_is_on_the_screen(self):
-        game = self.start("--scale", 16)
-        self.assertEqual(game.size(), (1280, 960))
-
-        def placed():
-            (x, y, w, h), title_bar = game.placement()
-            return title_bar > 0 and x >= 0 and y - title_bar >= 0 and x + w <= SCREEN_W and y + h <= SCREEN_H
-        game.wait("the window and its title bar on the screen", placed)
-        self.assertEqual(game.read("stderr.txt"), "vrtulnik: scale 16 does not fit the desktop; using 2\n")
-        game.key("alt+F4")
-        self.assertEqual(game.wait_exit(), 0)
-
-    def test_a_whole_scale_and_fullscreen_chosen_in_the_window_are_kept_as_settings(self):
-        game = self.start("--scale", 1)
-        path = os.path.join(game.home, ".config", "vrtulnik", "settings")
-
-        def setting(key):
-            try:
-                with open(path) as f:
-                    lines = [line.split("#", 1)[0].split("=", 1) for line in f]
-            except FileNotFoundError:
-                return None
-            return next((v.strip() for k, *rest in lines if rest and k.strip() == key for v in rest), None)
-        # A size that is no whole scale is nobody's setting.
-        game.desktop.xdotool("windowsize", game.window, 700, 500)
-        game.wait("the new size", lambda: game.size() == (700, 500))
-        game.desktop.xdotool("windowsize", game.window, 1280, 960)
-        game.wait("scale 2 kept", lambda: setting("scale") == "2")
-        game.key("alt+Return")
-        game.wait("fullscreen kept", lambda: setting("fullscreen") == "yes")
-        game.key("alt+Return")
-        game.wait("a window kept", lambda: setting("fullscreen") == "no")
-        self.assertEqual(setting("scale"), "2")
-        self.end_with_esc(game)
+    def test_signals_end_the_game_cleanly_with_128_plus_n(self):
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=sig.name):
+                game = self.start("--scale", 1)
+                game.helicopter_at(300, 200)
+                game.process.send_signal(sig)
+                # Noticed within the short waits, not after a frame of five pauses or a wait for a key.
+                self.assertEqual(game.wait_exit(timeout=20), 128 + sig)
+                self.assertEqual([r["event"] for r in game.trace()[-2:]], ["report", "exit"])
+                self.assertEqual(game.trace()[-1]["code"], 128 + sig)
 
     def test_without_a_display_the_graphics_error_is_followed_by_what_to_do(self):
         folder = tempfile.mkdtemp(prefix="nodisplay-", dir=self.desktop.dir)
@@ -938,7 +888,7 @@ def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     PROGRAM = os.path.abspath(sys.argv.pop(1))
-    missing = [tool for tool in ("Xvfb", "openbox", "xdotool", "xwd", "xprop", "xwininfo") if not shutil.which(tool)]
+    missing = missing_tools("openbox", "xwd")
     if missing:
         sys.exit(f"test_window: missing {', '.join(missing)} (scripts/install-deps.sh test installs them)")
     unittest.main(verbosity=2)

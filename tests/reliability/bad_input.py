@@ -18,7 +18,6 @@ and a file the shell opened), a recording that survives SIGKILL as NAME.part and
 /dev/stdout in a mount namespace of its own, where a program that replaced the link would show it.
 """
 import hashlib
-import json
 import os
 import shutil
 import signal
@@ -26,6 +25,10 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support", "py"))
+from vrtulnik_test.run_env import headless_env  # noqa: E402
+from vrtulnik_test.trace import parse_records as trace_records  # noqa: E402
 
 NOBODY = 65534
 OTHER_OWNER = "other owner"
@@ -207,10 +210,6 @@ def snapshot(d):
     return seen
 
 
-def headless_env():
-    return {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-
-
 def outputs_for(args, d):
     """Every output the row does not itself name, aimed at the directory that must stay empty."""
     o = os.path.join(d, "out")
@@ -283,14 +282,6 @@ def run_table(binary, d):
 
 class Skip(Exception):
     """A check that cannot run here, with the reason."""
-
-
-def trace_records(text):
-    """The records of a trace's text; raises when a line is not a JSON object."""
-    records = [json.loads(line) for line in text.splitlines()]
-    if not all(isinstance(r, dict) for r in records):
-        raise ValueError("a line is not a JSON object")
-    return records
 
 
 def whole_trace_problems(text):

@@ -4,7 +4,7 @@
 signals in the middle of a game, in the report's wait and before the game starts, memory running out,
 and the display lost under a window game.
 
-    faults.py BINARY
+    faults.py BINARY [CLASS...]   (the test classes to run; all of them without)
 
 A full disk must cost the output only: one clear line on stderr, the game goes on to its normal end
 (exit 0), and no file is left under the final name unless it is whole; what was there before stays.
@@ -23,10 +23,8 @@ input and playing a script back. The display is lost three ways: the X server en
 """
 import ctypes
 import ctypes.util
-import json
 import os
 import resource
-import select
 import shutil
 import signal
 import subprocess
@@ -34,6 +32,11 @@ import sys
 import tempfile
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support", "py"))
+from vrtulnik_test.run_env import headless_env  # noqa: E402
+from vrtulnik_test.trace import read_records as trace_records  # noqa: E402
+from vrtulnik_test.xserver import XServer  # noqa: E402
 
 PROGRAM = None
 TIMEOUT = 60
@@ -50,16 +53,6 @@ DISPLAY_LOST = b"vrtulnik: the display was lost\n"
 # Each asks for a quit; by default most would end the process at once, SIGQUIT with a core.
 QUIT_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2,
                 signal.SIGALRM)
-
-
-def headless_env():
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    return env
-
-
-def trace_records(path):
-    with open(path) as f:
-        return [json.loads(line) for line in f if line.strip()]
 
 
 def limit_file_size(limit):
@@ -454,31 +447,11 @@ class OutOfMemory(Scratch):
         self.assert_only(*inputs)
 
 
-class Display:
-    """An X server of the test's own on a display number it picks itself."""
+class Display(XServer):
+    """An X server of the test's own, without a window manager, for games under LeakSanitizer."""
 
-    def __init__(self, log_dir):
-        self.log = open(os.path.join(log_dir, "xvfb.log"), "w")
-        read_end, write_end = os.pipe()
-        try:
-            self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                                          "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
-                                         stdout=self.log, stderr=self.log)
-        finally:
-            os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + TIMEOUT
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-            chunk = os.read(read_end, 16) if ready else b""
-            if not chunk:
-                os.close(read_end)
-                self.close()
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-        os.close(read_end)
-        self.env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-        self.env["DISPLAY"] = ":" + number.decode().strip()
+    def __init__(self):
+        super().__init__(1024, 768, window_manager=False, prefix="vrtulnik-faults-x-")
         # Under LeakSanitizer the desktop's own libraries must not read as leaks of the game: no GL driver
         # (SDL's software renderer), and D-Bus's connection suppressed.
         self.env["SDL_RENDER_DRIVER"] = "software"
@@ -487,20 +460,6 @@ class Display:
         supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan-display.supp")
         self.env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), "suppressions=" + supp,
                                                           "print_suppressions=0"]))
-
-    def xdotool(self, *args):
-        return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True,
-                              timeout=TIMEOUT)
-
-    def close(self):
-        if self.xvfb.poll() is None:
-            self.xvfb.terminate()
-            try:
-                self.xvfb.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.xvfb.kill()
-                self.xvfb.wait()
-        self.log.close()
 
 
 class WindowSignals(Scratch):
@@ -511,13 +470,11 @@ class WindowSignals(Scratch):
         missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
         if missing:
             raise unittest.SkipTest("no " + " or ".join(missing) + " for the window runs")
-        cls.log_dir = tempfile.mkdtemp(prefix="vrtulnik-faults-x-")
-        cls.display = Display(cls.log_dir)
+        cls.display = Display()
 
     @classmethod
     def tearDownClass(cls):
         cls.display.close()
-        shutil.rmtree(cls.log_dir, ignore_errors=True)
 
     def start(self, *args):
         trace = self.path("trace.jsonl")
@@ -526,7 +483,7 @@ class WindowSignals(Scratch):
         proc = subprocess.Popen([PROGRAM, "--scale", "1", "--trace", trace, *args], cwd=self.dir,
                                 env=self.display.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
-        found = self.display.xdotool("search", "--sync", "--onlyvisible", "--name", "^Vrtulnik")
+        found = self.display.call("xdotool", "search", "--sync", "--onlyvisible", "--name", "^Vrtulnik")
         self.assertEqual(found.returncode, 0, "no window: " + found.stderr)
         window = found.stdout.split()[0]
         return proc, trace, window
@@ -564,8 +521,8 @@ class WindowSignals(Scratch):
             with self.subTest(signal=sig.name):
                 proc, trace, window = self.start("--seed", "9")
                 time.sleep(0.5)
-                self.display.xdotool("windowfocus", "--sync", window)
-                self.display.xdotool("key", "Escape")
+                self.display.call("xdotool", "windowfocus", "--sync", window)
+                self.display.call("xdotool", "key", "Escape")
                 # One frame at most and the report is drawn and waiting.
                 time.sleep(1.5)
                 self.assertIsNone(proc.poll(), "the report did not wait for a key")
@@ -612,7 +569,7 @@ class LostDisplay(Scratch):
             display.xvfb.kill()
 
         def client_killed(display, window):
-            self.assertEqual(display.xdotool("windowkill", window).returncode, 0)
+            self.assertEqual(display.call("xdotool", "windowkill", window).returncode, 0)
 
         def window_destroyed(display, window):
             destroy_window(display.env["DISPLAY"], window)
@@ -620,16 +577,14 @@ class LostDisplay(Scratch):
         script = self.write("game.script", LASTING)
         for how in (server_ends, client_killed, window_destroyed):
             with self.subTest(how=how.__name__):
-                log_dir = tempfile.mkdtemp(prefix="vrtulnik-faults-x-")
-                self.addCleanup(shutil.rmtree, log_dir, True)
-                display = Display(log_dir)
+                display = Display()
                 self.addCleanup(display.close)
                 trace, recording = self.path(f"{how.__name__}.jsonl"), self.path(f"{how.__name__}.txt")
                 proc = subprocess.Popen([PROGRAM, "--scale", "1", "--script", script, "--trace", trace,
                                          "--record", recording], cwd=self.dir, env=display.env,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 self.addCleanup(lambda p=proc: p.poll() is None and (p.kill(), p.wait()))
-                found = display.xdotool("search", "--sync", "--onlyvisible", "--name", "^Vrtulnik")
+                found = display.call("xdotool", "search", "--sync", "--onlyvisible", "--name", "^Vrtulnik")
                 self.assertEqual(found.returncode, 0, "no window: " + found.stderr)
                 # A few frames into the game.
                 time.sleep(1.5)
@@ -647,11 +602,15 @@ class LostDisplay(Scratch):
 
 def main():
     global PROGRAM
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
     PROGRAM = os.path.abspath(sys.argv[1])
-    suite = unittest.defaultTestLoader.loadTestsFromModule(sys.modules[__name__])
+    # The classes named after the program, or all of them.
+    module = sys.modules[__name__]
+    loader = unittest.defaultTestLoader
+    suite = unittest.TestSuite([loader.loadTestsFromName(name, module) for name in sys.argv[2:]]) \
+        if len(sys.argv) > 2 else loader.loadTestsFromModule(module)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     return 0 if result.wasSuccessful() else 1
 

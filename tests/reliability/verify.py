@@ -10,7 +10,6 @@ A reference that cannot be read is exit 2 with one line naming it, at once when 
 read, and after a clean end of the game (report drawn, trace complete) when a later one cannot. A recording
 of a game that a signal ended replays into a trace that verifies against the original's: exit 0.
 """
-import json
 import os
 import shutil
 import signal
@@ -20,6 +19,10 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support", "py"))
+from vrtulnik_test.run_env import headless_env  # noqa: E402
+from vrtulnik_test.trace import read_records as records  # noqa: E402
+
 PROGRAM = None
 TIMEOUT = 60
 # Past x 32767 the helicopter is drawn off the screen where nothing can reach it: a game that lasts.
@@ -27,15 +30,6 @@ LASTING = "seed 9\n0 move 40000 200\n"
 # A loader of the whole reference would hold every byte of it; a reader of one line at a time does not grow
 # past its buffers.
 FLAT_GROWTH_KB = 2 * 1024
-
-
-def headless_env():
-    return {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-
-
-def records(path):
-    with open(path) as f:
-        return [json.loads(line) for line in f if line.strip()]
 
 
 class Scratch(unittest.TestCase):

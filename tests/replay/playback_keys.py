@@ -7,19 +7,18 @@ seeks writes exactly the headless replay's trace, at any speed; 16x plays the ga
 1x; a pause holds the position; every frame a seeking playback writes is the fresh game's frame, and the
 picture a seek back lands on while paused is the --shot of that frame.
 """
-import json
 import re
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-import xwd  # noqa: E402
-from xsession import XSession  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support" / "py"))
+from vrtulnik_test import xwd  # noqa: E402
+from vrtulnik_test.png import read_indexed  # noqa: E402
+from vrtulnik_test.trace import read_records  # noqa: E402
+from vrtulnik_test.xserver import XServer  # noqa: E402
 
 SCRIPT = Path(__file__).resolve().parent.parent / "golden" / "buttons_sweep_vga.script"
 TITLE = re.compile(r"^Vrtulnik - prehravani (\d+):(\d\d) / (\d+):(\d\d), (\S+)$")
@@ -64,6 +63,11 @@ class Playback:
             time.sleep(0.05)
         fail(f"no {what}; the title says {self.title()!r}")
 
+    def turn_after(self, second):
+        """Waits for the title's position to pass second; gives the position and the real time it was seen."""
+        at, _ = self.wait(f"the position past {second} s", lambda at, speed: at > second)
+        return at, time.monotonic()
+
     def finish(self, timeout=120):
         try:
             out, err = self.process.communicate(timeout=timeout)
@@ -75,66 +79,25 @@ class Playback:
         return out
 
 
-def records(path):
-    # Every line is one JSON object: a trace with seeks is JSON Lines all the same.
-    return [json.loads(line) for line in path.read_text().splitlines()]
-
-
-def png_rgb(path):
-    """The rows of an 8-bit indexed PNG (the program's own screenshots) as 0xRRGGBB, without any image library."""
-    data = path.read_bytes()
-    pos, idat, width, height = 8, b"", 0, 0
-    while pos < len(data):
-        length = int.from_bytes(data[pos:pos + 4], "big")
-        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
-            if body[8:10] != b"\x08\x03":
-                fail(f"{path} is not an 8-bit indexed PNG")
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    rows, previous = [], bytearray(width)
-    for y in range(height):
-        line = raw[y * (width + 1):(y + 1) * (width + 1)]
-        kind, row = line[0], bytearray(line[1:])
-        for i in range(width):
-            left = row[i - 1] if i else 0
-            up, corner = previous[i], previous[i - 1] if i else 0
-            if kind == 1:
-                row[i] = (row[i] + left) & 0xFF
-            elif kind == 2:
-                row[i] = (row[i] + up) & 0xFF
-            elif kind == 3:
-                row[i] = (row[i] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                row[i] = (row[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
-        rows.append([PALETTE[i] for i in row])
-        previous = row
-    return rows
-
-
 def main():
     binary = sys.argv[1]
-    with tempfile.TemporaryDirectory() as tmp, XSession() as x:
+    with tempfile.TemporaryDirectory() as tmp, XServer() as x:
         tmp = Path(tmp)
         headless, plain, seeking = tmp / "headless.jsonl", tmp / "plain.jsonl", tmp / "seeking.jsonl"
         r = subprocess.run([binary, "--headless", "--script", SCRIPT, "--trace", headless], capture_output=True,
                            text=True, timeout=120)
         if r.returncode != 0:
             fail(f"the headless replay ended with {r.returncode}: {r.stderr}")
-        fresh = {rec["frame"]: rec for rec in records(headless) if rec["event"] == "frame"}
+        fresh = {rec["frame"]: rec for rec in read_records(headless) if rec["event"] == "frame"}
 
         # Without seeks: pausing and the speed change when frames are seen, never what they are.
         game = Playback(x, binary, plain)
         first, _ = game.wait("the playback's title at 1x", lambda at, speed: speed == "1x")
-        began = time.monotonic()
-        time.sleep(4)
-        at, _ = game.state()
-        slow_rate = (at - first) / (time.monotonic() - began)
+        # Each rate is game time over real time, both taken where the title's second turns over: there the game
+        # time is that whole second, to within a frame, where a second read at any moment may be off by one.
+        first, began = game.turn_after(first)
+        at, ended = game.turn_after(first + 3)
+        slow_rate = (at - first) / (ended - began)
         game.key("space")
         held, _ = game.wait("the pause in the title", lambda at, speed: speed == "pauza")
         time.sleep(2)
@@ -142,9 +105,9 @@ def main():
             fail(f"the position moved during the pause: {held} s, then {game.title()!r}")
         game.key("space", "plus", "plus", "minus", "plus", "plus", "plus")
         start, _ = game.wait("16x in the title", lambda at, speed: speed == "16x")
-        began = time.monotonic()
-        at, _ = game.wait("30 s played at 16x", lambda at, speed: at >= start + 30)
-        fast_rate = (at - start) / (time.monotonic() - began)
+        start, began = game.turn_after(start)
+        at, ended = game.turn_after(start + 29)
+        fast_rate = (at - start) / (ended - began)
         game.finish()
         if not 6 * slow_rate < fast_rate < 32 * slow_rate:
             fail(f"16x played {fast_rate:.1f} s of game a second, 1x {slow_rate:.2f}")
@@ -181,7 +144,7 @@ def main():
         if game.finish().splitlines() != ["External graphics driver registered."]:
             fail("the console's lines were written again by a seek back")
 
-        trace = records(seeking)
+        trace = read_records(seeking)
         seeks = [rec for rec in trace if rec["event"] == "seek"]
         if [rec["event"] for rec in (trace[0], trace[-1])] != ["start", "exit"] or trace[-1]["code"] != 0:
             fail("the seeking playback's trace does not run from start to exit 0")
@@ -196,7 +159,7 @@ def main():
                            capture_output=True, text=True, timeout=120)
         if r.returncode != 0:
             fail(f"the shot of frame {landed} ended with {r.returncode}: {r.stderr}")
-        expected = png_rgb(shot)
+        expected = [[PALETTE[i] for i in row] for row in read_indexed(shot)[3]]
         if picture.rgb != expected:
             wrong = sum(a != b for row, want in zip(picture.rgb, expected) for a, b in zip(row, want))
             picture.write_png(tmp / "window.png")

@@ -13,10 +13,9 @@ import tempfile
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-import xwd  # noqa: E402
-from xsession import XSession  # noqa: E402
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support" / "py"))
+from vrtulnik_test import xwd  # noqa: E402
+from vrtulnik_test.xserver import XServer  # noqa: E402
 
 ReportBlue = 0x0000AA
 
@@ -29,7 +28,7 @@ def fail(message):
 def main():
     binary = sys.argv[1]
     rng = random.Random(2026)
-    with tempfile.TemporaryDirectory() as tmp, XSession() as x:
+    with tempfile.TemporaryDirectory() as tmp, XServer() as x:
         tmp = Path(tmp)
         record, played, headless, replayed = (tmp / n for n in ("game.txt", "played.jsonl", "headless.jsonl",
                                                                "replayed.jsonl"))

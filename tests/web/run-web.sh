@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # CTest entry: the browser build in Debian's Chromium, headless, against the native program given as $1.
-# Builds the page when needed, serves its site (build-web/site/) on 127.0.0.1, runs every tests/web/*.test.mjs
-# one file after another, stops the server.
+#   run-web.sh PROGRAM                  builds the page when needed and runs every tests/web/*.test.mjs
+#   run-web.sh PROGRAM --prepare        only builds the page and installs the test's modules
+#   run-web.sh PROGRAM --built FILE...  runs these test files against the page built before
+# The tests serve the site (build-web/site/) on a free port of 127.0.0.1 of their own, so that several runs
+# can go side by side, and run their files one after another.
 set -euo pipefail
 native=$(realpath "$1")
+shift
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+mode=
+case "${1:-}" in
+  --prepare | --built) mode=$1; shift ;;
+esac
 
-"$root/web/build.sh" >/dev/null
-
-cd "$here"
-# playwright-core drives the machine's Chromium; it never downloads a browser of its own.
-if ! node -e 'const lock = require("./package-lock.json").packages["node_modules/playwright-core"].version;
-              process.exit(require("./node_modules/playwright-core/package.json").version === lock ? 0 : 1)' 2>/dev/null; then
-  npm ci --no-audit --no-fund --loglevel=error
+if [ "$mode" != --built ]; then
+  "$root/web/build.sh" >/dev/null
+  cd "$here"
+  # playwright-core drives the machine's Chromium; it never downloads a browser of its own.
+  if ! node -e 'const lock = require("./package-lock.json").packages["node_modules/playwright-core"].version;
+                process.exit(require("./node_modules/playwright-core/package.json").version === lock ? 0 : 1)' 2>/dev/null; then
+    npm ci --no-audit --no-fund --loglevel=error
+  fi
 fi
+if [ "$mode" = --prepare ]; then exit 0; fi
+cd "$here"
+files=("$@")
+[ ${#files[@]} -gt 0 ] || files=(./*.test.mjs)
 
 server=
 cleanup() {
@@ -31,6 +44,6 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
-# One file at a time: the games play in real time, and two browsers at once would share the machine's cores.
+# One file at a time: the games play in real time, and two browsers of one run would share its cores.
 VRTULNIK_NATIVE=$native VRTULNIK_SITE="http://127.0.0.1:$port/" VRTULNIK_SCRIPTS="$here/scripts" \
-  node --test --test-concurrency=1 --test-reporter=tap ./*.test.mjs
+  node --test --test-concurrency=1 --test-reporter=tap "${files[@]}"

@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Screenshots of a real X window: xwd's dump decoded, without any image library."""
 import struct
