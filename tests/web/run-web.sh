@@ -3,7 +3,9 @@
 # CTest entry: the browser build in Debian's Chromium, headless, against the native program given as $1.
 #   run-web.sh PROGRAM                  builds the page when needed and runs every tests/web/*.test.mjs
 #   run-web.sh PROGRAM --prepare        only builds the page and installs the test's modules
-#   run-web.sh PROGRAM --built FILE...  runs these test files against the page built before
+#   run-web.sh PROGRAM --built [--pattern REGEX] FILE...
+#                                       runs these test files (only their tests whose names match REGEX)
+#                                       against the page built before
 # The tests serve the site (build-web/site/) on a free port of 127.0.0.1 of their own, so that several runs
 # can go side by side, and run their files one after another.
 set -euo pipefail
@@ -27,6 +29,11 @@ if [ "$mode" != --built ]; then
 fi
 if [ "$mode" = --prepare ]; then exit 0; fi
 cd "$here"
+pattern=()
+if [ "$mode" = --built ] && [ "${1:-}" = --pattern ]; then
+  pattern=("--test-name-pattern=$2")
+  shift 2
+fi
 files=("$@")
 [ ${#files[@]} -gt 0 ] || files=(./*.test.mjs)
 
@@ -46,4 +53,4 @@ done
 
 # One file at a time: the games play in real time, and two browsers of one run would share its cores.
 VRTULNIK_NATIVE=$native VRTULNIK_SITE="http://127.0.0.1:$port/" VRTULNIK_SCRIPTS="$here/scripts" \
-  node --test --test-concurrency=1 --test-reporter=tap "${files[@]}"
+  node --test --test-concurrency=1 --test-reporter=tap "${pattern[@]}" "${files[@]}"
