@@ -302,6 +302,14 @@ class Game:
         self.stderr.close()
 
 
+def real_clock(test):
+    """Keeps the real clock for one check of a group that otherwise runs the game's clock fast: one that needs
+    its helicopter for many seconds of the test's own round trips to the X server, sixteen times as many seconds
+    of game time, in which the birds and the rockets take every helicopter there is."""
+    test.real_clock = True
+    return test
+
+
 class WindowTest(unittest.TestCase):
     """A desktop of the group's own, and the games it starts; CLOCK_RATE is their game clock's rate."""
 
@@ -316,7 +324,8 @@ class WindowTest(unittest.TestCase):
         cls.desktop.close()
 
     def start(self, *args, **kwargs):
-        game = Game(self.desktop, *args, clock_rate=self.CLOCK_RATE, **kwargs)
+        real = getattr(getattr(self, self._testMethodName), "real_clock", False)
+        game = Game(self.desktop, *args, clock_rate=None if real else self.CLOCK_RATE, **kwargs)
         self.addCleanup(game.close)
         return game
 
@@ -372,6 +381,7 @@ class PointerAndPace(WindowTest):
 
     CLOCK_RATE = FAST_CLOCK_RATE
 
+    @real_clock
     def test_the_helicopter_follows_the_pointer_and_the_buttons_drop_bombs_and_fire_shots(self):
         game = self.start("--scale", 1)
         self.assertEqual(game.size(), (640, 480))
@@ -422,6 +432,7 @@ class PointerAndPace(WindowTest):
         self.assertNotIn(["310", "200"], moves, "the warp of the arrow key came back as a move")
         self.assertNotIn(["300", str(VGA["heli_min_y"])], moves, "the warp to the band came back as a move")
 
+    @real_clock
     def test_a_and_z_change_the_pace(self):
         game = self.start("--scale", 1)
         for key, delay in (("a", 53), ("A", 51), ("z", 53), ("Z", 55), ("z", 57)):
@@ -440,6 +451,7 @@ class FullscreenAndScale(WindowTest):
 
     CLOCK_RATE = FAST_CLOCK_RATE
 
+    @real_clock
     def test_alt_enter_and_f11_go_fullscreen_and_back_with_a_sharp_four_by_three_picture(self):
         game = self.start("--scale", 1, "--record", "game.txt")
         game.helicopter_at(300, 200)
@@ -469,6 +481,7 @@ class FullscreenAndScale(WindowTest):
             keys = [line.split()[2] for line in f if re.match(r"\d+ key ", line)]
         self.assertEqual(keys, ["esc", "space"])
 
+    @real_clock
     def test_fullscreen_option_starts_there(self):
         game = self.start("--fullscreen")
         game.wait("fullscreen", lambda: game.size() == (SCREEN_W, SCREEN_H))

@@ -8,12 +8,8 @@
 // Run by run-web.sh, with VRTULNIK_SITE, VRTULNIK_NATIVE and VRTULNIK_SCRIPTS as for web.test.mjs.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 
-import { Native, Scripts, openPage, useBrowser, waitFor } from './support.mjs';
+import { nativeRun, openPage, useBrowser, waitFor } from './support.mjs';
 
 const browser = useBrowser();
 
@@ -112,17 +108,6 @@ test('the report waits for a key, asleep, and the key ends the game', async (t) 
   assert.deepEqual(faults, []);
 });
 
-// The native program's trace of the same script.
-function nativeTrace(t, script, args) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vrtulnik-asyncify-'));
-  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
-  const trace = path.join(dir, 'trace.jsonl');
-  execFileSync(Native, ['--headless', '--script', path.join(Scripts, script), '--trace', trace, ...args], {
-    stdio: ['ignore', 'ignore', 'inherit'],
-  });
-  return fs.readFileSync(trace, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
-}
-
 // The virtual clock yields to the page every few milliseconds of a scripted game, from within a frame's
 // pauses and, in a game that ends at its report, from within the report's wait for the script's key.
 // A long game gives the page many turns on any machine; the short one is for the report's wait.
@@ -137,7 +122,7 @@ for (const { script, query, args, long } of [
   },
 ]) {
   test(`a scripted game yields to the page on its way and ends with the native trace: ${script}${query}`, async (t) => {
-    const native = nativeTrace(t, script, args);
+    const native = nativeRun(t, script, args).records;
     const { page, faults } = await openGame(t, `?script=scripts/${script}${query}`);
     await waitFor(page, () => vrtulnik.done, undefined, 180000);
     const web = await page.evaluate(() => vrtulnik.trace);

@@ -12,15 +12,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { Native, Scripts, decodePng, openPage, parseTrace, readCanvas, useBrowser, waitFor } from './support.mjs';
+import { Native, Scripts, decodePng, openPage, parseTrace, readCanvas, tempDir, useBrowser, waitFor } from './support.mjs';
 
 const browser = useBrowser();
-
-function tempDir(t) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vrtulnik-playback-'));
-  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
-  return dir;
-}
 
 // A recording made natively of a script that ends at its report, and the native headless replay's trace
 // of it; shot(frame) is the native picture at that frame's end.

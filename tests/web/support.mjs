@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the browser suites share: the environment run-web.sh sets, Debian's Chromium launched quiet and
 // offline, a fresh page on the site, the canvas read back as palette indices, and the PNGs both builds
-// write read back as indices.
+// write read back as indices, temporary folders, the native program's runs and traces.
 import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -135,6 +135,30 @@ export function decodePng(bytes) {
   return png;
 }
 
+// A folder of the test's own in the system's temporary folder, removed when the test ends.
+export function tempDir(t, prefix = 'vrtulnik-web-') {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  return dir;
+}
+
+// The native program's headless run of one of the scripts the page's server serves, with args: its trace
+// records, and with screenshot its last screen (decoded, and the file's size).
+export function nativeRun(t, script, args = [], { screenshot = false } = {}) {
+  const dir = tempDir(t);
+  const trace = path.join(dir, 'trace.jsonl');
+  const shot = path.join(dir, 'end.png');
+  execFileSync(
+    Native,
+    ['--headless', '--script', path.join(Scripts, script), '--trace', trace, ...(screenshot ? ['--screenshot', shot] : []), ...args],
+    { stdio: ['ignore', 'ignore', 'inherit'] }
+  );
+  const records = parseTrace(fs.readFileSync(trace, 'utf8'));
+  if (!screenshot) return { records };
+  const bytes = fs.readFileSync(shot);
+  return { records, screenshot: decodePng(bytes), screenshotSize: bytes.length };
+}
+
 // Trace records (JSON lines) as objects.
 export function parseTrace(text) {
   return text.split('\n').filter(Boolean).map((line) => JSON.parse(line));
@@ -142,8 +166,7 @@ export function parseTrace(text) {
 
 // The recording the page offers once its game is over, saved in a folder of its own that the test removes.
 export async function downloadRecording(page, t) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vrtulnik-web-'));
-  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const dir = tempDir(t);
   const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#record').click()]);
   const recording = path.join(dir, 'zaznam.txt');
   await download.saveAs(recording);

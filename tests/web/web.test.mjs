@@ -5,12 +5,9 @@
 // VRTULNIK_SITE (the page's address), VRTULNIK_NATIVE (the native program) and VRTULNIK_SCRIPTS (their scripts).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 
-import { Native, Palette, Scripts, Site, decodePng, downloadRecording, launchChromium, openPage, readCanvas, useBrowser,
+import { Palette, Site, decodePng, downloadRecording, launchChromium, nativeRun, openPage, readCanvas, useBrowser,
   verifyNatively, waitFor }
   from './support.mjs';
 
@@ -83,22 +80,6 @@ async function moveTo(page, x, y) {
 // The helicopter's main rotor: a line 41 pixels wide, 8 rows above the helicopter's point.
 function rotorAt(screen, x, y) {
   return rowIs(screen, y - 8, x - 20, x + 20, Yellow);
-}
-
-// The native program's headless run: its trace records and its last screen.
-function nativeRun(t, script, args) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vrtulnik-web-'));
-  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
-  const trace = path.join(dir, 'trace.jsonl');
-  const shot = path.join(dir, 'end.png');
-  execFileSync(
-    Native,
-    ['--headless', '--script', path.join(Scripts, script), '--trace', trace, '--screenshot', shot, ...args],
-    { stdio: ['ignore', 'ignore', 'inherit'] }
-  );
-  const records = fs.readFileSync(trace, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
-  const bytes = fs.readFileSync(shot);
-  return { records, screenshot: decodePng(bytes), screenshotSize: bytes.length };
 }
 
 test('the first frame shows the border lines, the help line and the helicopter at the centre', async (t) => {
@@ -325,7 +306,7 @@ for (const { name, query, args, endsAtReportWait } of [
 ]) {
   test(`the scripted game equals the native one, screen hashes included: ${name}`, async (t) => {
     const script = new URLSearchParams(query).get('script').replace('scripts/', '');
-    const native = nativeRun(t, script, args);
+    const native = nativeRun(t, script, args, { screenshot: true });
     const { page, errors } = await openGame(t, '?' + query);
     const t0 = Date.now();
     await waitFor(page, () => vrtulnik.done, undefined, 180000);
@@ -589,7 +570,7 @@ for (const { ratio, script, viewport } of [
 ]) {
   const where = viewport ? `${viewport.width}x${viewport.height}` : 'a desktop window';
   test(`at a device-pixel ratio of ${ratio} (${script}, ${where}) every game pixel is whole device pixels`, async (t) => {
-    const native = nativeRun(t, script, []);
+    const native = nativeRun(t, script, [], { screenshot: true });
     const query = '?script=scripts/' + script;
     const { page, errors } = viewport ? await openGame(t, query, { viewport }) : await openAtRatio(t, ratio, query);
     await waitFor(page, () => vrtulnik.done, undefined, 60000);
@@ -611,7 +592,7 @@ for (const { ratio, script, viewport } of [
 }
 
 test('the picture is laid out again, sharp, when the window changes size', async (t) => {
-  const native = nativeRun(t, 'short.script', []);
+  const native = nativeRun(t, 'short.script', [], { screenshot: true });
   const { page } = await openGame(t, '?script=scripts/short.script');
   await waitFor(page, () => vrtulnik.done, undefined, 60000);
   assert.equal(await page.evaluate(() => canvas.width), 640);
