@@ -336,7 +336,7 @@ class WindowTest(unittest.TestCase):
         game.wait("the report box", lambda: all(game.picture()[y][x] == BLUE
                                                 for x, y in ((x0 + 3, y0 + 3), (x1 - 3, y1 - 3), (x0 + 5, y1 - 5))))
         game.key("space")
-        self.assertEqual(game.wait_exit(), 0)
+        self.assertEqual(game.wait_exit(), 0, game.read("stderr.txt"))
         self.assertEqual([r["event"] for r in game.trace()[-2:]], ["report", "exit"])
         self.assertEqual(game.trace()[-1]["code"], 0)
 
