@@ -432,7 +432,6 @@ class PointerAndPace(WindowTest):
         self.assertNotIn(["310", "200"], moves, "the warp of the arrow key came back as a move")
         self.assertNotIn(["300", str(VGA["heli_min_y"])], moves, "the warp to the band came back as a move")
 
-    @real_clock
     def test_a_and_z_change_the_pace(self):
         game = self.start("--scale", 1)
         for key, delay in (("a", 53), ("A", 51), ("z", 53), ("Z", 55), ("z", 57)):

@@ -15,6 +15,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support" / "py"))
 from vrtulnik_test import xwd  # noqa: E402
+from vrtulnik_test.run_env import FAST_CLOCK_RATE, with_clock_rate  # noqa: E402
 from vrtulnik_test.xserver import XServer  # noqa: E402
 
 ReportBlue = 0x0000AA
@@ -85,8 +86,9 @@ def main():
                                text=True, timeout=120)
             fail(f"headless replay differs: {v.stderr.strip()}")
 
-        r = subprocess.run([binary, "--scale", "1", "--script", record, "--trace", replayed], env=x.env,
-                           capture_output=True, text=True, timeout=300)
+        # The replay is played by game time, which may run faster than the real clock: it proves nothing about it.
+        r = subprocess.run([binary, "--scale", "1", "--script", record, "--trace", replayed],
+                           env=with_clock_rate(x.env, FAST_CLOCK_RATE), capture_output=True, text=True, timeout=300)
         if r.returncode != 0:
             fail(f"window replay exited {r.returncode}: {r.stderr}")
         if replayed.read_text() != played.read_text():

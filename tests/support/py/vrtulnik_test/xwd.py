@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
 """Screenshots of a real X window: xwd's dump decoded, without any image library."""
+import array
 import struct
 import subprocess
+import sys
 import zlib
 
 
@@ -33,12 +35,16 @@ def decode(data):
     if bits_per_pixel != 32:
         raise ValueError(f"xwd: {bits_per_pixel} bits per pixel is not supported")
     offset = header_size + ncolors * 12
-    fmt = "<I" if byte_order == 0 else ">I"
+    # Whole rows at once, as 32-bit words in the dump's byte order (0: least significant byte first): the
+    # tests read a window's picture many times a second while they wait for it.
+    swap = (byte_order == 0) != (sys.byteorder == "little")
     rows = []
     for y in range(height):
         base = offset + y * bytes_per_line
-        row = [struct.unpack_from(fmt, data, base + 4 * x)[0] & 0xFFFFFF for x in range(width)]
-        rows.append(row)
+        words = array.array("I", data[base:base + 4 * width])
+        if swap:
+            words.byteswap()
+        rows.append([p & 0xFFFFFF for p in words])
     return Image(width, height, rows)
 
 
