@@ -47,6 +47,9 @@ PAUSED_TITLE = "Vrtulnik - Pauza"
 CAPTURED_TITLE = "Vrtulnik - mys zachycena (Alt+Tab ji uvolni)"
 RELEASED_TITLE = "Vrtulnik - kliknutim zachytis mys"
 
+# At most this many stamps of game time while the title names a screenshot (some 10 ms of real time each).
+STAMPS = 2000
+
 # The play field on VGA (640x480) and EGA (640x350): the helicopter's band and the report box.
 VGA = {"size": (640, 480), "field_top": 50, "heli_min_y": 59, "heli_max_y": 344, "report": (159, 119, 479, 359)}
 EGA = {"size": (640, 350), "field_top": 50, "heli_min_y": 59, "heli_max_y": 244}
@@ -545,22 +548,36 @@ class OutputsAndClose(WindowTest):
 
     CLOCK_RATE = FAST_CLOCK_RATE
 
+    def stamp_while_named(self, game):
+        """Middle clicks, which the game records and does nothing with, stamp the recording with game time: the
+        first, sent right behind the screenshot key, comes after the title named the file, and each later one
+        before a look at the title that still named it. Gives the titles seen after each."""
+        shown = []
+        for _ in range(STAMPS):
+            game.desktop.xdotool("click", "--delay", 0, 2)
+            title = game.title()
+            if not title.startswith("Vrtulnik - ulozeno: "):
+                break
+            shown.append(title)
+        return shown
+
     def test_f12_and_print_screen_write_new_screenshots_and_say_so(self):
         game = self.start("--scale", 1, "--record", "game.txt")
         game.helicopter_at(300, 200)
-        said = []
+        said, shown = [], []
         for key in ("F12", "F12", "Print"):
             game.key(key)
+            if key == "Print":
+                shown = self.stamp_while_named(game)
             # The console line comes once the file is complete under its name.
             said = game.wait(f"the console line of screenshot {len(said) + 1} ({key})",
                              lambda: (lambda lines: lines if len(lines) > len(said) else None)(
                                  [line for line in game.read("stdout.txt").splitlines() if "screenshot" in line]))
         # The title names the last file for a moment, then says only the game's name again.
-        named = time.monotonic()
         last = os.path.basename(said[-1].removeprefix("vrtulnik: screenshot saved as "))
-        self.assertEqual(game.title(), f"Vrtulnik - ulozeno: {last}")
+        self.assertTrue(shown, "the title never named the screenshot")
+        self.assertEqual(set(shown), {f"Vrtulnik - ulozeno: {last}"})
         game.wait("the title without the file's name", lambda: game.title() == "Vrtulnik", timeout=10)
-        self.assertGreater(time.monotonic() - named, 2)
         self.assertEqual(len(said), 3)
         picture = game.picture()
         # Relative names are the game's working directory's.
@@ -585,6 +602,12 @@ class OutputsAndClose(WindowTest):
         with open(os.path.join(game.dir, "game.txt")) as f:
             keys = [line.split()[2] for line in f if re.match(r"\d+ key ", line)]
         self.assertEqual(keys, ["esc", "space"], "a screenshot key reached the game")
+        # For more than two seconds of game time: from the first stamp, behind the key, to the last one the title
+        # still named the file after.
+        stamps = [int(line[0]) for line in game.recording("game.txt") if line[1:] == ["down", "middle"]]
+        self.assertGreaterEqual(len(stamps), len(shown))
+        self.assertGreater(stamps[len(shown) - 1] - stamps[0], 2000,
+                           f"the title named the file only from game time {stamps[0]} to {stamps[len(shown) - 1]}")
 
     def test_the_window_closed_ends_the_game_with_0_and_draws_the_report(self):
         game = self.start("--scale", 1)
