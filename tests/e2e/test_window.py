@@ -662,9 +662,9 @@ class OutputsAndClose(WindowTest):
 
 
 class Capture(WindowTest):
-    """The captured pointer: relative motion, its speed, and what releases and takes it."""
-
-    CLOCK_RATE = FAST_CLOCK_RATE
+    """The captured pointer: relative motion, its speed, and what releases and takes it. On the real clock: the
+    helicopter is read back from the picture while it moves for many seconds, which on a fast clock the birds
+    and the rockets end."""
 
     def test_capture_moves_the_drivers_own_pointer_and_a_click_takes_it_back(self):
         game = self.start("--scale", 1, "--capture", "--record", "game.txt")
