@@ -29,6 +29,9 @@ struct DisplayWatch {
 };
 DisplayWatch watch;
 
+// The X protocol's number of the SendEvent request (X_SendEvent in Xproto.h, which SDL's headers leave out).
+constexpr unsigned char SendEventRequest = 25;
+
 // Called by Xlib when the connection is gone (the server ended, or killed our client); Xlib would end the
 // process as soon as it returns, before the trace or the recording is committed. So it never returns: it
 // unwinds through Xlib and SDL to main, whose tear-down commits them.
@@ -47,6 +50,9 @@ int OnDisplayError(Display* display, XErrorEvent* error) {
         watch.Lost = true;
         return 0;
     }
+    // An event sent to another client's window that has gone in the meantime (the answer to a drag or a
+    // selection request, say) is nothing to the game; Xlib's own handler would end the process for it.
+    if (missing && error->request_code == SendEventRequest) return 0;
     return watch.PreviousError != nullptr ? watch.PreviousError(display, error) : 0;
 }
 
