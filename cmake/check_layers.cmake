@@ -5,17 +5,19 @@
 #   layer     folder              may include of the project             and of the system
 #   rules     game objects        the rules' folders as the rules have   the C++ standard library only
 #             lists input         them, platform/, platform/painter/
-#   services  platform/           platform/, platform/painter/           the standard library, POSIX signals
+#   services  platform/           platform/, platform/painter/, system/  the standard library only
 #   painter   platform/painter/   platform/painter/                      the standard library only
-#   hosts     platform/hosts/     platform/, painter/, hosts/            standard; SDL in host_sdl* only,
+#   hosts     platform/hosts/     platform/, painter/, hosts/, system/   standard; SDL in host_sdl* only,
 #                                                                        POSIX and SDL_syswm.h in
 #                                                                        host_sdl_display_x11.cpp only,
 #                                                                        Emscripten in host_web.cpp only
-#   run       run/                run/, the rules, platform/, painter/   standard, POSIX; libpng in
-#                                                                        png_libpng.cpp, xxhash in screen_hash*,
-#                                                                        giflib in gif_giflib.cpp
-#   program   main.cpp, make_host anything of the project                dlfcn in the native factory,
-#                                                                        Emscripten in the page's
+#   run       run/                run/, the rules, platform/, painter/,  standard; libpng in png_libpng.cpp,
+#                                 system/                                xxhash in screen_hash*, giflib in
+#                                                                        gif_giflib.cpp
+#   system    system/*.hpp        system/*.hpp                           the standard library only
+#             system/posix/*.cpp  system/*.hpp                           standard, POSIX (the only files)
+#   program   main.cpp, make_host anything of the project                standard; Emscripten in the page's
+# Signals (<csignal>, <signal.h>) are the seam's alone.
 # Among the rules: objects stands alone; lists use objects and the game state; input uses objects and the
 # game state; the game uses all three.
 
@@ -24,6 +26,8 @@ if(NOT SRC)
 endif()
 
 set(posix_headers "unistd\\.h|fcntl\\.h|signal\\.h|sys/stat\\.h|sys/types\\.h")
+# What the seam's POSIX implementation may include beyond the standard library.
+set(seam_headers "unistd\\.h|fcntl\\.h|signal\\.h|dlfcn\\.h|poll\\.h|time\\.h|sys/[a-z]+\\.h")
 
 # The layer of a file, by its path under SRC.
 function(layer_of rel out)
@@ -37,6 +41,8 @@ function(layer_of rel out)
     set(${out} services PARENT_SCOPE)
   elseif(rel MATCHES "^run/")
     set(${out} run PARENT_SCOPE)
+  elseif(rel MATCHES "^system/([^/]+\\.hpp|posix/[^/]+\\.cpp)$")
+    set(${out} system PARENT_SCOPE)
   elseif(rel MATCHES "^[^/]+$")
     set(${out} program PARENT_SCOPE)
   else()
@@ -57,16 +63,20 @@ function(project_include_error rel layer inc out)
       set(why "the lists know nothing of the input")
     endif()
   elseif(layer STREQUAL "services")
-    if(NOT inc MATCHES "^platform/([^/]+|painter/[^/]+)$")
-      set(why "the services reach only themselves and the painter")
+    if(NOT inc MATCHES "^(platform/([^/]+|painter/[^/]+)|system/[^/]+\\.hpp)$")
+      set(why "the services reach only themselves, the painter and the system's seam")
     endif()
   elseif(layer STREQUAL "painter")
     if(NOT inc MATCHES "^platform/painter/")
       set(why "the painter knows only bitmaps")
     endif()
   elseif(layer STREQUAL "hosts")
-    if(NOT inc MATCHES "^platform/")
-      set(why "the hosts reach only the platform")
+    if(NOT inc MATCHES "^(platform/|system/[^/]+\\.hpp$)")
+      set(why "the hosts reach only the platform and the system's seam")
+    endif()
+  elseif(layer STREQUAL "system")
+    if(NOT inc MATCHES "^system/[^/]+\\.hpp$")
+      set(why "the system's seam reaches only its own headers")
     endif()
   elseif(layer STREQUAL "run")
     if(inc MATCHES "^platform/hosts/")
@@ -99,18 +109,28 @@ function(system_include_error rel layer inc out)
     set(why "the hash's library belongs to the screen hash alone")
   elseif(inc MATCHES "^gif_lib" AND NOT rel STREQUAL "run/images/gif_giflib.cpp")
     set(why "giflib belongs to the GIF encoder alone")
+  elseif(inc MATCHES "^(csignal|signal\\.h)$" AND NOT rel MATCHES "^system/posix/")
+    set(why "signals belong to the system's seam alone")
   elseif(layer MATCHES "^(rules|painter)$" AND NOT standard)
     set(why "the ${layer} use the C++ standard library only")
+  elseif(layer STREQUAL "system" AND NOT standard)
+    if(NOT rel MATCHES "^system/posix/")
+      set(why "the system's seam uses the C++ standard library only")
+    elseif(NOT inc MATCHES "^(${seam_headers})$")
+      set(why "not a header the POSIX implementation uses")
+    endif()
+  elseif(layer MATCHES "^(services|run|program)$" AND inc MATCHES "^(${seam_headers})$")
+    set(why "the operating system is reached through the system's seam (system/) alone")
   elseif(layer MATCHES "^(services|hosts|run)$" AND NOT standard)
     if(NOT inc MATCHES "^(${posix_headers}|SDL.*|emscripten.*|png\\.h|xxhash\\.h|gif_lib\\.h|immintrin\\.h)$")
       set(why "not a header this layer uses")
-    elseif(layer STREQUAL "services" AND NOT inc MATCHES "^(${posix_headers})$")
-      set(why "the services use the standard library and POSIX signals only")
+    elseif(layer STREQUAL "services")
+      set(why "the services use the standard library only")
     elseif(inc STREQUAL "immintrin.h" AND NOT name MATCHES "^screen_hash_avx2")
       set(why "vector intrinsics belong to the AVX2 hash alone")
     endif()
   elseif(layer STREQUAL "program" AND NOT standard)
-    if(NOT inc MATCHES "^(${posix_headers}|dlfcn\\.h|emscripten\\.h|new)$")
+    if(NOT inc MATCHES "^(emscripten\\.h|new)$")
       set(why "not a header the program uses")
     endif()
   endif()

@@ -24,7 +24,6 @@
 #include "platform/quit.hpp"
 #include "platform/random.hpp"
 #include "platform/restart.hpp"
-#include "platform/standard_streams.hpp"
 #include "run/images/gif_clip.hpp"
 #include "run/files/named_files.hpp"
 #include "run/options/options.hpp"
@@ -33,6 +32,8 @@
 #include "run/outputs/run_observer.hpp"
 #include "run/recordings/script.hpp"
 #include "run/options/settings.hpp"
+#include "system/signals.hpp"
+#include "system/standard_streams.hpp"
 
 namespace {
 
@@ -69,8 +70,8 @@ int Print(const std::string& text, const char* what) {
 int main(int argc, char** argv) try {
     // Before anything is opened: a closed standard descriptor would be taken by the first file opened, which
     // would then get the console's lines; and a signal from now on ends the run cleanly.
-    platform::KeepStandardStreams();
-    platform::InstallSignalHandlers();
+    sys::KeepStandardStreams();
+    sys::InstallSignalHandlers();
     std::vector<std::string_view> args(argv + 1, argv + argc);
     const run::OptionsResult parsed = run::ParseOptions(args);
     if (!parsed.Ok) return Fail(parsed.Error);

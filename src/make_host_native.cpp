@@ -2,15 +2,11 @@
 // The desktop's hosts: headless in the program itself, the window from its module, opened only now, so
 // that a headless run never loads SDL.
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "make_host.hpp"
@@ -18,20 +14,15 @@
 #include "platform/hosts/no_window_host.hpp"
 #include "platform/hosts/window_module.hpp"
 #include "run/images/screenshot_file.hpp"
+#include "system/modules.hpp"
+#include "system/user_folders.hpp"
 
 namespace {
-
-// The folder of the running program, from the kernel's own link (never the working directory or PATH).
-std::filesystem::path ProgramFolder() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : self.parent_path();
-}
 
 // Opens the window module: beside the program in a build tree, else in the install's module folder, which
 // the build gives relative to the program's folder.
 platform::MakeWindowHostFunction LoadWindowModule(std::string& error) {
-    const std::filesystem::path folder = ProgramFolder();
+    const std::filesystem::path folder = sys::ProgramFolder();
     if (folder.empty()) {
         error = "cannot find the program's own folder";
         return nullptr;
@@ -39,13 +30,10 @@ platform::MakeWindowHostFunction LoadWindowModule(std::string& error) {
     for (const std::filesystem::path& candidate :
          {folder / platform::WindowModuleFile, folder / VRTULNIK_WINDOW_MODULE_DIR / platform::WindowModuleFile}) {
         if (!std::filesystem::exists(candidate)) continue;
-        void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module == nullptr) {
-            error = dlerror();
-            return nullptr;
-        }
         // The module stays loaded to the end: the host and its SDL live as long as the program.
-        if (void* entry = dlsym(module, platform::WindowModuleEntry))
+        void* module = sys::OpenModule(candidate.string(), error);
+        if (module == nullptr) return nullptr;
+        if (void* entry = sys::FindSymbol(module, platform::WindowModuleEntry))
             return reinterpret_cast<platform::MakeWindowHostFunction>(entry);
         error = candidate.string() + " has no " + platform::WindowModuleEntry;
         return nullptr;
@@ -88,7 +76,7 @@ std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     // The screenshot key writes a new file in the player's pictures folder (the current directory when
     // that cannot be).
     window.SaveScreenshot = [](const platform::Framebuffer& screen, std::string& why) {
-        return run::SavePlayerScreenshot(screen, std::time(nullptr), run::ProcessEnvironment, why);
+        return run::SavePlayerScreenshot(screen, std::time(nullptr), sys::ProcessEnvironment, why);
     };
     if (request.Settings)
         window.SettingsChanged = [keeper = std::move(*request.Settings),
@@ -103,7 +91,7 @@ std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
 }
 
 run::WindowStart StartWindowFor(const run::Options& options) {
-    return run::StartWindow(options, run::ProcessEnvironment);
+    return run::StartWindow(options, sys::ProcessEnvironment);
 }
 
 run::RecordingOrigin DescribeRun(const HostRequest& request, std::span<const std::string_view> args) {

@@ -1,35 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "platform/quit.hpp"
 
-#include <csignal>
-#include <unistd.h>
-
 #include "platform/crt.hpp"
 #include "platform/host.hpp"
+#include "system/signals.hpp"
 
 namespace platform {
 
 namespace {
-// Every signal whose default would end the program without its tear-down, but which asks it to end.
-constexpr int QuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
-
 std::optional<std::uint64_t> frameLimit;
 std::uint64_t framesRun = 0;
-volatile std::sig_atomic_t caughtSignal = 0;
 bool machineQuit = false;
 std::optional<std::uint64_t> quitTakenAt;
-
-extern "C" void OnSignal(int sig) {
-    if (caughtSignal == SIGINT && sig == SIGINT) {
-        // The player insists: leave now. The windowing system drops our grabs with the connection.
-        _exit(128 + SIGINT);
-    }
-    if (caughtSignal == 0) caughtSignal = sig;
-}
 }  // namespace
 
 bool QuitRequested() {
-    const bool quit = caughtSignal != 0 || machineQuit || (frameLimit && framesRun >= *frameLimit) ||
+    const bool quit = sys::QuitSignal() != 0 || machineQuit || (frameLimit && framesRun >= *frameLimit) ||
                       (HasHost() && CurrentHost().QuitRequested(GameTime()));
     if (quit && !quitTakenAt) quitTakenAt = GameTime();
     return quit;
@@ -52,23 +38,8 @@ std::uint64_t FramesRun() {
     return framesRun;
 }
 
-void InstallSignalHandlers() {
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a wait that cannot end by itself (opening a pipe nobody writes to) is cut short, and
-    // the run ends at its next test of the signal.
-    for (const int sig : QuitSignals) sigaction(sig, &action, nullptr);
-    // A closed pipe or a file grown past its limit must fail the write that meets it, as an error value that
-    // ends that output, rather than end the program with nothing committed.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    for (const int sig : {SIGPIPE, SIGXFSZ}) sigaction(sig, &ignore, nullptr);
-}
-
 int QuitSignal() {
-    return caughtSignal;
+    return sys::QuitSignal();
 }
 
 void RequestQuit() {
@@ -80,7 +51,7 @@ void ResetQuit() {
     quitTakenAt.reset();
     frameLimit.reset();
     framesRun = 0;
-    caughtSignal = 0;
+    sys::ForgetQuitSignal();
 }
 
 }  // namespace platform

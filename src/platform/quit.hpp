@@ -15,10 +15,7 @@ void SetFrameLimit(std::optional<std::uint64_t> frames);
 void NoteFrameEnded(std::uint64_t frame);
 // The number of the last frame reported; 0 before the first.
 std::uint64_t FramesRun();
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 and SIGALRM ask for a quit (a second SIGINT while
-// quitting ends at once); SIGPIPE and SIGXFSZ are ignored, so that a write they stop fails instead.
-void InstallSignalHandlers();
-// The signal that asked for the quit, or 0.
+// The signal that asked for the quit (once sys::InstallSignalHandlers is in place), or 0.
 int QuitSignal();
 // The game time at which a quit was first seen, if one was.
 std::optional<std::uint64_t> QuitTakenAt();

@@ -14,6 +14,7 @@
 #include "platform/crt.hpp"
 #include "platform/host.hpp"
 #include "platform/quit.hpp"
+#include "system/signals.hpp"
 #include "support/fake_host.hpp"
 
 namespace {
@@ -157,7 +158,7 @@ TEST_F(Quit, QuitTakenAtIsTheGameTimeOfTheFirstTestThatSawIt) {
 }
 
 TEST_F(Quit, ResetForgetsEverything) {
-    platform::InstallSignalHandlers();
+    sys::InstallSignalHandlers();
     std::raise(SIGTERM);
     platform::SetFrameLimit(1);
     platform::NoteFrameEnded(4);
@@ -174,7 +175,7 @@ TEST_F(Quit, ResetForgetsEverything) {
 }
 
 TEST_F(Quit, EachQuitSignalAsksForAQuitAndIsRemembered) {
-    platform::InstallSignalHandlers();
+    sys::InstallSignalHandlers();
     for (const int sig : QuitSignals) {
         SCOPED_TRACE(sig);
         platform::ResetQuit();
@@ -187,7 +188,7 @@ TEST_F(Quit, EachQuitSignalAsksForAQuitAndIsRemembered) {
 }
 
 TEST_F(Quit, TheFirstSignalIsTheOneRemembered) {
-    platform::InstallSignalHandlers();
+    sys::InstallSignalHandlers();
     std::raise(SIGTERM);
     std::raise(SIGHUP);
     std::raise(SIGTERM);
@@ -212,7 +213,7 @@ TEST_F(Quit, AWriteThatSIGPIPEOrSIGXFSZWouldStopFailsInsteadOfEndingTheProgram) 
             {
                 // Whatever the test runner was started with, the signal's default would end the process.
                 std::signal(c.Signal, SIG_DFL);
-                platform::InstallSignalHandlers();
+                sys::InstallSignalHandlers();
                 std::_Exit(c.Write() == c.Errno ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
@@ -222,7 +223,7 @@ TEST_F(Quit, AWriteThatSIGPIPEOrSIGXFSZWouldStopFailsInsteadOfEndingTheProgram) 
 TEST_F(Quit, ASecondInterruptEndsAtOnce) {
     EXPECT_EXIT(
         {
-            platform::InstallSignalHandlers();
+            sys::InstallSignalHandlers();
             std::raise(SIGINT);
             std::raise(SIGINT);
             std::_Exit(0);
@@ -233,7 +234,7 @@ TEST_F(Quit, ASecondInterruptEndsAtOnce) {
 TEST_F(Quit, ASecondInterruptEndsAtOnceWhateverCameBetween) {
     EXPECT_EXIT(
         {
-            platform::InstallSignalHandlers();
+            sys::InstallSignalHandlers();
             std::raise(SIGINT);
             std::raise(SIGTERM);
             std::raise(SIGHUP);
@@ -248,7 +249,7 @@ TEST_F(Quit, AnInterruptAfterAnotherSignalIsOnlyTheFirstInterrupt) {
         SCOPED_TRACE(first);
         EXPECT_EXIT(
             {
-                platform::InstallSignalHandlers();
+                sys::InstallSignalHandlers();
                 std::raise(first);
                 std::raise(SIGINT);
                 std::_Exit(platform::QuitRequested() && platform::QuitSignal() == first ? 0 : 1);
@@ -260,7 +261,7 @@ TEST_F(Quit, AnInterruptAfterAnotherSignalIsOnlyTheFirstInterrupt) {
 TEST_F(Quit, AnInterruptAfterAResetIsTheFirstAgain) {
     EXPECT_EXIT(
         {
-            platform::InstallSignalHandlers();
+            sys::InstallSignalHandlers();
             std::raise(SIGINT);
             platform::ResetQuit();
             std::raise(SIGINT);

@@ -1,41 +1,35 @@
 // SPDX-License-Identifier: MIT
 #include "run/files/named_files.hpp"
 
-#include <sys/stat.h>
-
-#include <climits>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 
 #include "run/files/output_file.hpp"
 #include "run/files/plain_text.hpp"
+#include "system/files.hpp"
 
 namespace run {
 
 namespace {
 
-// What tells two files apart: the device and inode of one that is there, else the path it will have, its
+// What tells two files apart: the system's identity of one that is there, else the path it will have, its
 // folder resolved, so that "./x" and "x", or a link's target and the target itself, compare equal.
 struct Identity {
     bool Exists = false;
-    dev_t Device = 0;
-    ino_t Inode = 0;
+    sys::FileId Id;
     std::string Path;
     bool Shared = false;  // a character device: every output may write there, it keeps nothing
 
     bool SameAs(const Identity& other) const {
         if (Shared || other.Shared || Exists != other.Exists) return false;
-        return Exists ? Device == other.Device && Inode == other.Inode : Path == other.Path;
+        return Exists ? Id == other.Id : Path == other.Path;
     }
 };
 
-Identity Existing(const struct stat& info) {
+Identity Existing(const sys::FileInfo& info) {
     Identity id;
     id.Exists = true;
-    id.Device = info.st_dev;
-    id.Inode = info.st_ino;
-    id.Shared = S_ISCHR(info.st_mode);
+    id.Id = info.Id;
+    id.Shared = info.Kind == sys::FileKind::Device;
     return id;
 }
 
@@ -44,8 +38,7 @@ Identity Future(const std::string& file) {
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
     const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
     Identity id;
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(folder.c_str(), nullptr), &std::free);
-    id.Path = (resolved ? std::string(resolved.get()) : folder) + "/" + name;
+    id.Path = sys::RealFolder(folder).value_or(folder) + "/" + name;
     return id;
 }
 
@@ -53,8 +46,8 @@ Identity Future(const std::string& file) {
 std::vector<Identity> IdentitiesOf(const NamedFile& file) {
     std::vector<Identity> ids;
     if (file.Use == FileUse::Input) {
-        struct stat info {};
-        if (::stat(file.Path.c_str(), &info) == 0) ids.push_back(Existing(info));
+        sys::FileInfo info;
+        if (sys::Status(file.Path, info) == 0) ids.push_back(Existing(info));
         return ids;
     }
     OutputTarget target;
@@ -64,8 +57,9 @@ std::vector<Identity> IdentitiesOf(const NamedFile& file) {
     if (file.Use == FileUse::Recording && !target.InPlace) {
         // The part file's name is replaced, not followed: only a file under that very name is at stake.
         const std::string part = target.File + ".part";
-        struct stat info {};
-        ids.push_back(::lstat(part.c_str(), &info) == 0 && !S_ISLNK(info.st_mode) ? Existing(info) : Future(part));
+        sys::FileInfo info;
+        ids.push_back(sys::LinkStatus(part, info) == 0 && info.Kind != sys::FileKind::Link ? Existing(info)
+                                                                                         : Future(part));
     }
     return ids;
 }

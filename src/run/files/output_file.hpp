@@ -3,11 +3,11 @@
 // An output file that respects what is there: a regular file appears under its name only when complete
 // (or grows as NAME.part), a link stays a link, a device, pipe or descriptor is written straight into.
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "system/files.hpp"
 
 namespace run {
 
@@ -18,13 +18,7 @@ enum class Arrival {
 };
 
 // Where an output named path really goes, found without opening or creating anything.
-struct OutputTarget {
-    std::string File;      // the file written: the name with every symbolic link followed; empty for a descriptor
-    int Descriptor = -1;   // the open descriptor that a name like /dev/stdout or /dev/fd/3 stands for
-    bool Exists = false;   // File, or the descriptor, is there now
-    bool InPlace = false;  // a device, pipe, socket or descriptor: written straight into, never replaced
-    struct stat Info {};   // the status of File or of the descriptor, when it exists
-};
+using OutputTarget = sys::OutputTarget;
 
 // Follows path to its target; false with "PATH: why" when that cannot be an output (an empty name, a
 // directory, a loop of links, a descriptor not open for writing).

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/painter/framebuffer.hpp"
-#include "run/files/user_folders.hpp"
+#include "system/user_folders.hpp"
 
 namespace run {
 
@@ -20,18 +20,13 @@ std::string ScreenshotName(const std::tm& when, int attempt);
 std::optional<std::string> SaveScreenshot(const std::string& dir, const platform::Framebuffer& screen, std::time_t now,
                                           std::string& error);
 
-// The player's pictures folder: $XDG_PICTURES_DIR when it is an absolute path, else the XDG_PICTURES_DIR
-// line of CONFIG/user-dirs.dirs (CONFIG as ConfigHome; "$HOME/..." or an absolute path), else
-// $HOME/Pictures; nothing when none of them is known.
-std::optional<std::string> PicturesHome(const Environment& env);
-
-// The folder the screenshot key saves into: PicturesHome/Vrtulnik; nothing when that is unknown.
-std::optional<std::string> ScreenshotFolder(const Environment& env);
+// The folder the screenshot key saves into: sys::PicturesHome/Vrtulnik; nothing when that is unknown.
+std::optional<std::string> ScreenshotFolder(const sys::Environment& env);
 
 // Saves screen as SaveScreenshot does into ScreenshotFolder, made when missing, or into the current
 // directory when the folder is unknown or the picture cannot be saved there; the path written, or nothing
 // with every place's "PATH: why" in error.
 std::optional<std::string> SavePlayerScreenshot(const platform::Framebuffer& screen, std::time_t now,
-                                                const Environment& env, std::string& error);
+                                                const sys::Environment& env, std::string& error);
 
 }  // namespace run

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "run/options/settings.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -12,10 +8,10 @@
 #include <cstring>
 #include <utility>
 
-#include "run/files/make_folders.hpp"
 #include "run/files/output_file.hpp"
 #include "run/files/plain_text.hpp"
-#include "run/files/user_folders.hpp"
+#include "system/files.hpp"
+#include "system/user_folders.hpp"
 
 namespace run {
 
@@ -137,17 +133,18 @@ SettingsFile Refused(SettingsFile file, const std::string& fault) {
 // meant to be.
 bool MakeFoldersFor(const std::string& path, std::string& error) {
     std::string failed;
-    if (MakeFolders(FolderOf(path), 0700, failed)) return true;
-    error = Printable(failed, PathLimit) + ": cannot create: " + std::strerror(errno);
+    const int code = sys::MakeFolders(sys::FolderOf(path), 0700, failed);
+    if (code == 0) return true;
+    error = Printable(failed, PathLimit) + ": cannot create: " + std::strerror(code);
     return false;
 }
 
 }  // namespace
 
-std::optional<std::string> SettingsPath(const Environment& env) {
-    const std::optional<std::string> config = ConfigHome(env);
+std::optional<std::string> SettingsPath(const sys::Environment& env) {
+    const std::optional<std::string> config = sys::ConfigHome(env);
     if (!config) return std::nullopt;
-    return JoinPath(JoinPath(*config, "vrtulnik"), "settings");
+    return sys::JoinPath(sys::JoinPath(*config, "vrtulnik"), "settings");
 }
 
 bool KeepsSettings(const Options& options) {
@@ -203,44 +200,21 @@ SettingsFile ParseSettings(std::string path, std::string text) {
 SettingsFile ReadSettings(const std::string& path) {
     SettingsFile file;
     file.Path = path;
-    // Non-blocking, so that a pipe under the name cannot stop the start; it is refused below.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        // No file is the usual case: the window has not changed anything yet.
-        if (errno == ENOENT) return file;
-        return Refused(std::move(file), Place(path) + ": cannot read: " + std::strerror(errno));
-    }
-    struct stat info {};
+    // A pipe or a device under the name cannot stop the start: it is refused without being waited for.
     std::string text;
-    int failure = 0;
-    const char* what = nullptr;
-    if (::fstat(fd, &info) != 0) {
-        failure = errno;
-    } else if (!S_ISREG(info.st_mode)) {
-        what = "is not a regular file";
-    } else if (static_cast<std::uint64_t>(info.st_size) > MaxSettingsSize) {
-        what = "is larger than a settings file can be";
-    } else {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                failure = errno;
-                break;
-            }
-            if (got == 0) break;
-            text.append(buffer, static_cast<std::size_t>(got));
-            // The file may grow while it is read; the limit holds all the same.
-            if (text.size() > MaxSettingsSize) {
-                what = "is larger than a settings file can be";
-                break;
-            }
-        }
+    int code = 0;
+    switch (sys::ReadSmallFile(path, MaxSettingsSize, text, code)) {
+    case sys::ReadOutcome::Read:
+        break;
+    case sys::ReadOutcome::Failed:
+        // No file is the usual case: the window has not changed anything yet.
+        if (code == ENOENT) return file;
+        return Refused(std::move(file), Place(path) + ": cannot read: " + std::strerror(code));
+    case sys::ReadOutcome::NotRegular:
+        return Refused(std::move(file), Place(path) + ": is not a regular file");
+    case sys::ReadOutcome::TooLarge:
+        return Refused(std::move(file), Place(path) + ": is larger than a settings file can be");
     }
-    ::close(fd);
-    if (failure != 0) return Refused(std::move(file), Place(path) + ": cannot read: " + std::strerror(failure));
-    if (what != nullptr) return Refused(std::move(file), Place(path) + ": " + what);
     return ParseSettings(path, std::move(text));
 }
 
@@ -313,7 +287,7 @@ bool SettingsKeeper::Changed(const Settings& now, std::string& error) {
     return true;
 }
 
-WindowStart StartWindow(const Options& options, const Environment& env) {
+WindowStart StartWindow(const Options& options, const sys::Environment& env) {
     WindowStart start;
     start.Values = WithCommandLine(Settings{}, options);
     if (!KeepsSettings(options)) return start;

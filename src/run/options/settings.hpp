@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/files/user_folders.hpp"
+#include "system/user_folders.hpp"
 #include "run/options/options.hpp"
 
 namespace run {
@@ -23,7 +23,7 @@ struct Settings {
 };
 
 // The settings file: CONFIG/vrtulnik/settings, CONFIG being ConfigHome; nothing when that is unknown.
-std::optional<std::string> SettingsPath(const Environment& env);
+std::optional<std::string> SettingsPath(const sys::Environment& env);
 
 // True when a run with these options keeps settings: a window that is no replay, without --no-config.
 bool KeepsSettings(const Options& options);
@@ -87,6 +87,6 @@ struct WindowStart {
 };
 
 // Reads the settings file for a run with options (only when KeepsSettings) and merges the command line.
-WindowStart StartWindow(const Options& options, const Environment& env);
+WindowStart StartWindow(const Options& options, const sys::Environment& env);
 
 }  // namespace run

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "run/recordings/script.hpp"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cassert>
 #include <cerrno>
@@ -13,6 +11,7 @@
 
 #include "platform/pc_keys.hpp"
 #include "run/files/plain_text.hpp"
+#include "system/files.hpp"
 
 namespace run {
 
@@ -336,8 +335,7 @@ ScriptResult LoadScript(const std::string& path, CutRecording cut, const Comment
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) return parser.FileFault(std::string("cannot open: ") + std::strerror(errno));
     // Opening a directory for reading succeeds here; only the read would fail, with a vaguer message.
-    struct stat info {};
-    if (fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) return parser.FileFault("is a directory");
+    if (sys::IsFolder(file.get())) return parser.FileFault("is a directory");
 
     std::array<char, 65536> buffer;
     for (;;) {

@@ -26,7 +26,7 @@ using Names = std::vector<std::string>;
 using Variables = std::map<std::string, std::string>;
 
 // An environment of exactly these variables.
-Environment Only(const Variables& variables) {
+sys::Environment Only(const Variables& variables) {
     return [&variables](const char* name) -> const char* {
         const auto found = variables.find(name);
         return found == variables.end() ? nullptr : found->second.c_str();
@@ -178,7 +178,7 @@ TEST(ScreenshotFile, ThePicturesFolderFromTheEnvironmentOrTheUserDirsFile) {
         SCOPED_TRACE(c.Name);
         std::filesystem::remove(config + "/user-dirs.dirs");
         if (!c.UserDirs.empty()) testsupport::WriteFile(config + "/user-dirs.dirs", c.UserDirs);
-        EXPECT_EQ(PicturesHome(Only(c.Env)), c.Expected);
+        EXPECT_EQ(sys::PicturesHome(Only(c.Env)), c.Expected);
         const std::optional<std::string> folder = ScreenshotFolder(Only(c.Env));
         if (c.Expected)
             EXPECT_EQ(folder, (*c.Expected == "/" ? "" : *c.Expected) + "/Vrtulnik");

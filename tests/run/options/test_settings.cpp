@@ -21,7 +21,7 @@ using Names = std::vector<std::string>;
 using Variables = std::map<std::string, std::string>;
 
 // An environment of exactly these variables.
-Environment Only(const Variables& variables) {
+sys::Environment Only(const Variables& variables) {
     return [&variables](const char* name) -> const char* {
         const auto found = variables.find(name);
         return found == variables.end() ? nullptr : found->second.c_str();
@@ -282,7 +282,7 @@ TEST(Settings, WhereTheFileIs) {
         std::string described;
         for (const auto& [name, value] : c.Env) described += name + "=" + value + " ";
         SCOPED_TRACE(described);
-        EXPECT_EQ(ConfigHome(Only(c.Env)), c.Config);
+        EXPECT_EQ(sys::ConfigHome(Only(c.Env)), c.Config);
         const std::optional<std::string> path = SettingsPath(Only(c.Env));
         if (!c.Config) {
             EXPECT_FALSE(path.has_value());

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
-#include "platform/standard_streams.hpp"
+#include "system/standard_streams.hpp"
 
 namespace {
 
@@ -32,7 +34,7 @@ int CloseAndKeep(const std::vector<int>& closed) {
     struct stat before[3] {};
     for (int fd = 0; fd <= 2; ++fd) fstat(fd, &before[fd]);
     for (const int fd : closed) close(fd);
-    if (!platform::KeepStandardStreams()) return NotKept;
+    if (!sys::KeepStandardStreams()) return NotKept;
     struct stat null {};
     stat("/dev/null", &null);
     for (int fd = 0; fd <= 2; ++fd) {
@@ -58,6 +60,47 @@ TEST(StandardStreams, EveryClosedOneIsNullAndNoOtherIsTouched) {
         SCOPED_TRACE(::testing::PrintToString(closed));
         EXPECT_EXIT(std::_Exit(CloseAndKeep(closed)), ::testing::ExitedWithCode(AllWell), "");
     }
+}
+
+TEST(StandardStreams, APipeOrAFileIsNoTerminal) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    // In a child, whose standard input is then the pipe's end and its standard output the null device.
+    EXPECT_EXIT(
+        {
+            dup2(ends[0], 0);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            std::_Exit(!sys::IsTerminal(0) && !sys::IsTerminal(1) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    close(ends[0]);
+    close(ends[1]);
+}
+
+// In a child with standard error on a pipe: what is written while it is silenced is gone, what is written
+// before and after arrives, in order; 0 when so.
+int SilencedLines() {
+    int ends[2];
+    if (pipe(ends) != 0) return 1;
+    dup2(ends[1], 2);
+    close(ends[1]);
+    std::fputs("before\n", stderr);
+    const sys::Handle saved = sys::SilenceStandardError();
+    if (saved == sys::NoHandle) return 2;
+    std::fputs("hidden\n", stderr);
+    write(2, "hidden too\n", 11);
+    sys::RestoreStandardError(saved);
+    std::fputs("after\n", stderr);
+    std::fflush(stderr);
+    close(2);
+    char text[64] = {};
+    const ssize_t got = read(ends[0], text, sizeof text - 1);
+    return got > 0 && std::string(text) == "before\nafter\n" ? 0 : 3;
+}
+
+TEST(StandardStreams, WhatIsWrittenWhileStandardErrorIsSilencedIsGone) {
+    EXPECT_EXIT(std::_Exit(SilencedLines()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
