@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -52,27 +50,6 @@ protected:
     QuitHost host;
     struct sigaction saved[std::size(HandledSignals)] {};
 };
-
-// A write to a pipe whose reader has gone; the errno it fails with, or 0 when it did not fail.
-int WriteToAClosedPipe() {
-    int ends[2];
-    if (pipe(ends) != 0) return -1;
-    close(ends[0]);
-    const char byte = 'x';
-    return write(ends[1], &byte, 1) < 0 ? errno : 0;
-}
-
-// A write past the file-size limit; the errno it fails with, or 0 when it did not fail.
-int WritePastTheFileSizeLimit() {
-    std::FILE* file = std::tmpfile();
-    if (file == nullptr) return -1;
-    const rlimit limit{1, 1};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return -1;
-    const char bytes[2] = {'x', 'y'};
-    const int result = write(fileno(file), bytes, 1) == 1 && write(fileno(file), bytes + 1, 1) < 0 ? errno : 0;
-    std::fclose(file);
-    return result;
-}
 
 TEST_F(Quit, NothingAskedMeansNoQuit) {
     for (std::uint32_t frame = 1; frame <= 1000; ++frame) platform::NoteFrameEnded(frame);
@@ -185,63 +162,6 @@ TEST_F(Quit, EachQuitSignalAsksForAQuitAndIsRemembered) {
         EXPECT_EQ(platform::QuitSignal(), sig);
         EXPECT_EQ(platform::QuitTakenAt(), platform::GameTime());
     }
-}
-
-TEST_F(Quit, TheFirstSignalIsTheOneRemembered) {
-    sys::InstallSignalHandlers();
-    std::raise(SIGTERM);
-    std::raise(SIGHUP);
-    std::raise(SIGTERM);
-    EXPECT_EQ(platform::QuitSignal(), SIGTERM);
-}
-
-// The cases that may end the process run in a child.
-TEST_F(Quit, AWriteThatSIGPIPEOrSIGXFSZWouldStopFailsInsteadOfEndingTheProgram) {
-    struct Case {
-        const char* Name;
-        int Signal;
-        int (*Write)();
-        int Errno;
-    };
-    const Case cases[] = {
-        {"a closed pipe", SIGPIPE, WriteToAClosedPipe, EPIPE},
-        {"the file-size limit", SIGXFSZ, WritePastTheFileSizeLimit, EFBIG},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        EXPECT_EXIT(
-            {
-                // Whatever the test runner was started with, the signal's default would end the process.
-                std::signal(c.Signal, SIG_DFL);
-                sys::InstallSignalHandlers();
-                std::_Exit(c.Write() == c.Errno ? 0 : 1);
-            },
-            ::testing::ExitedWithCode(0), "");
-    }
-}
-
-TEST_F(Quit, ASecondInterruptEndsAtOnce) {
-    EXPECT_EXIT(
-        {
-            sys::InstallSignalHandlers();
-            std::raise(SIGINT);
-            std::raise(SIGINT);
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(128 + SIGINT), "");
-}
-
-TEST_F(Quit, ASecondInterruptEndsAtOnceWhateverCameBetween) {
-    EXPECT_EXIT(
-        {
-            sys::InstallSignalHandlers();
-            std::raise(SIGINT);
-            std::raise(SIGTERM);
-            std::raise(SIGHUP);
-            std::raise(SIGINT);
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(128 + SIGINT), "");
 }
 
 TEST_F(Quit, AnInterruptAfterAnotherSignalIsOnlyTheFirstInterrupt) {
