@@ -40,7 +40,6 @@ sys::Handle MakeTemporary(const std::string& path, const OutputTarget& target, s
 }  // namespace
 
 bool ResolveOutput(const std::string& path, OutputTarget& target, std::string& error) {
-    target = OutputTarget{};
     if (path.empty()) {
         error = "an empty file name cannot be written";
         return false;
