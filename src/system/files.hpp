@@ -41,7 +41,7 @@ struct FileInfo {
 };
 
 // The file at path with its links followed; 0 or the failure code (ENOENT when nothing is there).
-int Status(const std::string& path, FileInfo& info);
+int FileStatus(const std::string& path, FileInfo& info);
 
 // The name path itself, a symbolic link reported as a Link; 0 or the failure code.
 int LinkStatus(const std::string& path, FileInfo& info);

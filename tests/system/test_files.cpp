@@ -206,10 +206,10 @@ TEST(SystemFiles, AFileIsTheSameFileUnderEveryNameAndNoOtherIs) {
     std::filesystem::create_hard_link(dir / "a", dir / "hard");
     std::filesystem::create_symlink("a", dir / "soft");
     sys::FileInfo a, b, hard, soft, softItself;
-    ASSERT_EQ(sys::Status(dir / "a", a), 0);
-    ASSERT_EQ(sys::Status(dir / "b", b), 0);
-    ASSERT_EQ(sys::Status(dir / "hard", hard), 0);
-    ASSERT_EQ(sys::Status(dir / "soft", soft), 0);
+    ASSERT_EQ(sys::FileStatus(dir / "a", a), 0);
+    ASSERT_EQ(sys::FileStatus(dir / "b", b), 0);
+    ASSERT_EQ(sys::FileStatus(dir / "hard", hard), 0);
+    ASSERT_EQ(sys::FileStatus(dir / "soft", soft), 0);
     ASSERT_EQ(sys::LinkStatus(dir / "soft", softItself), 0);
     EXPECT_EQ(a.Kind, sys::FileKind::Regular);
     EXPECT_EQ(a.Id, hard.Id);
@@ -222,7 +222,7 @@ TEST(SystemFiles, AFileIsTheSameFileUnderEveryNameAndNoOtherIs) {
     ASSERT_EQ(sys::ResolveOutput(dir / "soft", target), 0);
     EXPECT_EQ(target.Info.Id, a.Id);
     sys::FileInfo missing;
-    EXPECT_EQ(sys::Status(dir / "none", missing), ENOENT);
+    EXPECT_EQ(sys::FileStatus(dir / "none", missing), ENOENT);
     // A folder's real name, however it is spelled.
     std::filesystem::create_directory(dir / "sub");
     EXPECT_EQ(sys::RealFolder(dir / "sub/../sub/."), std::filesystem::canonical(dir / "sub").string());

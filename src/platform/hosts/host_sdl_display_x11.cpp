@@ -3,13 +3,12 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string_view>
 
 #include "platform/program_exit.hpp"
+#include "system/standard_streams.hpp"
 
 namespace platform {
 
@@ -59,16 +58,11 @@ int OnDisplayError(Display* display, XErrorEvent* error) {
 }  // namespace
 
 // The libraries behind SDL (Wayland's client, say) print complaints of their own when they find no display,
-// and the player gets one line of ours instead: standard error goes to /dev/null while the video starts.
+// and the player gets one line of ours instead: standard error goes to the null device while the video starts.
 int QuietlyStartVideo() {
-    std::fflush(stderr);
-    const int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const bool quiet = saved >= 0 && null >= 0 && dup2(null, STDERR_FILENO) >= 0;
-    if (null >= 0) close(null);
+    const sys::Handle saved = sys::SilenceStandardError();
     const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    if (quiet) dup2(saved, STDERR_FILENO);
-    if (saved >= 0) close(saved);
+    sys::RestoreStandardError(saved);
     return result;
 }
 

@@ -47,7 +47,7 @@ std::vector<Identity> IdentitiesOf(const NamedFile& file) {
     std::vector<Identity> ids;
     if (file.Use == FileUse::Input) {
         sys::FileInfo info;
-        if (sys::Status(file.Path, info) == 0) ids.push_back(Existing(info));
+        if (sys::FileStatus(file.Path, info) == 0) ids.push_back(Existing(info));
         return ids;
     }
     OutputTarget target;

@@ -107,7 +107,7 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-int Status(const std::string& path, FileInfo& info) {
+int FileStatus(const std::string& path, FileInfo& info) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return errno;
     info = InfoOf(status);
