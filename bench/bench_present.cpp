@@ -11,6 +11,7 @@
 
 #include "platform/painter/framebuffer.hpp"
 #include "platform/hosts/present_rects.hpp"
+#include "platform/painter/screen_changes.hpp"
 
 namespace {
 

@@ -21,7 +21,7 @@ class NullHost : public platform::Host {
 public:
     bool Open(platform::Adapter) override { return true; }
     void Close() override {}
-    void Present(const platform::Framebuffer&, const platform::DirtyRect&) override {}
+    void Present(const platform::Framebuffer&, const platform::ScreenChange&) override {}
     void Pause(std::uint64_t, std::uint16_t) override {}
     std::uint64_t WaitForInput(std::uint64_t now) override { return now; }
     void WarpPointer(std::uint16_t, std::uint16_t) override {}

@@ -19,19 +19,16 @@
 #include "objects/bod.hpp"
 #include "platform/crt.hpp"
 #include "platform/graph.hpp"
-#include "platform/present_watch.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/quit.hpp"
 #include "platform/random.hpp"
 #include "platform/restart.hpp"
-#include "run/images/gif_clip.hpp"
-#include "run/files/named_files.hpp"
 #include "run/options/options.hpp"
-#include "run/recordings/recorder.hpp"
-#include "run/recordings/recording_info.hpp"
-#include "run/outputs/run_observer.hpp"
-#include "run/recordings/script.hpp"
 #include "run/options/settings.hpp"
+#include "run/outputs/make_outputs.hpp"
+#include "run/outputs/run_outputs.hpp"
+#include "run/recordings/recording_info.hpp"
+#include "run/recordings/script.hpp"
 #include "system/signals.hpp"
 #include "system/standard_streams.hpp"
 
@@ -104,49 +101,20 @@ int main(int argc, char** argv) try {
         options.AdapterGiven ? options.Adapter : script.ScriptAdapter.value_or(platform::Adapter::Vga);
     const std::optional<std::uint64_t> seed = options.Seed ? options.Seed : script.Seed;
 
-    run::RunObserver observer(adapter);
-    std::string error;
     // Every input is read before any output is opened, and every output is tried before the first is opened:
     // a fault found late must not leave a file behind, nor find a pipe's reader already waiting.
-    if (options.VerifyPath && !observer.OpenVerify(*options.VerifyPath, error)) return Fail("vrtulnik: " + error);
-    observer.SetScript(script.Events);
-    // "-" is the standard output, which the console line then leaves to the trace.
-    const std::optional<std::string> tracePath =
-        options.TracePath && *options.TracePath == "-" ? std::optional<std::string>("/dev/stdout") : options.TracePath;
-    std::vector<run::NamedFile> files;
-    if (options.ScriptPath)
-        files.push_back({"--script", *options.ScriptPath, *options.ScriptPath, run::FileUse::Input});
-    if (options.VerifyPath)
-        files.push_back({"--verify", *options.VerifyPath, *options.VerifyPath, run::FileUse::Input});
-    if (tracePath) files.push_back({"--trace", *options.TracePath, *tracePath, run::FileUse::Output});
-    if (options.RecordPath)
-        files.push_back({"--record", *options.RecordPath, *options.RecordPath, run::FileUse::Recording});
-    if (options.ScreenshotPath)
-        files.push_back({"--screenshot", *options.ScreenshotPath, *options.ScreenshotPath, run::FileUse::Output});
-    for (const auto& [frame, path] : options.Shots)
-        files.push_back({"--shot", std::to_string(frame) + ":" + path, path, run::FileUse::Output});
-    if (options.GifPath) files.push_back({"--gif", *options.GifPath, *options.GifPath, run::FileUse::Output});
-    if (!run::CheckNamedFiles(files, error)) return Fail("vrtulnik: " + error);
+    run::RunOutputs outputs = run::MakeOutputs(options, adapter, script.Events, TraceWatcher());
+    std::string error;
+    if (!outputs.ReadInputs(error)) return Fail("vrtulnik: " + error);
+    if (!outputs.CheckNames(error)) return Fail("vrtulnik: " + error);
     std::function<void(std::string_view)> console;
-    if (run::WritesToStandardOutput(files))
+    if (outputs.WritesToStandardOutput())
         console = [](std::string_view text) {
             std::fwrite(text.data(), 1, text.size(), stderr);
             std::fputc('\n', stderr);
         };
     platform::SetConsoleSink(console);
-
-    // The clip first: a build without a GIF library refuses it before any other output is begun.
-    run::GifClip clip;
-    if (options.GifPath && !clip.Open(*options.GifPath, options.GifScale, error)) return Fail("vrtulnik: " + error);
-    if (tracePath && !observer.OpenTrace(*tracePath, error)) return Fail("vrtulnik: " + error);
-    std::unique_ptr<run::Recorder> recorder;
-    if (options.RecordPath) {
-        recorder = std::make_unique<run::Recorder>();
-        if (!recorder->Open(*options.RecordPath, error)) return Fail("vrtulnik: " + error);
-    }
-    // Screenshots are written late; their places were tried above.
-    for (const auto& [frame, path] : options.Shots) observer.AddShot(frame, path);
-    if (options.ScreenshotPath) observer.SetScreenshot(*options.ScreenshotPath);
+    if (!outputs.Open(error)) return Fail("vrtulnik: " + error);
     if (const int stop = SignalCode()) return stop;
 
     HostRequest request;
@@ -166,9 +134,8 @@ int main(int argc, char** argv) try {
     request.MouseSpeed = options.MouseSpeed;
     request.Settings = std::move(window.Keeper);
     run::RecordingOrigin origin;
-    if (recorder) origin = DescribeRun(request, args);
+    if (outputs.DescribesRun()) origin = DescribeRun(request, args);
     const std::unique_ptr<platform::Host> host = MakeHost(std::move(request));
-    observer.SetWatcher(TraceWatcher());
     platform::SetHost(host.get());
     platform::SetMachineAdapter(adapter);
     platform::SetFixedSeed(seed);
@@ -177,27 +144,26 @@ int main(int argc, char** argv) try {
     // Module start-up, in the order the units depend on each other.
     input::StartMysModule();
     objects::StartBodModule();
-    if (recorder) {
+    if (outputs.DescribesRun()) {
         // The wall clock, never the game's: the date says when the recording was made, and nothing replays it.
         origin.Started = std::time(nullptr);
-        recorder->Start(platform::SeedInUse(), adapter, origin);
     }
+    outputs.Begin({platform::SeedInUse(), adapter, std::move(origin)});
 
-    // The recording reaches its file at every frame's end, so that a crash loses at most the frame under way.
-    run::RecordingObserver watcher(observer, recorder.get());
-    int code = 0;
-    if (options.GifPath) platform::WatchPresents(&clip);
-    // A playback that seeks back runs the game again from its start; a recording or a clip being written
-    // would then go back in time, so those playbacks only seek on.
-    platform::AllowRestart(!recorder && !options.GifPath);
-    platform::SetSeekObserver([&observer, &console](const platform::SeekNote& note) {
+    // A playback that seeks back runs the game again from its start; an output written as it goes would
+    // then go back in time, so those playbacks only seek on.
+    platform::AllowRestart(outputs.LetTimeGoBack());
+    platform::SetSeekObserver([&outputs, &console](const platform::SeekNote& note) {
         if (note.Landed) platform::SetConsoleSink(console);
-        observer.OnSeek(note);
+        outputs.OnSeek(note);
     });
+    int code = 0;
+    // The game runs in main itself: the page sleeps inside it, with only the functions that
+    // web/asyncify-functions.txt lists on the stack.
     for (bool again = true; again;) {
         again = false;
         try {
-            game::Game().Run(&watcher);
+            game::Game().Run(&outputs);
         } catch (const platform::ProgramExit& exit) {
             code = exit.Code;
         } catch (const platform::RestartRequest&) {
@@ -215,13 +181,9 @@ int main(int argc, char** argv) try {
     input::RemoveHandler();
     host->Close();
     if (code == 0 && platform::QuitSignal() != 0) code = 128 + platform::QuitSignal();
-    // The clip's last screen is held until the game time at the end, the report's wait included.
-    platform::WatchPresents(nullptr);
-    if (options.GifPath && !clip.Finish(platform::GameTime(), error))
-        std::fprintf(stderr, "vrtulnik: %s\n", error.c_str());
-    code = observer.Finish(code);
-    // After the trace: the recording ends with the code the program ends with, a failed --verify's included.
-    if (recorder) recorder->Finish(code);
+    // Each in its turn: the clip holds its last screen until the game time at the end, the trace gives its
+    // verdict, and the recording ends with the code the program ends with.
+    code = outputs.Finish(code);
     platform::SetHost(nullptr);
     return code;
 } catch (const std::bad_alloc&) {

@@ -37,11 +37,7 @@ void ShowScreen() {
     if (!HasHost() || !GraphicsActive()) return;
     Framebuffer& screen = Screen();
     if (screen.Dirty.Empty()) return;
-    const DirtyRect changed = screen.Dirty;
-    screen.Dirty.Clear();
-    CurrentHost().Present(screen, changed);
-    // One test of a pointer when nobody watches: a present costs no more than it did.
-    if (PresentWatcher* watcher = PresentWatcherInUse()) watcher->OnPresent(screen, changed, gameTime);
+    PresentScreen(CurrentHost(), screen, gameTime);
 }
 
 bool KeyPressed() {

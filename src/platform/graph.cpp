@@ -12,6 +12,7 @@
 #include "platform/painter/pixel_count.hpp"
 #include "platform/painter/raster.hpp"
 #include "platform/painter/sprite.hpp"
+#include "platform/present_watch.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/wrap16.hpp"
 
@@ -491,6 +492,7 @@ Framebuffer& Screen() {
 
 void ResetGraph() {
     State() = GraphState{};
+    ForgetPresentedScreen();
 }
 
 }  // namespace platform

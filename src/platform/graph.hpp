@@ -115,7 +115,7 @@ Adapter MachineAdapter();
 bool GraphicsActive();
 // The framebuffer everything is drawn into; it keeps its pixels after CloseGraph.
 Framebuffer& Screen();
-// Forgets all graphics state: no driver registered, graphics off.
+// Forgets all graphics state: no driver registered, graphics off, nothing presented.
 void ResetGraph();
 
 }  // namespace platform

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// A tap on what the player is shown: one watcher may see every present with the game time it is shown
-// at, without the services knowing who watches (a clip of the run, say).
+// The presents: what changed on the screen is found once, against one copy of the screen as last presented,
+// and handed to the host and to every watcher (the clips of a run, say), without the services knowing who
+// watches. Nothing is compared while neither the host nor any watcher needs it.
 
 #include <cstdint>
 
+#include "platform/host.hpp"
 #include "platform/painter/framebuffer.hpp"
+#include "platform/painter/screen_changes.hpp"
 
 namespace platform {
 
@@ -13,15 +16,20 @@ namespace platform {
 class PresentWatcher {
 public:
     virtual ~PresentWatcher() = default;
-    // screen as shown; changed bounds what was drawn since the last present (never empty); time is the game
-    // time at which the screen is shown.
-    virtual void OnPresent(const Framebuffer& screen, const DirtyRect& changed, std::uint64_t time) = 0;
+    // screen as shown; change says what differs from the last present, its box and tiles found; time is the
+    // game time at which the screen is shown.
+    virtual void OnPresent(const Framebuffer& screen, const ScreenChange& change, std::uint64_t time) = 0;
 };
 
-// Makes watcher the one that sees the presents from now on; nullptr for none. The caller keeps it alive
-// while it is set.
-void WatchPresents(PresentWatcher* watcher);
-// The watcher set, or nullptr.
-PresentWatcher* PresentWatcherInUse();
+// Adds watcher after those that see the presents already; the caller keeps it alive until it is removed.
+void AddPresentWatcher(PresentWatcher* watcher);
+// watcher sees no more presents; harmless when it did not watch.
+void RemovePresentWatcher(PresentWatcher* watcher);
+
+// Shows screen on host and hands the same change, with the game time, to every watcher in the order they
+// were added; the screen's dirty box is then cleared. The box is never empty here.
+void PresentScreen(Host& host, Framebuffer& screen, std::uint64_t time);
+// The screen starts again (a machine reset): what was presented is no more.
+void ForgetPresentedScreen();
 
 }  // namespace platform

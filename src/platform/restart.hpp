@@ -28,7 +28,7 @@ struct SeekNote {
     std::uint64_t ToTime = 0;     // once landed: the game time at that frame's end
 };
 
-// Sees every seek's beginning and landing (the run observer); an empty function stops it.
+// Sees every seek's beginning and landing (the run's outputs); an empty function stops it.
 void SetSeekObserver(std::function<void(const SeekNote&)> observer);
 // Hosts report a seek here.
 void NoteSeek(const SeekNote& note);

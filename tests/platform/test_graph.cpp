@@ -31,7 +31,7 @@ public:
         return OpenResult;
     }
     void Close() override { ++Closed; }
-    void Present(const platform::Framebuffer&, const platform::DirtyRect&) override {}
+    void Present(const platform::Framebuffer&, const platform::ScreenChange&) override {}
     void Pause(std::uint64_t, std::uint16_t) override {}
     std::uint64_t WaitForInput(std::uint64_t now) override { return now; }
     void WarpPointer(std::uint16_t, std::uint16_t) override {}

@@ -38,7 +38,7 @@ public:
     }
     bool Open(platform::Adapter adapter) override { return inner_->Open(adapter); }
     void Close() override {}
-    void Present(const platform::Framebuffer&, const platform::DirtyRect&) override {}
+    void Present(const platform::Framebuffer&, const platform::ScreenChange&) override {}
     void Pause(std::uint64_t start, std::uint16_t ms) override {
         if (restartAt_ && ++pauses_ == *restartAt_) {
             restartAt_.reset();

@@ -23,7 +23,7 @@ public:
 
     bool Open(platform::Adapter) override { Opened = OpenResult; return OpenResult; }
     void Close() override { Opened = false; }
-    void Present(const platform::Framebuffer&, const platform::DirtyRect&) override { ++Presents; }
+    void Present(const platform::Framebuffer&, const platform::ScreenChange&) override { ++Presents; }
     void Pause(std::uint64_t, std::uint16_t ms) override { Pauses.push_back(ms); }
     std::uint64_t WaitForInput(std::uint64_t now) override { Quit = true; return now; }
     void WarpPointer(std::uint16_t x, std::uint16_t y) override { Warps.emplace_back(x, y); }

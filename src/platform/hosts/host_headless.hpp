@@ -15,7 +15,7 @@ public:
 
     bool Open(Adapter adapter) override;
     void Close() override {}
-    void Present(const Framebuffer&, const DirtyRect&) override {}
+    void Present(const Framebuffer&, const ScreenChange&) override {}
     void Pause(std::uint64_t start, std::uint16_t ms) override;
     std::uint64_t WaitForInput(std::uint64_t now) override;
     void WarpPointer(std::uint16_t, std::uint16_t) override {}

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/crt.hpp"
 #include "platform/delivery.hpp"
@@ -185,7 +186,6 @@ bool SdlHost::Open(Adapter adapter) {
     SDL_SetWindowMinimumSize(window_, DisplayWidth / 2, DisplayHeight / 2);
     // The picture goes into the window's own pixels and only what changed is sent to the screen: a
     // renderer would copy and scale the whole window at every present, some ten times the work.
-    changes_.Reset(width_, height_);
     if (!TakeSurface()) {
         Close();
         return false;
@@ -405,18 +405,21 @@ void SdlHost::Redraw() {
         if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
         scaler_.Paint(screen, {0, 0, width_, height_}, palette_, static_cast<std::uint8_t*>(target->pixels), target->pitch);
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-        changes_.TakeAll(screen);
+        // The services' changes are against the screen as last presented, which is this picture unless
+        // something was drawn since.
+        behind_ = !screen.Dirty.Empty();
     } else {
-        changes_.Reset(width_, height_);
+        behind_ = true;
     }
     if (canvas_) SDL_BlitSurface(canvas_, nullptr, surface_, nullptr);
     SDL_UpdateWindowSurface(window_);
 }
 
-void SdlHost::Present(const Framebuffer& screen, const DirtyRect& dirty) {
+void SdlHost::Present(const Framebuffer& screen, const ScreenChange& change) {
     const auto begin = TimingOn() ? TimingClock::now() : TimingClock::time_point{};
-    const DirtyRect& d = dirty;
-    if (!window_ || DisplayLost() || screen.Width != width_ || screen.Height != height_ || d.Empty()) return;
+    // A present not shown leaves the window behind: the whole picture is drawn at the next one shown.
+    const bool behind = std::exchange(behind_, true);
+    if (!window_ || DisplayLost() || screen.Width != width_ || screen.Height != height_) return;
     // A seek's run is not shown: the whole picture is, once it lands.
     if (engine_.Seeking()) return;
     std::int64_t changed = 0;
@@ -424,12 +427,14 @@ void SdlHost::Present(const Framebuffer& screen, const DirtyRect& dirty) {
     const int beforeW = surfaceW_;
     const int beforeH = surfaceH_;
     if (!TakeSurface()) return;
-    if (surface_ != before || surfaceW_ != beforeW || surfaceH_ != beforeH) {
-        // The window changed size under us: all of it is drawn again.
+    if (behind || surface_ != before || surfaceW_ != beforeW || surfaceH_ != beforeH) {
+        // The window changed size under us, or does not show what the changes are against: all of it is
+        // drawn again.
         Redraw();
         changed = static_cast<std::int64_t>(width_) * height_;
     } else {
-        const std::vector<PixelRect>& rects = changes_.Find(screen, d);
+        behind_ = false;
+        const std::span<const PixelRect> rects = change.Tiles;
         if (!rects.empty()) {
             SDL_Surface* target = canvas_ ? canvas_ : surface_;
             if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);

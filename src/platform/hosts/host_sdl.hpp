@@ -45,7 +45,8 @@ public:
 
     bool Open(Adapter adapter) override;
     void Close() override;
-    void Present(const Framebuffer& screen, const DirtyRect& changed) override;
+    void Present(const Framebuffer& screen, const ScreenChange& change) override;
+    bool NeedsChangedTiles() const override { return true; }
     void Pause(std::uint64_t start, std::uint16_t ms) override;
     std::uint64_t WaitForInput(std::uint64_t now) override;
     void WarpPointer(std::uint16_t x, std::uint16_t y) override;
@@ -162,7 +163,9 @@ private:
     int surfaceW_ = 0;
     int surfaceH_ = 0;
     std::array<std::uint32_t, 16> palette_{};
-    ChangeFinder changes_;
+    // The window does not show the screen as last presented (a present it skipped, a redraw of drawing not
+    // yet presented): the next present draws all of it.
+    bool behind_ = true;
     PictureScaler scaler_;
     std::vector<SDL_Rect> sent_;
     int width_ = 640;

@@ -288,8 +288,8 @@ void WebHost::Listen(bool on) {
                                               on ? OnPointerLockChange : nullptr);
 }
 
-void WebHost::Present(const Framebuffer& screen, const DirtyRect& dirty) {
-    const DirtyRect& d = dirty;
+void WebHost::Present(const Framebuffer& screen, const ScreenChange& change) {
+    const DirtyRect& d = change.Drawn;
     if (screen.Width != width_ || screen.Height != height_) return;
     // A seek's run is not shown: the whole picture is, once it lands.
     if (engine_.Seeking()) return;

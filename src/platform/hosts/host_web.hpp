@@ -31,7 +31,7 @@ public:
 
     bool Open(Adapter adapter) override;
     void Close() override;
-    void Present(const Framebuffer& screen, const DirtyRect& changed) override;
+    void Present(const Framebuffer& screen, const ScreenChange& change) override;
     void Pause(std::uint64_t start, std::uint16_t ms) override;
     std::uint64_t WaitForInput(std::uint64_t now) override;
     void WarpPointer(std::uint16_t x, std::uint16_t y) override;

@@ -11,7 +11,7 @@ class NoWindowHost : public Host {
 public:
     bool Open(Adapter) override { return false; }
     void Close() override {}
-    void Present(const Framebuffer&, const DirtyRect&) override {}
+    void Present(const Framebuffer&, const ScreenChange&) override {}
     void Pause(std::uint64_t, std::uint16_t) override {}
     std::uint64_t WaitForInput(std::uint64_t now) override { return now; }
     void WarpPointer(std::uint16_t, std::uint16_t) override {}

@@ -5,20 +5,13 @@
 
 #include <cstdint>
 
+#include "platform/painter/pixel_rect.hpp"
+
 namespace platform {
 
 // The shape of the picture every screen is shown at: 4:3, as the monitors of the day showed 350 rows too.
 constexpr int DisplayWidth = 640;
 constexpr int DisplayHeight = 480;
-
-// A rectangle: left, top, width, height.
-struct PixelRect {
-    int X = 0;
-    int Y = 0;
-    int W = 0;
-    int H = 0;
-    friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
 
 // A point in whole units (window points, output pixels or framebuffer pixels, as the caller says).
 struct PixelPoint {

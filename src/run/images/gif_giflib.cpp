@@ -33,43 +33,54 @@ int OnWrite(GifFileType* gif, const GifByteType* data, int length) {
     return file->Write(bytes) ? length : 0;
 }
 
-}  // namespace
+// A GIF89a whose delays count hundredths of a second.
+class GiflibEncoder final : public ClipEncoder {
+public:
+    GiflibEncoder() = default;
+    GiflibEncoder(const GiflibEncoder&) = delete;
+    GiflibEncoder& operator=(const GiflibEncoder&) = delete;
+    // Frees what the library holds; a file not ended is left to its owner to drop.
+    ~GiflibEncoder() override;
 
-struct GifEncoder::State {
-    GifFileType* Gif = nullptr;
-    std::vector<GifPixelType> Row;
-    std::string Why;
-    bool WriteFailed = false;
+    std::string_view Format() const override { return "GIF"; }
+    std::uint64_t TicksPerSecond() const override { return 100; }
+    std::uint64_t MaxDelay() const override { return MaxGifDelay; }
+    bool Start(OutputFile& file, int width, int height) override;
+    bool Put(const ClipImage& image, ClipPixels size, std::uint64_t delay) override;
+    bool End() override;
+    const std::string& Why() const override { return why_; }
+    bool WriteFailed() const override { return writeFailed_; }
 
+private:
     // Keeps giflib's reason, and whether it was the file that refused; always false.
-    bool Fail(int code) {
-        const char* text = GifErrorString(code);
-        Why = text != nullptr ? text : "the GIF library failed";
-        WriteFailed = code == E_GIF_ERR_WRITE_FAILED;
-        return false;
-    }
+    bool Fail(int code);
+
+    GifFileType* gif_ = nullptr;
+    std::vector<GifPixelType> row_;
+    std::string why_;
+    bool writeFailed_ = false;
 };
 
-GifEncoder::GifEncoder() : state_(std::make_unique<State>()) {}
-
-GifEncoder::~GifEncoder() {
-    if (state_->Gif == nullptr) return;
+GiflibEncoder::~GiflibEncoder() {
+    if (gif_ == nullptr) return;
     // Nothing more reaches the file: the clip that failed or was dropped is its owner's to remove.
-    state_->Gif->UserData = nullptr;
+    gif_->UserData = nullptr;
     int ignored = 0;
-    EGifCloseFile(state_->Gif, &ignored);
+    EGifCloseFile(gif_, &ignored);
 }
 
-bool GifEncoder::Available() {
-    return true;
+bool GiflibEncoder::Fail(int code) {
+    const char* text = GifErrorString(code);
+    why_ = text != nullptr ? text : "the GIF library failed";
+    writeFailed_ = code == E_GIF_ERR_WRITE_FAILED;
+    return false;
 }
 
-bool GifEncoder::Start(OutputFile& file, int width, int height) {
-    State& s = *state_;
+bool GiflibEncoder::Start(OutputFile& file, int width, int height) {
     int code = 0;
-    s.Gif = EGifOpen(&file, OnWrite, &code);
-    if (s.Gif == nullptr) return s.Fail(code);
-    EGifSetGifVersion(s.Gif, true);
+    gif_ = EGifOpen(&file, OnWrite, &code);
+    if (gif_ == nullptr) return Fail(code);
+    EGifSetGifVersion(gif_, true);
     GifColorType colours[Palette.size()];
     for (std::size_t i = 0; i < Palette.size(); ++i) {
         colours[i].Red = static_cast<GifByteType>(Palette[i] >> 16);
@@ -77,68 +88,60 @@ bool GifEncoder::Start(OutputFile& file, int width, int height) {
         colours[i].Blue = static_cast<GifByteType>(Palette[i]);
     }
     ColorMapObject* map = GifMakeMapObject(static_cast<int>(Palette.size()), colours);
-    if (map == nullptr) return s.Fail(E_GIF_ERR_NOT_ENOUGH_MEM);
-    const int described = EGifPutScreenDesc(s.Gif, width, height, ColourResolution, 0, map);
+    if (map == nullptr) return Fail(E_GIF_ERR_NOT_ENOUGH_MEM);
+    const int described = EGifPutScreenDesc(gif_, width, height, ColourResolution, 0, map);
     GifFreeMapObject(map);
-    if (described == GIF_ERROR) return s.Fail(s.Gif->Error);
-    if (EGifPutExtensionLeader(s.Gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-        EGifPutExtensionBlock(s.Gif, sizeof LoopApplication - 1, LoopApplication) == GIF_ERROR ||
-        EGifPutExtensionBlock(s.Gif, sizeof LoopForever, LoopForever) == GIF_ERROR ||
-        EGifPutExtensionTrailer(s.Gif) == GIF_ERROR)
-        return s.Fail(s.Gif->Error);
+    if (described == GIF_ERROR) return Fail(gif_->Error);
+    if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+        EGifPutExtensionBlock(gif_, sizeof LoopApplication - 1, LoopApplication) == GIF_ERROR ||
+        EGifPutExtensionBlock(gif_, sizeof LoopForever, LoopForever) == GIF_ERROR ||
+        EGifPutExtensionTrailer(gif_) == GIF_ERROR)
+        return Fail(gif_->Error);
     return true;
 }
 
-bool GifEncoder::Put(const platform::Framebuffer& screen, const platform::DirtyRect& box, GifPixels size,
-                     std::uint16_t delay) {
-    State& s = *state_;
-    if (s.Gif == nullptr) return false;
+bool GiflibEncoder::Put(const ClipImage& image, ClipPixels size, std::uint64_t delay) {
+    if (gif_ == nullptr) return false;
     // Each image stays as it is under the next, which then only has to hold what it changes.
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
-    control.DelayTime = delay;
+    control.DelayTime = static_cast<int>(delay < MaxGifDelay ? delay : MaxGifDelay);
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     const std::size_t length = EGifGCBToExtension(&control, extension);
-    if (EGifPutExtension(s.Gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_ERROR)
-        return s.Fail(s.Gif->Error);
-    const int columns = box.x1 - box.x0 + 1;
-    const int width = columns * size.X;
-    if (EGifPutImageDesc(s.Gif, box.x0 * size.X, box.y0 * size.Y, width, (box.y1 - box.y0 + 1) * size.Y, false,
-                         nullptr) == GIF_ERROR)
-        return s.Fail(s.Gif->Error);
-    s.Row.resize(static_cast<std::size_t>(width));
-    for (int y = box.y0; y <= box.y1; ++y) {
-        const std::uint8_t* source =
-            &screen.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.Width) +
-                           static_cast<std::size_t>(box.x0)];
-        GifPixelType* out = s.Row.data();
+    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_ERROR)
+        return Fail(gif_->Error);
+    const int width = image.W * size.X;
+    if (EGifPutImageDesc(gif_, image.X * size.X, image.Y * size.Y, width, image.H * size.Y, false, nullptr) ==
+        GIF_ERROR)
+        return Fail(gif_->Error);
+    row_.resize(static_cast<std::size_t>(width));
+    for (int y = 0; y < image.H; ++y) {
+        const std::uint8_t* source = image.Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.W);
+        GifPixelType* out = row_.data();
         // The screen shows only the low four bits of a byte, and so does the clip, whose palette has 16.
-        for (int x = 0; x < columns; ++x)
+        for (int x = 0; x < image.W; ++x)
             for (int i = 0; i < size.X; ++i) *out++ = static_cast<GifPixelType>(source[x] & 15);
         for (int i = 0; i < size.Y; ++i)
-            if (EGifPutLine(s.Gif, s.Row.data(), width) == GIF_ERROR) return s.Fail(s.Gif->Error);
+            if (EGifPutLine(gif_, row_.data(), width) == GIF_ERROR) return Fail(gif_->Error);
     }
     return true;
 }
 
-bool GifEncoder::End() {
-    State& s = *state_;
-    if (s.Gif == nullptr) return false;
+bool GiflibEncoder::End() {
+    if (gif_ == nullptr) return false;
     int code = 0;
-    const int closed = EGifCloseFile(s.Gif, &code);
+    const int closed = EGifCloseFile(gif_, &code);
     // The library frees its state whether or not the close succeeded.
-    s.Gif = nullptr;
-    return closed == GIF_ERROR ? s.Fail(code) : true;
+    gif_ = nullptr;
+    return closed == GIF_ERROR ? Fail(code) : true;
 }
 
-const std::string& GifEncoder::Why() const {
-    return state_->Why;
-}
+}  // namespace
 
-bool GifEncoder::WriteFailed() const {
-    return state_->WriteFailed;
+std::unique_ptr<ClipEncoder> MakeGifEncoder(std::string&) {
+    return std::make_unique<GiflibEncoder>();
 }
 
 }  // namespace run

@@ -5,38 +5,9 @@
 
 namespace run {
 
-namespace {
-const std::string NoLibrary = "this build has no GIF library";
-}  // namespace
-
-struct GifEncoder::State {};
-
-GifEncoder::GifEncoder() : state_(std::make_unique<State>()) {}
-
-GifEncoder::~GifEncoder() = default;
-
-bool GifEncoder::Available() {
-    return false;
-}
-
-bool GifEncoder::Start(OutputFile&, int, int) {
-    return false;
-}
-
-bool GifEncoder::Put(const platform::Framebuffer&, const platform::DirtyRect&, GifPixels, std::uint16_t) {
-    return false;
-}
-
-bool GifEncoder::End() {
-    return false;
-}
-
-const std::string& GifEncoder::Why() const {
-    return NoLibrary;
-}
-
-bool GifEncoder::WriteFailed() const {
-    return false;
+std::unique_ptr<ClipEncoder> MakeGifEncoder(std::string& why) {
+    why = "this build writes no GIF clips (it has no GIF library)";
+    return nullptr;
 }
 
 }  // namespace run

@@ -5,7 +5,7 @@
 #include <array>
 #include <limits>
 
-#include "run/images/gif_clip.hpp"
+#include "run/images/gif_encoder.hpp"
 #include "run/options/help_controls.hpp"
 #include "run/files/plain_text.hpp"
 

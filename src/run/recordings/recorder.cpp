@@ -56,14 +56,4 @@ void Recorder::Failed() {
     std::fprintf(stderr, "vrtulnik: %s; the game goes on without the recording\n", file_.Failure().c_str());
 }
 
-void RecordingObserver::OnReport(const game::Hra& hra) {
-    inner_.OnReport(hra);
-    if (recorder_) recorder_->Report(FiguresOf(hra));
-}
-
-void RecordingObserver::OnFrame(const game::Hra& hra, std::uint64_t frame) {
-    inner_.OnFrame(hra, frame);
-    if (recorder_) recorder_->FrameEnded();
-}
-
 }  // namespace run

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "game/observer.hpp"
 #include "platform/adapter.hpp"
 #include "run/files/output_file.hpp"
 #include "run/recordings/recording_info.hpp"
@@ -44,23 +43,6 @@ private:
     std::string pending_;  // the events delivered since the last frame's end
     std::optional<ReportFigures> report_;
     bool failed_ = false;
-};
-
-// Passes every moment of a game on to inner, and after each frame brings the recording up to date.
-class RecordingObserver : public game::Observer {
-public:
-    // Both outlive the game; recorder may be null (no recording).
-    RecordingObserver(game::Observer& inner, Recorder* recorder) : inner_(inner), recorder_(recorder) {}
-
-    // Each moment goes on to inner; a frame's end and the report also reach the recorder, after inner.
-    void OnStart(const game::Hra& hra) override { inner_.OnStart(hra); }
-    void OnFrame(const game::Hra& hra, std::uint64_t frame) override;
-    void OnReport(const game::Hra& hra) override;
-    void OnReportDone(const game::Hra& hra) override { inner_.OnReportDone(hra); }
-
-private:
-    game::Observer& inner_;
-    Recorder* recorder_;
 };
 
 }  // namespace run

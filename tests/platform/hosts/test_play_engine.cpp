@@ -87,7 +87,7 @@ public:
     explicit EngineHost(PlayEngine& engine) : engine_(engine) {}
     bool Open(platform::Adapter) override { return true; }
     void Close() override {}
-    void Present(const platform::Framebuffer&, const platform::DirtyRect&) override {}
+    void Present(const platform::Framebuffer&, const platform::ScreenChange&) override {}
     void Pause(std::uint64_t start, std::uint16_t ms) override { engine_.Pause(start, ms); }
     std::uint64_t WaitForInput(std::uint64_t now) override { return engine_.WaitForInput(now); }
     void WarpPointer(std::uint16_t, std::uint16_t) override {}

@@ -11,8 +11,6 @@
 
 namespace {
 
-using platform::ChangeFinder;
-using platform::DirtyRect;
 using platform::Framebuffer;
 using platform::PictureScaler;
 using platform::PixelRect;
@@ -21,68 +19,6 @@ Framebuffer Screen(int w = 640, int h = 480) {
     Framebuffer fb;
     fb.Resize(w, h);
     return fb;
-}
-
-DirtyRect All(const Framebuffer& fb) {
-    DirtyRect d;
-    d.AddRect(0, 0, fb.Width - 1, fb.Height - 1);
-    return d;
-}
-
-bool Covers(const std::vector<PixelRect>& rects, int x, int y) {
-    for (const PixelRect& r : rects)
-        if (x >= r.X && x < r.X + r.W && y >= r.Y && y < r.Y + r.H) return true;
-    return false;
-}
-
-TEST(ChangeFinder, ReportsTheTilesThatDifferFromWhatWasShownAndOnlyThose) {
-    Framebuffer fb = Screen();
-    ChangeFinder finder;
-    finder.Reset(fb.Width, fb.Height);
-    // Drawing over the shown picture with the same colours changes nothing.
-    EXPECT_TRUE(finder.Find(fb, All(fb)).empty());
-
-    const int changed[][2] = {{0, 0}, {639, 479}, {100, 57}, {131, 57}, {320, 200}};
-    for (const auto& p : changed) fb.Pixels[static_cast<std::size_t>(p[1] * 640 + p[0])] = 9;
-    const std::vector<PixelRect> rects = finder.Find(fb, All(fb));
-    for (const auto& p : changed) EXPECT_TRUE(Covers(rects, p[0], p[1])) << p[0] << "," << p[1];
-    // Each rectangle is made of whole tiles (or the edge of the dirty area) that hold a change.
-    int area = 0;
-    for (const PixelRect& r : rects) area += r.W * r.H;
-    // Five tiles: 100 and 131 lie in neighbouring tiles of one row, which make one rectangle.
-    EXPECT_EQ(area, 5 * platform::TileWidth * platform::TileHeight);
-    // What was sent is what is shown now.
-    EXPECT_TRUE(finder.Find(fb, All(fb)).empty());
-}
-
-TEST(ChangeFinder, MergesNeighbouringTilesOfARowAndLooksOnlyWithinTheDirtyArea) {
-    Framebuffer fb = Screen();
-    ChangeFinder finder;
-    finder.Reset(fb.Width, fb.Height);
-    for (int x = 10; x <= 90; ++x) fb.Pixels[static_cast<std::size_t>(20 * 640 + x)] = 3;  // tiles 0..2 of row 2
-    fb.Pixels[static_cast<std::size_t>(20 * 640 + 300)] = 3;                                // tile 9
-    DirtyRect left;
-    left.AddRect(5, 16, 95, 23);
-    const std::vector<PixelRect> first = finder.Find(fb, left);
-    ASSERT_EQ(first.size(), 1u);
-    // Clipped to the dirty area, which the change finder trusts: nothing outside it was drawn.
-    EXPECT_EQ(first[0], (PixelRect{5, 16, 91, 8}));
-    // The change outside the dirty area is still to be shown once an area holds it.
-    DirtyRect right;
-    right.AddRect(200, 0, 400, 100);
-    const std::vector<PixelRect> second = finder.Find(fb, right);
-    ASSERT_EQ(second.size(), 1u);
-    EXPECT_EQ(second[0], (PixelRect{288, 16, 32, 8}));
-}
-
-TEST(ChangeFinder, StartsAfreshForAScreenOfAnotherSize) {
-    Framebuffer vga = Screen();
-    ChangeFinder finder;
-    finder.Reset(640, 480);
-    Framebuffer ega = Screen(640, 350);
-    ega.Pixels.back() = 1;
-    const std::vector<PixelRect> rects = finder.Find(ega, All(ega));
-    EXPECT_TRUE(Covers(rects, 639, 349));
 }
 
 struct ScaleCase {

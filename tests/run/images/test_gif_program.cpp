@@ -25,7 +25,8 @@
 #include "platform/program_exit.hpp"
 #include "platform/quit.hpp"
 #include "platform/random.hpp"
-#include "run/images/gif_clip.hpp"
+#include "run/images/clip.hpp"
+#include "run/images/gif_encoder.hpp"
 #include "run/images/png.hpp"
 #include "run/trace/screen_hash.hpp"
 #include "run/recordings/script.hpp"
@@ -42,24 +43,19 @@ using testsupport::ReadGif;
 
 const std::vector<std::uint32_t> Colours(platform::DefaultPalette.begin(), platform::DefaultPalette.end());
 
-// Hands every present to the clip and keeps the hash of each screen and its time.
+// Keeps the hash of each screen presented and its time: a watcher beside the clip.
 class Tee final : public platform::PresentWatcher {
 public:
-    explicit Tee(GifClip& clip) : clip_(clip) {}
-    void OnPresent(const Framebuffer& screen, const platform::DirtyRect& changed, std::uint64_t time) override {
+    void OnPresent(const Framebuffer& screen, const platform::ScreenChange&, std::uint64_t time) override {
         Hashes.push_back(ScreenHash(screen));
         Times.push_back(time);
-        clip_.OnPresent(screen, changed, time);
     }
     std::vector<std::uint64_t> Hashes;
     std::vector<std::uint64_t> Times;
-
-private:
-    GifClip& clip_;
 };
 
 // The screen a canvas shows, each block of size one screen pixel; nothing where a block is not of one colour.
-std::optional<Framebuffer> Unscaled(const std::vector<std::uint8_t>& canvas, int width, int height, GifPixels size) {
+std::optional<Framebuffer> Unscaled(const std::vector<std::uint8_t>& canvas, int width, int height, ClipPixels size) {
     Framebuffer screen;
     screen.Resize(width / size.X, height / size.Y);
     for (int y = 0; y < screen.Height; ++y)
@@ -72,7 +68,7 @@ std::optional<Framebuffer> Unscaled(const std::vector<std::uint8_t>& canvas, int
 }
 
 // The game of the golden script name, played for frames frames with a clip at scale, as the program plays it.
-void PlayGolden(const std::string& name, std::uint64_t frames, GifClip& clip, Tee& tee) {
+void PlayGolden(const std::string& name, std::uint64_t frames, Clip& clip, Tee& tee) {
     const ScriptResult loaded = LoadScript(std::string(VRTULNIK_TEST_DIR) + "/golden/" + name);
     ASSERT_TRUE(loaded.Ok) << loaded.Error;
     platform::ResetGraph();
@@ -87,12 +83,14 @@ void PlayGolden(const std::string& name, std::uint64_t frames, GifClip& clip, Te
     platform::SetConsoleSink([](std::string_view) {});
     input::StartMysModule();
     objects::StartBodModule();
-    platform::WatchPresents(&tee);
+    platform::AddPresentWatcher(&tee);
+    platform::AddPresentWatcher(&clip);
     try {
         game::Game().Run(nullptr);
     } catch (const platform::ProgramExit&) {
     }
-    platform::WatchPresents(nullptr);
+    platform::RemovePresentWatcher(&clip);
+    platform::RemovePresentWatcher(&tee);
     input::RemoveHandler();
     std::string error;
     EXPECT_TRUE(clip.Finish(platform::GameTime(), error)) << error;
@@ -110,17 +108,18 @@ TEST(GifGame, EveryPresentIsOneImageThatShowsItsScreenHeldUntilTheNext) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Script);
         testsupport::TempDir dir;
-        GifClip clip;
+        std::string why;
+        Clip clip(MakeGifEncoder(why));
         std::string error;
         ASSERT_TRUE(clip.Open(dir / "game.gif", c.Scale, error)) << error;
-        Tee tee(clip);
+        Tee tee;
         PlayGolden(c.Script, 60, clip, tee);
         const std::uint64_t end = platform::GameTime();
         ASSERT_GT(tee.Hashes.size(), 60u);
 
         std::vector<std::uint64_t> hashes;
         std::size_t blurred = 0;
-        const GifPixels size = GifPixelSize(640, platform::Screen().Height, c.Scale);
+        const ClipPixels size = ClipPixelSize(640, platform::Screen().Height, c.Scale);
         DecodedGif gif = ReadGif(dir / "game.gif", [&](std::size_t, const std::vector<std::uint8_t>& canvas) {
             const std::optional<Framebuffer> screen =
                 Unscaled(canvas, 640 * size.X, platform::Screen().Height * size.Y, size);
@@ -217,7 +216,7 @@ TEST(GifProgram, AHeadlessClipHoldsTheGameTimeAndBeginsAndEndsWithTheScreenshots
             EXPECT_NE(std::find(starts.begin(), starts.end(), t), starts.end()) << "no image starts at " << t;
         EXPECT_EQ(starts.back(), (trace.FrameEnds.back() + 5) / 10) << "the report is the last image";
 
-        const GifPixels size{c.Scale, c.Height / (c.Adapter == std::string("ega") ? 350 : 480)};
+        const ClipPixels size{c.Scale, c.Height / (c.Adapter == std::string("ega") ? 350 : 480)};
         EXPECT_EQ(testsupport::DifferingPixels(first, gif.Width, ReadPng(dir / "first.png"), size.X, size.Y), 0);
         EXPECT_EQ(testsupport::DifferingPixels(last, gif.Width, ReadPng(dir / "last.png"), size.X, size.Y), 0);
     }

@@ -3,12 +3,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/restart.hpp"
-#include "run/outputs/run_observer.hpp"
+#include "run/outputs/trace_output.hpp"
 #include "run/trace/trace.hpp"
 #include "support/game_fixture.hpp"
 #include "support/run_program.hpp"
@@ -33,9 +34,9 @@ std::string Event(const std::string& record) {
 TEST_F(SeekTrace, ASeekWritesWhereItLandedAndNothingOfItsUnseenRun) {
     StartGame();
     const std::string path = testsupport::TempPath("seek.jsonl");
-    run::RunObserver observer(platform::Adapter::Vga);
+    run::TraceOutput observer(platform::Adapter::Vga, path, std::nullopt);
     std::string error;
-    ASSERT_TRUE(observer.OpenTrace(path, error)) << error;
+    ASSERT_TRUE(observer.Open(error)) << error;
     observer.OnStart(hra());
     observer.OnFrame(hra(), 1);
     observer.OnFrame(hra(), 2);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "run/outputs/run_observer.hpp"
+#include "run/outputs/trace_output.hpp"
 
 #include <cstdio>
 
@@ -9,7 +9,6 @@
 #include "platform/quit.hpp"
 #include "platform/random.hpp"
 #include "run/files/plain_text.hpp"
-#include "run/images/png.hpp"
 #include "run/trace/screen_hash.hpp"
 #include "run/trace/trace.hpp"
 
@@ -25,30 +24,41 @@ void Complain(const std::string& line) {
 }
 }  // namespace
 
-bool RunObserver::OpenTrace(const std::string& path, std::string& error) {
-    tracePath_ = Printable(path, PathLimit);
-    trace_ = std::make_unique<OutputFile>();
-    return trace_->Open(path, error);
-}
-
-bool RunObserver::OpenVerify(const std::string& path, std::string& error) {
-    verifier_ = std::make_unique<TraceVerifier>();
-    return verifier_->Open(path, error);
-}
-
-void RunObserver::SetScript(const platform::EventList& events) {
-    for (const platform::InputEvent e : events)
+TraceOutput::TraceOutput(platform::Adapter adapter, std::optional<std::string> tracePath,
+                         std::optional<std::string> verifyPath, const platform::EventList& script)
+    : adapter_(adapter), traceGiven_(std::move(tracePath)), verifyPath_(std::move(verifyPath)) {
+    // "-" is the standard output, which the console line then leaves to the trace.
+    if (traceGiven_) tracePath_ = *traceGiven_ == "-" ? std::string("/dev/stdout") : *traceGiven_;
+    for (const platform::InputEvent e : script)
         if (e.Kind == platform::EventKind::Quit) {
             scriptQuitAt_ = e.Time;
-            return;
+            break;
         }
 }
 
-void RunObserver::Emit(const std::string& record) {
+void TraceOutput::NameFiles(std::vector<NamedFile>& inputs, std::vector<NamedFile>& outputs) const {
+    if (verifyPath_) inputs.push_back({"--verify", *verifyPath_, *verifyPath_, FileUse::Input});
+    if (tracePath_) outputs.push_back({"--trace", *traceGiven_, *tracePath_, FileUse::Output});
+}
+
+bool TraceOutput::ReadInputs(std::string& error) {
+    if (!verifyPath_) return true;
+    verifier_ = std::make_unique<TraceVerifier>();
+    return verifier_->Open(*verifyPath_, error);
+}
+
+bool TraceOutput::Open(std::string& error) {
+    if (!tracePath_) return true;
+    traceShown_ = Printable(*tracePath_, PathLimit);
+    trace_ = std::make_unique<OutputFile>();
+    return trace_->Open(*tracePath_, error);
+}
+
+void TraceOutput::Emit(const std::string& record) {
     if (watcher_) watcher_(record);
     if (trace_ && !traceFailed_ && !trace_->Write(record + "\n")) {
         traceFailed_ = true;
-        Complain(tracePath_ + ": cannot write the trace; the game goes on without it");
+        Complain(traceShown_ + ": cannot write the trace; the game goes on without it");
     }
     if (verifier_ && verifying_ == Verifying::Going) {
         std::string message;
@@ -58,7 +68,7 @@ void RunObserver::Emit(const std::string& record) {
     }
 }
 
-void RunObserver::Judge(Verdict verdict, const std::string& message) {
+void TraceOutput::Judge(Verdict verdict, const std::string& message) {
     switch (verdict) {
     case Verdict::Same: return;
     case Verdict::Differs:
@@ -72,44 +82,33 @@ void RunObserver::Judge(Verdict verdict, const std::string& message) {
     }
 }
 
-bool RunObserver::QuitWasScripted() const {
+bool TraceOutput::QuitWasScripted() const {
     // A scripted quit is taken at the first test at or after its time; a quit taken earlier (the end of
     // --frames, a signal to this run) is not the script's.
     const std::optional<std::uint64_t> taken = platform::QuitTakenAt();
     return scriptQuitAt_ && taken && *taken >= *scriptQuitAt_ && platform::QuitSignal() == 0;
 }
 
-void RunObserver::Screenshot(const std::string& path) {
-    std::string error;
-    if (!WritePng(path, platform::Screen(), error)) Complain(error);
-}
-
-void RunObserver::OnStart(const game::Hra& hra) {
+void TraceOutput::OnStart(const game::Hra& hra) {
     // A game run again from its start by a seek is the same run: its trace has one start.
-    if (WantsRecords() && !started_) Emit(StartRecord(hra, adapter_, platform::SeedInUse()));
+    if (!started_) Emit(StartRecord(hra, adapter_, platform::SeedInUse()));
     started_ = true;
 }
 
-void RunObserver::OnFrame(const game::Hra& hra, std::uint64_t frame) {
-    if (WantsRecords() && !seeking_) Emit(FrameRecord(hra, frame, platform::GameTime(), ScreenHex()));
-    const auto [first, last] = shots_.equal_range(frame);
-    for (auto it = first; it != last; ++it) Screenshot(it->second);
+void TraceOutput::OnFrame(const game::Hra& hra, std::uint64_t frame) {
+    if (!seeking_) Emit(FrameRecord(hra, frame, platform::GameTime(), ScreenHex()));
 }
 
-void RunObserver::OnReport(const game::Hra& hra) {
-    if (WantsRecords() && !seeking_) Emit(ReportRecord(hra, ScreenHex()));
+void TraceOutput::OnReport(const game::Hra& hra) {
+    if (!seeking_) Emit(ReportRecord(hra, ScreenHex()));
 }
 
-void RunObserver::OnSeek(const platform::SeekNote& note) {
+void TraceOutput::OnSeek(const platform::SeekNote& note) {
     seeking_ = !note.Landed;
-    if (note.Landed && WantsRecords()) Emit(SeekRecord(note.FromFrame, note.FromTime, note.ToFrame, note.ToTime));
+    if (note.Landed) Emit(SeekRecord(note.FromFrame, note.FromTime, note.ToFrame, note.ToTime));
 }
 
-void RunObserver::OnReportDone(const game::Hra&) {
-    if (screenshot_) Screenshot(*screenshot_);
-}
-
-int RunObserver::Finish(int code) {
+int TraceOutput::Finish(int code) {
     if (verifier_ && verifying_ == Verifying::Going) {
         std::string message;
         Judge(verifier_->CheckExit(code, QuitWasScripted(), message), message);
@@ -121,14 +120,9 @@ int RunObserver::Finish(int code) {
         if (!traceFailed_ && trace_->Write(ExitRecord(code) + "\n")) {
             if (!trace_->Commit(error)) Complain(error);
         } else if (!traceFailed_) {
-            Complain(tracePath_ + ": cannot write the trace");
+            Complain(traceShown_ + ": cannot write the trace");
         }
     }
-    // A shot the game never reached would otherwise go missing without a word.
-    const std::uint64_t last = platform::FramesRun();
-    for (auto it = shots_.upper_bound(last); it != shots_.end(); ++it)
-        Complain(Printable(it->second, PathLimit) + ": the game ended at frame " + std::to_string(last) +
-                 ", before frame " + std::to_string(it->first));
     return code;
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "run/images/gif_clip.hpp"
+#include "run/images/gif_encoder.hpp"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/painter/palette.hpp"
+#include "platform/painter/screen_changes.hpp"
+#include "run/images/clip.hpp"
 #include "support/gif_reader.hpp"
 #include "support/temp_dir.hpp"
 
@@ -19,6 +22,31 @@ namespace {
 using platform::DirtyRect;
 using platform::Framebuffer;
 using testsupport::ReadGif;
+
+// The GIF encoder of this build, which has one.
+std::unique_ptr<ClipEncoder> Gif() {
+    std::string why;
+    std::unique_ptr<ClipEncoder> encoder = MakeGifEncoder(why);
+    EXPECT_NE(encoder, nullptr) << why;
+    return encoder;
+}
+
+// Hands a screen to a clip as the services present it: drawn, narrowed to what differs since the last present.
+class Presenter {
+public:
+    // Nothing presented yet: the first present is all new.
+    Presenter() { finder_.Forget(); }
+    void Present(Clip& clip, const Framebuffer& screen, const DirtyRect& drawn, std::uint64_t time) {
+        platform::ScreenChange change;
+        change.Drawn = drawn;
+        change.Tiles = finder_.Find(screen, drawn);
+        change.Differs = finder_.Differing();
+        clip.OnPresent(screen, change, time);
+    }
+
+private:
+    platform::ChangeFinder finder_;
+};
 
 DirtyRect Box(int x0, int y0, int x1, int y1) {
     DirtyRect box;
@@ -39,13 +67,14 @@ Framebuffer Pattern(int width, int height) {
 // Presents the same screen at each of times and ends the clip at end; the holds the file gives.
 std::vector<int> Holds(const std::vector<std::uint64_t>& times, std::uint64_t end, const std::string& path) {
     Framebuffer screen = Pattern(16, 12);
-    GifClip clip;
+    Clip clip(Gif());
+    Presenter presenter;
     std::string error;
     EXPECT_TRUE(clip.Open(path, 1, error)) << error;
     for (std::uint64_t t : times) {
         // Each present changes one pixel, so that none is merged with another.
         screen.Pixels[0] = static_cast<std::uint8_t>((screen.Pixels[0] + 1) & 15);
-        clip.OnPresent(screen, Box(0, 0, 0, 0), t);
+        presenter.Present(clip, screen, Box(0, 0, 0, 0), t);
     }
     EXPECT_TRUE(clip.Finish(end, error)) << error;
     const testsupport::DecodedGif gif = ReadGif(path);
@@ -55,10 +84,10 @@ std::vector<int> Holds(const std::vector<std::uint64_t>& times, std::uint64_t en
     return holds;
 }
 
-TEST(GifPixelSize, RowsAreDoubledWhereThatIsNearerFourToThree) {
+TEST(ClipPixelSize, RowsAreDoubledWhereThatIsNearerFourToThree) {
     const struct {
         int Width, Height, Scale;
-        GifPixels Expected;
+        ClipPixels Expected;
     } cases[] = {
         {640, 480, 1, {1, 1}}, {640, 480, 3, {3, 3}}, {640, 480, MaxGifScale, {8, 8}},
         {640, 350, 1, {1, 2}}, {640, 350, 2, {2, 4}}, {640, 350, MaxGifScale, {8, 16}},
@@ -66,7 +95,7 @@ TEST(GifPixelSize, RowsAreDoubledWhereThatIsNearerFourToThree) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height) + " at " + std::to_string(c.Scale));
-        EXPECT_EQ(GifPixelSize(c.Width, c.Height, c.Scale), c.Expected);
+        EXPECT_EQ(ClipPixelSize(c.Width, c.Height, c.Scale), c.Expected);
     }
 }
 
@@ -113,27 +142,28 @@ TEST(GifClip, OnlyThePixelsThatChangedAreStoredAndEveryFrameShowsItsScreen) {
     for (const auto& [width, height] : {std::pair{40, 30}, {64, 35}}) {
         for (int scale : {1, 3}) {
             SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(scale));
-            const GifPixels size = GifPixelSize(width, height, scale);
+            const ClipPixels size = ClipPixelSize(width, height, scale);
             const std::string path = dir / "clip.gif";
-            GifClip clip;
+            Clip clip(Gif());
+            Presenter presenter;
             std::string error;
             ASSERT_TRUE(clip.Open(path, scale, error)) << error;
             Framebuffer screen = Pattern(width, height);
             std::vector<Framebuffer> shown;
             // The first present's box is small, yet its image is the whole screen.
-            clip.OnPresent(screen, Box(1, 1, 2, 2), 0);
+            presenter.Present(clip, screen, Box(1, 1, 2, 2), 0);
             shown.push_back(screen);
             // A box drawn over in the same colours but for a few pixels inside it.
             screen.Pixels[static_cast<std::size_t>(6 * width + 12)] ^= 5;
             screen.Pixels[static_cast<std::size_t>(7 * width + 14)] ^= 9;
-            clip.OnPresent(screen, Box(10, 5, 20, 8), 55);
+            presenter.Present(clip, screen, Box(10, 5, 20, 8), 55);
             shown.push_back(screen);
             // Nothing at all changed: a one-pixel image at the box's corner.
-            clip.OnPresent(screen, Box(3, 4, 30, 20), 110);
+            presenter.Present(clip, screen, Box(3, 4, 30, 20), 110);
             shown.push_back(screen);
             // The screen's far corner, the right and bottom edges included.
             screen.Pixels.back() ^= 1;
-            clip.OnPresent(screen, Box(width - 5, height - 3, width - 1, height - 1), 165);
+            presenter.Present(clip, screen, Box(width - 5, height - 3, width - 1, height - 1), 165);
             shown.push_back(screen);
             ASSERT_TRUE(clip.Finish(200, error)) << error;
 
@@ -163,13 +193,14 @@ TEST(GifClip, OnlyThePixelsThatChangedAreStoredAndEveryFrameShowsItsScreen) {
 TEST(GifClip, IsAGif89aInTheSixteenColoursThatLoopsAndLeavesEachImageInPlace) {
     testsupport::TempDir dir;
     const std::string path = dir / "clip.gif";
-    GifClip clip;
+    Clip clip(Gif());
+    Presenter presenter;
     std::string error;
     ASSERT_TRUE(clip.Open(path, 1, error)) << error;
     Framebuffer screen = Pattern(20, 10);
-    clip.OnPresent(screen, Box(0, 0, 19, 9), 0);
+    presenter.Present(clip, screen, Box(0, 0, 19, 9), 0);
     screen.Pixels[3] ^= 2;
-    clip.OnPresent(screen, Box(3, 0, 3, 0), 30);
+    presenter.Present(clip, screen, Box(3, 0, 3, 0), 30);
     const std::vector<std::string> before = dir.Names();
     EXPECT_EQ(std::count(before.begin(), before.end(), "clip.gif"), 0) << "the file appears only when it is whole";
     ASSERT_TRUE(clip.Finish(60, error)) << error;
@@ -190,31 +221,33 @@ TEST(GifClip, ARunThatShowedNothingOrCannotBeWrittenLeavesNoFile) {
     testsupport::TempDir dir;
     std::string error;
     {
-        GifClip clip;
+        Clip clip(Gif());
         ASSERT_TRUE(clip.Open(dir / "none.gif", 1, error)) << error;
         EXPECT_FALSE(clip.Finish(100, error));
         EXPECT_NE(error.find("none.gif: no screen was shown"), std::string::npos) << error;
     }
     {
         // A clip dropped without its end (the program stopped early) leaves nothing either.
-        GifClip clip;
+        Clip clip(Gif());
+        Presenter presenter;
         ASSERT_TRUE(clip.Open(dir / "dropped.gif", 1, error)) << error;
-        clip.OnPresent(Pattern(8, 8), Box(0, 0, 7, 7), 0);
+        presenter.Present(clip, Pattern(8, 8), Box(0, 0, 7, 7), 0);
     }
     EXPECT_EQ(dir.Names(), std::vector<std::string>{});
     {
-        GifClip clip;
+        Clip clip(Gif());
         EXPECT_FALSE(clip.Open(dir.Path(), 1, error)) << "a directory is no output";
         EXPECT_NE(error.find(dir.Path()), std::string::npos) << error;
     }
     {
         // A full disk: the run goes on, and the end reports the file's own failure.
-        GifClip clip;
+        Clip clip(Gif());
+        Presenter presenter;
         ASSERT_TRUE(clip.Open("/dev/full", 2, error)) << error;
         Framebuffer screen = Pattern(200, 100);
         for (std::uint64_t t = 0; t < 20; ++t) {
             screen.Pixels[t] ^= 1;
-            clip.OnPresent(screen, Box(0, 0, 199, 99), t * 55);
+            presenter.Present(clip, screen, Box(0, 0, 199, 99), t * 55);
         }
         error.clear();
         EXPECT_FALSE(clip.Finish(2000, error));
