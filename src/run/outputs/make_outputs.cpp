@@ -29,10 +29,12 @@ RunOutputs MakeOutputs(const Options& options, platform::Adapter adapter, const 
     if (options.ScreenshotPath) outputs.Add(std::make_unique<ScreenshotOutput>(*options.ScreenshotPath));
     if (!options.Shots.empty()) outputs.Add(std::make_unique<ShotsOutput>(options.Shots));
     if (options.GifPath) {
+        // A build without the format never makes the clip itself (and its code is left out of it).
         std::string why;
-        std::unique_ptr<ClipEncoder> encoder = MakeGifEncoder(why);
-        outputs.Add(std::make_unique<ClipOutput>("--gif", *options.GifPath, options.GifScale, std::move(encoder),
-                                                 std::move(why)));
+        if (std::unique_ptr<ClipEncoder> encoder = MakeGifEncoder(why))
+            outputs.Add(std::make_unique<ClipOutput>("--gif", *options.GifPath, options.GifScale, std::move(encoder)));
+        else
+            outputs.Add(std::make_unique<RefusedClip>("--gif", *options.GifPath, "--gif: " + why));
     }
     return outputs;
 }

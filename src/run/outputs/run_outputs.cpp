@@ -2,6 +2,7 @@
 #include "run/outputs/run_outputs.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace run {
@@ -23,10 +24,10 @@ RunOutputs::~RunOutputs() {
 void RunOutputs::Add(std::unique_ptr<Output> output) {
     Output* const added = output.get();
     listed_.push_back(std::move(output));
-    // The turn order is kept as they come: a stable place among those of the same turn.
-    const auto after = std::find_if(inTurn_.begin(), inTurn_.end(),
-                                    [&](const Output* o) { return o->TakesTurn() > added->TakesTurn(); });
-    inTurn_.insert(after, added);
+    // After every output of its turn or an earlier one, before those of a later turn.
+    inTurn_.push_back(added);
+    for (std::size_t i = inTurn_.size() - 1; i > 0 && inTurn_[i - 1]->TakesTurn() > added->TakesTurn(); --i)
+        std::swap(inTurn_[i - 1], inTurn_[i]);
 }
 
 bool RunOutputs::ReadInputs(std::string& error) {
@@ -37,11 +38,11 @@ bool RunOutputs::ReadInputs(std::string& error) {
 
 bool RunOutputs::CheckNames(std::string& error) {
     // Every input comes before every output, so that an output that is an input is named as such.
-    std::vector<NamedFile> inputs = inputs_;
+    files_.clear();
+    for (const NamedFile& input : inputs_) files_.push_back(input);
     std::vector<NamedFile> outputs;
-    for (const auto& output : listed_) output->NameFiles(inputs, outputs);
-    files_ = std::move(inputs);
-    files_.insert(files_.end(), outputs.begin(), outputs.end());
+    for (const auto& output : listed_) output->NameFiles(files_, outputs);
+    for (NamedFile& output : outputs) files_.push_back(std::move(output));
     return CheckNamedFiles(files_, error);
 }
 
