@@ -20,12 +20,10 @@ public:
     virtual bool Open(Adapter adapter) = 0;
     // Closes the display (text mode again); harmless when not open.
     virtual void Close() = 0;
-    // Shows the framebuffer as drawn so far; change says what differs from the last present (its tiles only
-    // for a host that needs them). The caller forgets the changes once the host has them.
+    // Shows the framebuffer as drawn so far; change says what differs from the last present (its box and
+    // tiles only while someone asks for them: WantScreenChanges). The caller forgets the changes once the host
+    // has them.
     virtual void Present(const Framebuffer& screen, const ScreenChange& change) = 0;
-    // Whether Present needs the tiles that really changed, which the services then find at every present;
-    // else it gets where drawing happened, and no time is spent comparing.
-    virtual bool NeedsChangedTiles() const { return false; }
     // Lets ms of game time pass from game time start, delivering the events due in [start, start + ms).
     virtual void Pause(std::uint64_t start, std::uint16_t ms) = 0;
     // Idles until input arrives or a quit is asked; returns the game time after the wait.

@@ -8,7 +8,9 @@ namespace platform {
 
 namespace {
 std::vector<PresentWatcher*> watchers;
-ChangeFinder finder;
+int asks = 0;
+// Made at the first ask: where nobody ever asks, nothing of the comparison is reached.
+ChangeFinder* finder = nullptr;
 }  // namespace
 
 void AddPresentWatcher(PresentWatcher* watcher) {
@@ -19,26 +21,35 @@ void RemovePresentWatcher(PresentWatcher* watcher) {
     watchers.erase(std::remove(watchers.begin(), watchers.end(), watcher), watchers.end());
 }
 
+void WantScreenChanges() {
+    static ChangeFinder made;
+    finder = &made;
+    ++asks;
+}
+
+void StopWantingScreenChanges() {
+    if (asks > 0) --asks;
+}
+
 void PresentScreen(Host& host, Framebuffer& screen, std::uint64_t time) {
     ScreenChange change;
     change.Drawn = screen.Dirty;
     screen.Dirty.Clear();
-    // One test of the list, and one question to the host, when nobody needs the comparison: a headless
-    // present costs no more than it did. A present that is not compared leaves the copy behind the screen,
-    // so the next one that is reports the whole screen.
-    if (watchers.empty() && !host.NeedsChangedTiles()) {
-        finder.Forget();
-        host.Present(screen, change);
-        return;
+    // A test of a count, and of an empty list, when nobody asks and nobody watches: a headless present costs
+    // no more than it did. A present that is not compared leaves the copy behind the screen, so the next one
+    // that is reports the whole screen.
+    if (asks > 0) {
+        change.Tiles = finder->Find(screen, change.Drawn);
+        change.Differs = finder->Differing();
+    } else if (finder != nullptr) {
+        finder->Forget();
     }
-    change.Tiles = finder.Find(screen, change.Drawn);
-    change.Differs = finder.Differing();
     host.Present(screen, change);
     for (PresentWatcher* watcher : watchers) watcher->OnPresent(screen, change, time);
 }
 
 void ForgetPresentedScreen() {
-    finder.Reset(0, 0);
+    if (finder != nullptr) finder->Reset(0, 0);
 }
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 #pragma once
 // The presents: what changed on the screen is found once, against one copy of the screen as last presented,
 // and handed to the host and to every watcher (the clips of a run, say), without the services knowing who
-// watches. Nothing is compared while neither the host nor any watcher needs it.
+// watches. Nothing is compared while nobody asks for the changes, and a build in which nobody ever asks (the
+// page) carries no comparison at all.
 
 #include <cstdint>
 
@@ -16,8 +17,8 @@ namespace platform {
 class PresentWatcher {
 public:
     virtual ~PresentWatcher() = default;
-    // screen as shown; change says what differs from the last present, its box and tiles found; time is the
-    // game time at which the screen is shown.
+    // screen as shown; change says what differs from the last present (its box and tiles while someone asks
+    // for them); time is the game time at which the screen is shown.
     virtual void OnPresent(const Framebuffer& screen, const ScreenChange& change, std::uint64_t time) = 0;
 };
 
@@ -25,6 +26,12 @@ public:
 void AddPresentWatcher(PresentWatcher* watcher);
 // watcher sees no more presents; harmless when it did not watch.
 void RemovePresentWatcher(PresentWatcher* watcher);
+
+// From now on the box and the tiles of what differs are found at every present (the window host asks, and
+// each clip); every ask is given back with StopWantingScreenChanges.
+void WantScreenChanges();
+// Gives one ask back; once none is left, nothing is compared.
+void StopWantingScreenChanges();
 
 // Shows screen on host and hands the same change, with the game time, to every watcher in the order they
 // were added; the screen's dirty box is then cleared. The box is never empty here.

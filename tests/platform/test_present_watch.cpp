@@ -36,11 +36,10 @@ Seen Keep(std::string who, const ScreenChange& change, std::uint64_t time) {
 
 class RecordingHost final : public platform::Host {
 public:
-    RecordingHost(std::vector<Seen>& log, bool needsTiles) : log_(log), needsTiles_(needsTiles) {}
+    explicit RecordingHost(std::vector<Seen>& log) : log_(log) {}
     bool Open(platform::Adapter) override { return true; }
     void Close() override {}
     void Present(const Framebuffer&, const ScreenChange& change) override { log_.push_back(Keep("host", change, 0)); }
-    bool NeedsChangedTiles() const override { return needsTiles_; }
     void Pause(std::uint64_t, std::uint16_t) override {}
     std::uint64_t WaitForInput(std::uint64_t now) override { return now; }
     void WarpPointer(std::uint16_t, std::uint16_t) override {}
@@ -48,7 +47,6 @@ public:
 
 private:
     std::vector<Seen>& log_;
-    bool needsTiles_;
 };
 
 class RecordingWatcher final : public platform::PresentWatcher {
@@ -83,7 +81,8 @@ protected:
 };
 
 TEST_F(PresentWatch, EveryWatcherSeesEachPresentAfterTheHostWithTheSameChange) {
-    RecordingHost host(log, true);
+    RecordingHost host(log);
+    platform::WantScreenChanges();
     RecordingWatcher first(log, "first");
     RecordingWatcher second(log, "second");
     platform::AddPresentWatcher(&first);
@@ -115,10 +114,14 @@ TEST_F(PresentWatch, EveryWatcherSeesEachPresentAfterTheHostWithTheSameChange) {
     EXPECT_EQ(Order(), (std::vector<std::string>{"host", "second"}));
     platform::RemovePresentWatcher(&second);
     platform::RemovePresentWatcher(&second);  // harmless once more
+    platform::StopWantingScreenChanges();
 }
 
-TEST_F(PresentWatch, NothingIsComparedWhileNobodyNeedsItAndTheFirstComparedPresentIsWhole) {
-    RecordingHost host(log, false);
+TEST_F(PresentWatch, NothingIsComparedWhileNobodyAsksAndTheFirstComparedPresentIsWhole) {
+    RecordingHost host(log);
+    // Asked for and given back before: the copy of the screen exists, and is left behind.
+    platform::WantScreenChanges();
+    platform::StopWantingScreenChanges();
     Draw(10, 10, 4);
     platform::PresentScreen(host, screen, 0);
     ASSERT_EQ(log.size(), 1u);
@@ -127,9 +130,10 @@ TEST_F(PresentWatch, NothingIsComparedWhileNobodyNeedsItAndTheFirstComparedPrese
     EXPECT_TRUE(log[0].Differs.Empty());
     EXPECT_TRUE(log[0].Tiles.empty());
 
-    // A watcher from now on: the copy of the screen is behind, so its first change is the whole screen.
+    // A watcher that asks from now on: the copy of the screen is behind, so its first change is the whole screen.
     RecordingWatcher watcher(log, "watcher");
     platform::AddPresentWatcher(&watcher);
+    platform::WantScreenChanges();
     Draw(20, 20, 6);
     platform::PresentScreen(host, screen, 10);
     ASSERT_EQ(log.size(), 3u);
@@ -143,11 +147,20 @@ TEST_F(PresentWatch, NothingIsComparedWhileNobodyNeedsItAndTheFirstComparedPrese
     ASSERT_EQ(log.size(), 5u);
     EXPECT_EQ(log[4].Differs.x0, 20);
     EXPECT_EQ(log[4].Differs.x1, 20);
+    platform::StopWantingScreenChanges();
+    // Given back: where drawing happened, and nothing compared.
+    Draw(30, 30, 2);
+    platform::PresentScreen(host, screen, 30);
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_TRUE(log[6].Differs.Empty());
+    EXPECT_TRUE(log[6].Tiles.empty());
+    EXPECT_EQ(log[6].Drawn.x0, 30);
     platform::RemovePresentWatcher(&watcher);
 }
 
-TEST_F(PresentWatch, AHostThatNeedsTheTilesGetsThemWithNoWatcher) {
-    RecordingHost host(log, true);
+TEST_F(PresentWatch, AHostThatAsksGetsTheTilesWithNoWatcher) {
+    RecordingHost host(log);
+    platform::WantScreenChanges();
     platform::PresentScreen(host, screen, 0);
     // A new screen is all colour 0, as the copy starts: nothing differs.
     ASSERT_EQ(log.size(), 1u);
@@ -156,6 +169,7 @@ TEST_F(PresentWatch, AHostThatNeedsTheTilesGetsThemWithNoWatcher) {
     platform::PresentScreen(host, screen, 0);
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1].Tiles, (std::vector<PixelRect>{{95, 39, 1, 1}}));
+    platform::StopWantingScreenChanges();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/graph.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/painter/palette.hpp"
+#include "platform/present_watch.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/quit.hpp"
 #include "platform/hosts/host_sdl_display.hpp"
@@ -107,6 +108,8 @@ PlayRules WindowRules(int clockRate) {
 SdlHost::SdlHost(WindowSettings settings)
     : settings_(std::move(settings)),
       engine_(*this, WindowRules(settings_.ClockRate), std::move(settings_.Playback)) {
+    // Only what really changed is sent to the screen: the services find it at every present.
+    WantScreenChanges();
     playing_ = engine_.Playing();
     motion_ = MotionScaler(settings_.MouseSpeed);
     scaleSetting_ = settings_.Scale;
@@ -118,6 +121,7 @@ SdlHost::SdlHost(WindowSettings settings)
 
 SdlHost::~SdlHost() {
     Close();
+    StopWantingScreenChanges();
 }
 
 bool SdlHost::Open(Adapter adapter) {

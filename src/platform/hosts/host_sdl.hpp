@@ -46,7 +46,6 @@ public:
     bool Open(Adapter adapter) override;
     void Close() override;
     void Present(const Framebuffer& screen, const ScreenChange& change) override;
-    bool NeedsChangedTiles() const override { return true; }
     void Pause(std::uint64_t start, std::uint16_t ms) override;
     std::uint64_t WaitForInput(std::uint64_t now) override;
     void WarpPointer(std::uint16_t x, std::uint16_t y) override;

@@ -27,7 +27,14 @@ platform::DirtyRect OnScreen(const platform::Framebuffer& screen, platform::Dirt
 
 }  // namespace
 
-Clip::Clip(std::unique_ptr<ClipEncoder> encoder) : encoder_(std::move(encoder)) {}
+Clip::Clip(std::unique_ptr<ClipEncoder> encoder) : encoder_(std::move(encoder)) {
+    // Each image is what really changed: the services find it at every present while the clip lives.
+    platform::WantScreenChanges();
+}
+
+Clip::~Clip() {
+    platform::StopWantingScreenChanges();
+}
 
 bool Clip::Open(const std::string& path, int scale, std::string& error) {
     path_ = Printable(path, PathLimit);

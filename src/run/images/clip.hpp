@@ -34,6 +34,8 @@ class Clip final : public platform::PresentWatcher {
 public:
     // A clip in encoder's format (never null).
     explicit Clip(std::unique_ptr<ClipEncoder> encoder);
+    // Asks no more for the changes.
+    ~Clip() override;
     Clip(const Clip&) = delete;
     Clip& operator=(const Clip&) = delete;
 

@@ -17,6 +17,8 @@ constexpr int MaxGifScale = 8;
 // The longest hold one image can carry: the format's 16-bit count of hundredths, 655.35 s.
 constexpr std::uint64_t MaxGifDelay = 65535;
 
+// Whether this build writes GIF clips: a constant, so that a build without them leaves the clip out.
+extern const bool GifEncoderBuilt;
 // A GIF89a encoder; nullptr, with why ("this build writes no GIF clips ..."), in a build without one.
 std::unique_ptr<ClipEncoder> MakeGifEncoder(std::string& why);
 

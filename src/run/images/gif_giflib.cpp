@@ -140,6 +140,8 @@ bool GiflibEncoder::End() {
 
 }  // namespace
 
+const bool GifEncoderBuilt = true;
+
 std::unique_ptr<ClipEncoder> MakeGifEncoder(std::string&) {
     return std::make_unique<GiflibEncoder>();
 }

@@ -5,6 +5,8 @@
 
 namespace run {
 
+const bool GifEncoderBuilt = false;
+
 std::unique_ptr<ClipEncoder> MakeGifEncoder(std::string& why) {
     why = "this build writes no GIF clips (it has no GIF library)";
     return nullptr;

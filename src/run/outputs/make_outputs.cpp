@@ -31,7 +31,8 @@ RunOutputs MakeOutputs(const Options& options, platform::Adapter adapter, const 
     if (options.GifPath) {
         // A build without the format never makes the clip itself (and its code is left out of it).
         std::string why;
-        if (std::unique_ptr<ClipEncoder> encoder = MakeGifEncoder(why))
+        std::unique_ptr<ClipEncoder> encoder = MakeGifEncoder(why);
+        if (GifEncoderBuilt && encoder)
             outputs.Add(std::make_unique<ClipOutput>("--gif", *options.GifPath, options.GifScale, std::move(encoder)));
         else
             outputs.Add(std::make_unique<RefusedClip>("--gif", *options.GifPath, "--gif: " + why));
