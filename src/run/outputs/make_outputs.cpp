@@ -14,6 +14,22 @@
 
 namespace run {
 
+namespace {
+
+// The clip option names at path, by the encoder make makes; refused with make's reason in a build without
+// the format (built false), which then leaves the clip's code out.
+void AddClip(RunOutputs& outputs, const char* option, const std::string& path, int scale, bool built,
+             std::unique_ptr<ClipEncoder> (*make)(std::string& why)) {
+    std::string why;
+    std::unique_ptr<ClipEncoder> encoder = make(why);
+    if (built && encoder)
+        outputs.Add(std::make_unique<ClipOutput>(option, path, scale, std::move(encoder)));
+    else
+        outputs.Add(std::make_unique<RefusedClip>(option, path, std::string(option) + ": " + why));
+}
+
+}  // namespace
+
 // Listed in the order their names are checked; each one's turn then says when it opens, sees the game and
 // finishes.
 RunOutputs MakeOutputs(const Options& options, platform::Adapter adapter, const platform::EventList& script,
@@ -28,15 +44,7 @@ RunOutputs MakeOutputs(const Options& options, platform::Adapter adapter, const 
     if (options.RecordPath) outputs.Add(std::make_unique<RecordingOutput>(*options.RecordPath));
     if (options.ScreenshotPath) outputs.Add(std::make_unique<ScreenshotOutput>(*options.ScreenshotPath));
     if (!options.Shots.empty()) outputs.Add(std::make_unique<ShotsOutput>(options.Shots));
-    if (options.GifPath) {
-        // A build without the format never makes the clip itself (and its code is left out of it).
-        std::string why;
-        std::unique_ptr<ClipEncoder> encoder = MakeGifEncoder(why);
-        if (GifEncoderBuilt && encoder)
-            outputs.Add(std::make_unique<ClipOutput>("--gif", *options.GifPath, options.GifScale, std::move(encoder)));
-        else
-            outputs.Add(std::make_unique<RefusedClip>("--gif", *options.GifPath, "--gif: " + why));
-    }
+    if (options.GifPath) AddClip(outputs, "--gif", *options.GifPath, options.GifScale, GifEncoderBuilt, MakeGifEncoder);
     return outputs;
 }
 
