@@ -10,12 +10,15 @@
 #   hosts     platform/hosts/     platform/, painter/, hosts/, system/   standard; SDL in host_sdl* only,
 #                                                                        POSIX and SDL_syswm.h in
 #                                                                        host_sdl_display_x11.cpp only,
+#                                                                        windows.h and SDL_syswm.h in
+#                                                                        host_sdl_display_windows.cpp only,
 #                                                                        Emscripten in host_web.cpp only
 #   run       run/                run/, the rules, platform/, painter/,  standard; libpng in png_libpng.cpp,
 #                                 system/                                xxhash in screen_hash*, giflib in
 #                                                                        gif_giflib.cpp
 #   system    system/*.hpp        system/*.hpp                           the standard library only
 #             system/posix/*.cpp  system/*.hpp                           standard, POSIX (the only files)
+#             system/windows/     system/*.hpp, system/windows/*.hpp     standard, Windows' (the only files)
 #   program   main.cpp, make_host anything of the project                standard; Emscripten in the page's
 # Signals (<csignal>, <signal.h>) are the seam's alone.
 # Among the rules: objects stands alone; lists use objects and the game state; input uses objects and the
@@ -28,6 +31,8 @@ endif()
 set(posix_headers "unistd\\.h|fcntl\\.h|signal\\.h|sys/stat\\.h|sys/types\\.h")
 # What the seam's POSIX implementation may include beyond the standard library.
 set(seam_headers "unistd\\.h|fcntl\\.h|signal\\.h|dlfcn\\.h|poll\\.h|time\\.h|sys/[a-z]+\\.h")
+# What the seam's Windows implementation may include beyond the standard library: Windows' own headers.
+set(windows_headers "windows\\.h|shlobj\\.h|shellapi\\.h|io\\.h|fcntl\\.h")
 
 # The layer of a file, by its path under SRC.
 function(layer_of rel out)
@@ -41,7 +46,7 @@ function(layer_of rel out)
     set(${out} services PARENT_SCOPE)
   elseif(rel MATCHES "^run/")
     set(${out} run PARENT_SCOPE)
-  elseif(rel MATCHES "^system/([^/]+\\.hpp|posix/[^/]+\\.cpp)$")
+  elseif(rel MATCHES "^system/([^/]+\\.hpp|posix/[^/]+\\.cpp|windows/[^/]+\\.[ch]pp)$")
     set(${out} system PARENT_SCOPE)
   elseif(rel MATCHES "^[^/]+$")
     set(${out} program PARENT_SCOPE)
@@ -75,7 +80,9 @@ function(project_include_error rel layer inc out)
       set(why "the hosts reach only the platform and the system's seam")
     endif()
   elseif(layer STREQUAL "system")
-    if(NOT inc MATCHES "^system/[^/]+\\.hpp$")
+    if(inc MATCHES "^system/windows/[^/]+\\.hpp$" AND NOT rel MATCHES "^system/windows/")
+      set(why "the Windows implementation's helpers are its own")
+    elseif(NOT inc MATCHES "^system/([^/]+|windows/[^/]+)\\.hpp$")
       set(why "the system's seam reaches only its own headers")
     endif()
   elseif(layer STREQUAL "run")
@@ -97,8 +104,13 @@ function(system_include_error rel layer inc out)
     set(standard TRUE)
   endif()
   if(layer STREQUAL "hosts" AND inc MATCHES "^(${posix_headers}|SDL_syswm\\.h)$"
-     AND NOT rel STREQUAL "platform/hosts/host_sdl_display_x11.cpp")
+     AND NOT rel MATCHES "^platform/hosts/host_sdl_display_(x11|windows)\\.cpp$")
     set(why "the platform's own headers belong to the window's display file alone")
+  elseif(inc MATCHES "^(${windows_headers})$" AND NOT inc STREQUAL "fcntl.h"
+         AND NOT rel MATCHES "^(system/windows/|platform/hosts/host_sdl_display_windows\\.cpp$)")
+    set(why "Windows' headers belong to the seam's Windows implementation and the window's display file alone")
+  elseif(layer STREQUAL "hosts" AND inc STREQUAL "windows.h" AND NOT rel STREQUAL "platform/hosts/host_sdl_display_windows.cpp")
+    set(why "Windows' headers belong to the window's display file alone")
   elseif(inc MATCHES "^SDL" AND NOT rel MATCHES "^platform/hosts/host_sdl[^/]*$")
     set(why "SDL belongs to the window host alone")
   elseif(inc MATCHES "^emscripten" AND NOT rel MATCHES "^(platform/hosts/host_web\\.cpp|make_host_page\\.cpp)$")
@@ -109,20 +121,22 @@ function(system_include_error rel layer inc out)
     set(why "the hash's library belongs to the screen hash alone")
   elseif(inc MATCHES "^gif_lib" AND NOT rel STREQUAL "run/images/gif_giflib.cpp")
     set(why "giflib belongs to the GIF encoder alone")
-  elseif(inc MATCHES "^(csignal|signal\\.h)$" AND NOT rel MATCHES "^system/posix/")
+  elseif(inc MATCHES "^(csignal|signal\\.h)$" AND NOT rel MATCHES "^system/(posix|windows)/")
     set(why "signals belong to the system's seam alone")
   elseif(layer MATCHES "^(rules|painter)$" AND NOT standard)
     set(why "the ${layer} use the C++ standard library only")
   elseif(layer STREQUAL "system" AND NOT standard)
-    if(NOT rel MATCHES "^system/posix/")
+    if(NOT rel MATCHES "^system/(posix|windows)/")
       set(why "the system's seam uses the C++ standard library only")
-    elseif(NOT inc MATCHES "^(${seam_headers})$")
+    elseif(rel MATCHES "^system/posix/" AND NOT inc MATCHES "^(${seam_headers})$")
       set(why "not a header the POSIX implementation uses")
+    elseif(rel MATCHES "^system/windows/" AND NOT inc MATCHES "^(${windows_headers})$")
+      set(why "not a header the Windows implementation uses")
     endif()
   elseif(layer MATCHES "^(services|run|program)$" AND inc MATCHES "^(${seam_headers})$")
     set(why "the operating system is reached through the system's seam (system/) alone")
   elseif(layer MATCHES "^(services|hosts|run)$" AND NOT standard)
-    if(NOT inc MATCHES "^(${posix_headers}|SDL.*|emscripten.*|png\\.h|xxhash\\.h|gif_lib\\.h|immintrin\\.h)$")
+    if(NOT inc MATCHES "^(${posix_headers}|SDL.*|emscripten.*|png\\.h|xxhash\\.h|gif_lib\\.h|immintrin\\.h|windows\\.h)$")
       set(why "not a header this layer uses")
     elseif(layer STREQUAL "services")
       set(why "the services use the standard library only")

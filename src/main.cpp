@@ -29,6 +29,7 @@
 #include "run/outputs/run_outputs.hpp"
 #include "run/recordings/recording_info.hpp"
 #include "run/recordings/script.hpp"
+#include "system/command_line.hpp"
 #include "system/signals.hpp"
 #include "system/standard_streams.hpp"
 
@@ -46,7 +47,7 @@ int SignalCode() {
 // A fault that follows a signal is the signal's (an open or a read it cut short): the run ends quietly.
 int Fail(const std::string& line) {
     if (const int stop = SignalCode()) return stop;
-    std::fprintf(stderr, "%s\n", line.c_str());
+    sys::ShowFatalError(line);
     return BadCommandLine;
 }
 
@@ -69,7 +70,9 @@ int main(int argc, char** argv) try {
     // would then get the console's lines; and a signal from now on ends the run cleanly.
     sys::KeepStandardStreams();
     sys::InstallSignalHandlers();
-    std::vector<std::string_view> args(argv + 1, argv + argc);
+    // Every argument in UTF-8, whatever the system passed main; they live as long as the run.
+    const std::vector<std::string> arguments = sys::CommandLineArguments(argc, argv);
+    std::vector<std::string_view> args(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
     const run::OptionsResult parsed = run::ParseOptions(args);
     if (!parsed.Ok) return Fail(parsed.Error);
     const run::Options& options = parsed.Value;

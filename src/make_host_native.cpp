@@ -1,46 +1,22 @@
 // SPDX-License-Identifier: MIT
 // The desktop's hosts: headless in the program itself, the window from its module, opened only now, so
-// that a headless run never loads SDL.
+// that a headless run never loads SDL (or, in the Windows window program, linked in).
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <utility>
 
 #include "make_host.hpp"
+#include "window_entry.hpp"
 #include "platform/hosts/host_headless.hpp"
 #include "platform/hosts/no_window_host.hpp"
 #include "platform/hosts/window_module.hpp"
 #include "run/images/screenshot_file.hpp"
-#include "system/modules.hpp"
 #include "system/user_folders.hpp"
 
 namespace {
-
-// Opens the window module: beside the program in a build tree, else in the install's module folder, which
-// the build gives relative to the program's folder.
-platform::MakeWindowHostFunction LoadWindowModule(std::string& error) {
-    const std::filesystem::path folder = sys::ProgramFolder();
-    if (folder.empty()) {
-        error = "cannot find the program's own folder";
-        return nullptr;
-    }
-    for (const std::filesystem::path& candidate :
-         {folder / platform::WindowModuleFile, folder / VRTULNIK_WINDOW_MODULE_DIR / platform::WindowModuleFile}) {
-        if (!std::filesystem::exists(candidate)) continue;
-        // The module stays loaded to the end: the host and its SDL live as long as the program.
-        void* module = sys::OpenModule(candidate.string(), error);
-        if (module == nullptr) return nullptr;
-        if (void* entry = sys::FindSymbol(module, platform::WindowModuleEntry))
-            return reinterpret_cast<platform::MakeWindowHostFunction>(entry);
-        error = candidate.string() + " has no " + platform::WindowModuleEntry;
-        return nullptr;
-    }
-    error = std::string(platform::WindowModuleFile) + " is missing beside " + folder.string();
-    return nullptr;
-}
 
 // VRTULNIK_TEST_CLOCK_RATE=N (1 to 64) runs the window's game clock N times faster than the real one, so
 // that the tests of the window's mechanics need not wait for real time; anything else is the real clock.
@@ -59,7 +35,7 @@ std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     if (request.Headless) return std::make_unique<platform::HeadlessHost>(std::move(request.Script), request.FramesGiven);
 
     std::string error;
-    const platform::MakeWindowHostFunction makeWindow = LoadWindowModule(error);
+    const platform::MakeWindowHostFunction makeWindow = FindWindowEntry(error);
     if (makeWindow == nullptr) {
         std::fprintf(stderr, "vrtulnik: cannot load the window: %s\n", error.c_str());
         return std::make_unique<platform::NoWindowHost>();

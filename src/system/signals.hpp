@@ -9,6 +9,13 @@ namespace sys {
 // that the write they stop fails instead.
 void InstallSignalHandlers();
 
+// Windows has console events instead: Ctrl+C and Ctrl+Break ask for the quit as SIGINT does (a second one
+// ends the program at once), closing the console, logging off and shutting down as SIGTERM does, the
+// program's end then awaited so that its outputs are committed.
+
+// Asks for the quit as SIGTERM does, unless a signal asked first: the session ending under a window.
+void QuitAsTerminated();
+
 // The signal that asked for the quit, or 0; the program's exit code is then 128 + it.
 int QuitSignal();
 

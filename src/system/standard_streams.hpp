@@ -2,6 +2,8 @@
 #pragma once
 // The standard streams 0, 1 and 2 as the program relies on them: always open, whatever it was started with.
 
+#include <string>
+
 #include "system/files.hpp"
 
 namespace sys {
@@ -20,5 +22,9 @@ Handle SilenceStandardError();
 
 // Standard error as SilenceStandardError found it; harmless with NoHandle.
 void RestoreStandardError(Handle saved);
+
+// Tells the player why the program cannot start: a line on standard error, or a message box where the
+// program was started without anywhere to write it (a window's program from the Start menu).
+void ShowFatalError(const std::string& line);
 
 }  // namespace sys

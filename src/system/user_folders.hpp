@@ -16,6 +16,9 @@ using Environment = std::function<const char*(const char* name)>;
 // The program's own environment, as an Environment.
 const char* ProcessEnvironment(const char* name);
 
+// The name of the program's own folder in ConfigHome and StateHome, as the system's custom spells it.
+std::string_view OwnFolderName();
+
 // The player's configuration folder: $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config;
 // nothing when neither is known.
 std::optional<std::string> ConfigHome(const Environment& env);

@@ -41,8 +41,9 @@ struct WindowSettings {
     std::function<void(const MachineSettings& now)> SettingsChanged;
 };
 
-// The module's file name, looked for beside the program and in the install's module folder.
-inline constexpr const char* WindowModuleFile = "vrtulnik-window.so";
+// The module's file name, looked for beside the program and in the install's module folder: the build names
+// it with the system's suffix for modules (vrtulnik-window.so, vrtulnik-window.dll).
+inline constexpr const char* WindowModuleFile = VRTULNIK_WINDOW_MODULE_FILE;
 // The module's entry point: a new window host for settings, nothing opened yet; the caller owns it.
 inline constexpr const char* WindowModuleEntry = "VrtulnikMakeWindowHost";
 using MakeWindowHostFunction = Host* (*)(WindowSettings settings);

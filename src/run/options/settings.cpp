@@ -144,7 +144,7 @@ bool MakeFoldersFor(const std::string& path, std::string& error) {
 std::optional<std::string> SettingsPath(const sys::Environment& env) {
     const std::optional<std::string> config = sys::ConfigHome(env);
     if (!config) return std::nullopt;
-    return sys::JoinPath(sys::JoinPath(*config, "vrtulnik"), "settings");
+    return sys::JoinPath(sys::JoinPath(*config, sys::OwnFolderName()), "settings");
 }
 
 bool KeepsSettings(const Options& options) {

@@ -22,7 +22,8 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// The settings file: CONFIG/vrtulnik/settings, CONFIG being ConfigHome; nothing when that is unknown.
+// The settings file: CONFIG/OWN/settings, CONFIG being ConfigHome and OWN OwnFolderName; nothing when that
+// is unknown.
 std::optional<std::string> SettingsPath(const sys::Environment& env);
 
 // True when a run with these options keeps settings: a window that is no replay, without --no-config.

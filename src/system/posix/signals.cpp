@@ -39,6 +39,10 @@ void InstallSignalHandlers() {
     for (const int sig : {SIGPIPE, SIGXFSZ}) sigaction(sig, &ignore, nullptr);
 }
 
+void QuitAsTerminated() {
+    if (caughtSignal == 0) caughtSignal = SIGTERM;
+}
+
 int QuitSignal() {
     return caughtSignal;
 }

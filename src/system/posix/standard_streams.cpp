@@ -45,4 +45,8 @@ void RestoreStandardError(Handle saved) {
     ::close(saved);
 }
 
+void ShowFatalError(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 }  // namespace sys

@@ -99,6 +99,10 @@ const char* ProcessEnvironment(const char* name) {
     return std::getenv(name);
 }
 
+std::string_view OwnFolderName() {
+    return "vrtulnik";
+}
+
 std::optional<std::string> ConfigHome(const Environment& env) {
     return Home(env, "XDG_CONFIG_HOME", ".config");
 }

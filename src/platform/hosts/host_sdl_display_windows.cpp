@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+#include "platform/hosts/host_sdl_display.hpp"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "system/signals.hpp"
+#include "system/standard_streams.hpp"
+
+namespace platform {
+
+namespace {
+
+// The window's own procedure, SDL's, which ours hands every message on to.
+struct WindowWatch {
+    HWND Ours = nullptr;
+    WNDPROC Previous = nullptr;
+    bool Told = false;
+};
+WindowWatch watch;
+
+// The session ending (logoff, shutdown, an installer's restart) ends the run as a terminate signal would: the
+// game ends at its next quit test, and main's tear-down commits the outputs. The system asks first
+// (WM_QUERYENDSESSION) and is told to wait until the program has ended by itself, which it then does within
+// a frame; the system's own deadline applies all the same. These messages are sent to the window, never
+// posted, so SDL's message hook (which sees posted messages only) cannot see them: the window's procedure does.
+LRESULT CALLBACK OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_QUERYENDSESSION) {
+        sys::QuitAsTerminated();
+        return FALSE;
+    }
+    if (message == WM_ENDSESSION && wParam != FALSE) {
+        sys::QuitAsTerminated();
+        return 0;
+    }
+    return ::CallWindowProcW(watch.Previous, window, message, wParam, lParam);
+}
+
+}  // namespace
+
+// SDL's video prints nothing of its own on Windows, but standard error stays quiet as on every platform.
+int QuietlyStartVideo() {
+    const sys::Handle saved = sys::SilenceStandardError();
+    const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    sys::RestoreStandardError(saved);
+    return result;
+}
+
+// A Windows display does not go away under a program: nothing to watch but the window.
+void WatchDisplay() {
+    watch = WindowWatch{};
+}
+
+void WatchWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WINDOWS) return;
+    watch.Ours = info.info.win.window;
+    watch.Previous = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(watch.Ours, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OnWindowMessage)));
+    if (watch.Previous == nullptr) watch.Ours = nullptr;
+}
+
+bool DisplayLost() {
+    return false;
+}
+
+void TellDisplayLost() {
+    if (watch.Told) return;
+    watch.Told = true;
+    std::fputs("vrtulnik: the display was lost\n", stderr);
+}
+
+void SetDisplayClosing(bool) {}
+
+// SDL's procedure back in its place before SDL destroys the window.
+void StopWatchingDisplay() {
+    if (watch.Ours != nullptr && watch.Previous != nullptr && ::IsWindow(watch.Ours))
+        ::SetWindowLongPtrW(watch.Ours, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watch.Previous));
+    watch = WindowWatch{};
+}
+
+}  // namespace platform
