@@ -109,8 +109,6 @@ function(system_include_error rel layer inc out)
   elseif(inc MATCHES "^(${windows_headers})$" AND NOT inc STREQUAL "fcntl.h"
          AND NOT rel MATCHES "^(system/windows/|platform/hosts/host_sdl_display_windows\\.cpp$)")
     set(why "Windows' headers belong to the seam's Windows implementation and the window's display file alone")
-  elseif(layer STREQUAL "hosts" AND inc STREQUAL "windows.h" AND NOT rel STREQUAL "platform/hosts/host_sdl_display_windows.cpp")
-    set(why "Windows' headers belong to the window's display file alone")
   elseif(inc MATCHES "^SDL" AND NOT rel MATCHES "^platform/hosts/host_sdl[^/]*$")
     set(why "SDL belongs to the window host alone")
   elseif(inc MATCHES "^emscripten" AND NOT rel MATCHES "^(platform/hosts/host_web\\.cpp|make_host_page\\.cpp)$")

@@ -49,6 +49,9 @@ class LayerCheckTest(unittest.TestCase):
             ("platform/hosts/window_geometry.cpp:2", "SDL belongs to the window host alone"),
             ("run/trace.cpp:2", "SDL belongs to the window host alone"),
             ("run/trace.cpp:4", "the run tools reach no host"),
+            ("platform/quit.cpp:2", "Windows' headers belong to the seam's Windows implementation"),
+            ("system/posix/files.cpp:2", "Windows' headers belong to the seam's Windows implementation"),
+            ("system/posix/files.cpp:4", "the Windows implementation's helpers are its own"),
         ]
         found = re.findall(r"^\s+(\S+:\d+): #include \S+: (.*)$", result.stderr, re.M)
         self.assertEqual(len(found), len(expected), result.stderr)
@@ -59,6 +62,8 @@ class LayerCheckTest(unittest.TestCase):
         self.assertNotIn("input/mys.cpp", result.stderr)
         self.assertNotIn("host_sdl_keys.cpp", result.stderr)
         self.assertNotIn("host_sdl_display_x11.cpp", result.stderr)
+        self.assertNotIn("host_sdl_display_windows.cpp", result.stderr)
+        self.assertNotIn("system/windows/files.cpp", result.stderr)
         self.assertNotIn("host_sdl.cpp:5", result.stderr)
         self.assertNotIn("hra.cpp:5", result.stderr)
 

@@ -118,4 +118,14 @@ TEST_F(Signals, ForgettingTheSignalMakesTheNextOneTheFirst) {
     EXPECT_EQ(sys::QuitSignal(), SIGUSR1);
 }
 
+TEST_F(Signals, TheSessionEndingQuitsAsATerminateUnlessASignalCameFirst) {
+    sys::InstallSignalHandlers();
+    sys::QuitAsTerminated();
+    EXPECT_EQ(sys::QuitSignal(), SIGTERM);
+    sys::ForgetQuitSignal();
+    std::raise(SIGHUP);
+    sys::QuitAsTerminated();
+    EXPECT_EQ(sys::QuitSignal(), SIGHUP);
+}
+
 }  // namespace

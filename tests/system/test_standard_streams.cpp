@@ -103,4 +103,22 @@ TEST(StandardStreams, WhatIsWrittenWhileStandardErrorIsSilencedIsGone) {
     EXPECT_EXIT(std::_Exit(SilencedLines()), ::testing::ExitedWithCode(0), "");
 }
 
+// In a child with standard error on a pipe: a fatal error is its line there, nothing more; 0 when so.
+int FatalErrorLine() {
+    int ends[2];
+    if (pipe(ends) != 0) return 1;
+    dup2(ends[1], 2);
+    close(ends[1]);
+    sys::ShowFatalError("vrtulnik: cannot start");
+    std::fflush(stderr);
+    close(2);
+    char text[64] = {};
+    const ssize_t got = read(ends[0], text, sizeof text - 1);
+    return got > 0 && std::string(text) == "vrtulnik: cannot start\n" ? 0 : 3;
+}
+
+TEST(StandardStreams, AFatalErrorIsALineOnStandardError) {
+    EXPECT_EXIT(std::_Exit(FatalErrorLine()), ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

@@ -90,4 +90,8 @@ TEST(UserFolders, TheProcessEnvironmentIsTheProgramsOwn) {
     EXPECT_EQ(sys::ProcessEnvironment("VRTULNIK_TEST_FOLDER"), nullptr);
 }
 
+TEST(UserFolders, TheProgramsOwnFolderIsNamedInLowerCase) {
+    EXPECT_EQ(sys::OwnFolderName(), "vrtulnik");
+}
+
 }  // namespace

@@ -1,0 +1,2 @@
+// A service reaching for Windows' headers past the seam.
+#include <windows.h>
