@@ -19,6 +19,7 @@
 #   system    system/*.hpp        system/*.hpp                           the standard library only
 #             system/posix/*.cpp  system/*.hpp                           standard, POSIX (the only files)
 #             system/windows/     system/*.hpp, system/windows/*.hpp     standard, Windows' (the only files)
+#             system/page/*.cpp   system/*.hpp                           the standard library only
 #   program   main.cpp, make_host anything of the project                standard; Emscripten in the page's
 # Signals (<csignal>, <signal.h>) are the seam's alone.
 # Among the rules: objects stands alone; lists use objects and the game state; input uses objects and the
@@ -46,7 +47,7 @@ function(layer_of rel out)
     set(${out} services PARENT_SCOPE)
   elseif(rel MATCHES "^run/")
     set(${out} run PARENT_SCOPE)
-  elseif(rel MATCHES "^system/([^/]+\\.hpp|posix/[^/]+\\.cpp|windows/[^/]+\\.[ch]pp)$")
+  elseif(rel MATCHES "^system/([^/]+\\.hpp|(posix|page)/[^/]+\\.cpp|windows/[^/]+\\.[ch]pp)$")
     set(${out} system PARENT_SCOPE)
   elseif(rel MATCHES "^[^/]+$")
     set(${out} program PARENT_SCOPE)

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "make_host.hpp"
 #include "platform/hosts/host_web.hpp"
 #include "run/images/png.hpp"
+#include "system/files.hpp"
+#include "system/held_files.hpp"
 
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     // As on the desktop, a script without --headless is a recording to watch.
@@ -55,8 +58,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vrtulnik_set_address(const char* address) {
     PageAddress = address != nullptr ? address : "";
 }
 
-// Called by the page's screenshot button: the canvas as it is now, as a PNG file at path (in the page's own
-// file system); 1 when written.
+// The page's files, which the program holds in its memory: the page makes the game's folder and puts a
+// script there before main, and takes the trace, the recording and the screenshots from there.
+
+// Makes the folder at path and the folders above it; 1 when it is there.
+extern "C" EMSCRIPTEN_KEEPALIVE int vrtulnik_make_folder(const char* path) {
+    std::string failed;
+    return sys::MakeFolders(path, 0777, failed) == 0 ? 1 : 0;
+}
+
+// Puts size bytes from data at path, in place of the file there; 1 when written.
+extern "C" EMSCRIPTEN_KEEPALIVE int vrtulnik_put_file(const char* path, const char* data, int size) {
+    return sys::PutFile(path, std::string_view(data, size > 0 ? static_cast<std::size_t>(size) : 0)) == 0 ? 1 : 0;
+}
+
+// The size of the file at path, or -1 when there is no such file.
+extern "C" EMSCRIPTEN_KEEPALIVE int vrtulnik_file_size(const char* path) {
+    const std::string* held = sys::HeldFile(path);
+    return held != nullptr ? static_cast<int>(held->size()) : -1;
+}
+
+// Where what the file at path holds begins, until the file next changes; null when there is no such file.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vrtulnik_file_data(const char* path) {
+    const std::string* held = sys::HeldFile(path);
+    return held != nullptr ? held->data() : nullptr;
+}
+
+// Called by the page's screenshot button: the canvas as it is now, as a PNG file at path (among the page's
+// files); 1 when written.
 extern "C" EMSCRIPTEN_KEEPALIVE int vrtulnik_screenshot(const char* path) {
     std::string error;
     if (run::WritePng(path, platform::CanvasPicture(), error)) return 1;

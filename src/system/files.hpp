@@ -128,4 +128,8 @@ enum class ReadOutcome {
 // device under the name; the outcome, with the text or the failure code.
 ReadOutcome ReadSmallFile(const std::string& path, std::size_t limit, std::string& text, int& code);
 
+// A C stream reading the file at path from its start, to be closed with std::fclose; nullptr with the failure
+// code (ENOENT when no file has the name).
+std::FILE* OpenToRead(const std::string& path, int& code);
+
 }  // namespace sys

@@ -12,7 +12,7 @@ function gameAddress(seed) {
 
 function readTrace() {
   try {
-    const text = Module.FS.readFile(TraceFile, { encoding: 'utf8' });
+    const text = readText(TraceFile);
     return text.split('\n').filter((line) => line !== '').map((line) => JSON.parse(line));
   } catch (e) {
     return null;
@@ -21,7 +21,7 @@ function readTrace() {
 
 function offerRecording() {
   try {
-    const record = Module.FS.readFile(RecordFile, { encoding: 'utf8' });
+    const record = readText(RecordFile);
     const link = document.getElementById('record');
     link.href = URL.createObjectURL(new Blob([record], { type: 'text/plain' }));
     link.hidden = false;

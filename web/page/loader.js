@@ -23,6 +23,33 @@ function passString(text, use) {
   }
 }
 
+// The program's files, held in its memory: a name's bytes put there, or taken from there (an error when no
+// file has the name).
+function putFile(name, text) {
+  const bytes = new TextEncoder().encode(text);
+  const data = Module._malloc(bytes.length + 1);
+  Module.HEAPU8.set(bytes, data);
+  try {
+    if (!passString(name, (path) => Module._vrtulnik_put_file(path, data, bytes.length)))
+      throw new Error(name + ': cannot write');
+  } finally {
+    Module._free(data);
+  }
+}
+
+function readFile(name) {
+  return passString(name, (path) => {
+    const size = Module._vrtulnik_file_size(path);
+    if (size < 0) throw new Error(name + ': no such file');
+    const data = Module._vrtulnik_file_data(path);
+    return Module.HEAPU8.slice(data, data + size);
+  });
+}
+
+function readText(name) {
+  return new TextDecoder().decode(readFile(name));
+}
+
 function commandLine() {
   const args = [];
   // A recording plays with its own seed and adapter, whatever the address says.
@@ -36,10 +63,9 @@ function commandLine() {
 
 // main runs through ccall so that its own return value, after all its pauses, comes back as the exit code.
 function startProgram(scriptText) {
-  const FS = Module.FS;
-  FS.mkdir(GameDir);
-  if (scriptText !== null) FS.writeFile(ScriptFile, scriptText);
-  if (playback) FS.writeFile(PlaybackFile, playback.text);
+  if (!passString(GameDir, (path) => Module._vrtulnik_make_folder(path))) throw new Error(GameDir + ': cannot make');
+  if (scriptText !== null) putFile(ScriptFile, scriptText);
+  if (playback) putFile(PlaybackFile, playback.text);
   // A recording made here names the page it came from.
   if (Module._vrtulnik_set_address) passString(location.href, (text) => Module._vrtulnik_set_address(text));
   const argv = ['vrtulnik'].concat(commandLine());

@@ -62,7 +62,7 @@ async function saveScreenshot() {
   // Called directly, not through ccall: the game may be asleep in the middle of a pause.
   const written = passString(ShotFile, (path) => Module._vrtulnik_screenshot(path));
   if (!written) return;
-  const png = Module.FS.readFile(ShotFile);
+  const png = readFile(ShotFile);
   let bytes = png;
   try {
     bytes = await compressPng(png);

@@ -9,6 +9,7 @@
 #include "game/hra.hpp"
 #include "run/files/plain_text.hpp"
 #include "run/recordings/script.hpp"
+#include "system/files.hpp"
 
 namespace run {
 
@@ -126,7 +127,8 @@ std::pair<Key, std::string_view> KeyedComment(std::string_view line) {
 // One line the kernel gives about itself ("Linux", "6.1.0-18-amd64"), or empty where there is none to read.
 std::string KernelValue(const char* name) {
     const std::string path = std::string("/proc/sys/kernel/") + name;
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    int code = 0;
+    std::FILE* file = sys::OpenToRead(path, code);
     if (file == nullptr) return {};
     char line[256] = {};
     const bool read = std::fgets(line, sizeof line, file) != nullptr;

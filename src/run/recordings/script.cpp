@@ -331,9 +331,9 @@ ScriptResult ParseScript(std::string_view text, std::string_view fileName, CutRe
 
 ScriptResult LoadScript(const std::string& path, CutRecording cut, const CommentReader& comments) {
     Parser parser(path, cut, comments);
-    errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return parser.FileFault(std::string("cannot open: ") + std::strerror(errno));
+    int code = 0;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(sys::OpenToRead(path, code), &std::fclose);
+    if (!file) return parser.FileFault(std::string("cannot open: ") + std::strerror(code));
     // Opening a directory for reading succeeds here; only the read would fail, with a vaguer message.
     if (sys::IsFolder(file.get())) return parser.FileFault("is a directory");
 

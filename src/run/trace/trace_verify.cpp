@@ -7,6 +7,7 @@
 
 #include "run/files/plain_text.hpp"
 #include "run/trace/trace.hpp"
+#include "system/files.hpp"
 
 namespace run {
 
@@ -79,9 +80,10 @@ TraceVerifier::~TraceVerifier() {
 
 bool TraceVerifier::Open(const std::string& path, std::string& error) {
     path_ = Printable(path, PathLimit);
-    file_ = std::fopen(path.c_str(), "rb");
+    int code = 0;
+    file_ = sys::OpenToRead(path, code);
     if (!file_) {
-        error = path_ + ": cannot open the trace to verify against: " + std::strerror(errno);
+        error = path_ + ": cannot open the trace to verify against: " + std::strerror(code);
         return false;
     }
     buffer_.resize(ReadPiece);

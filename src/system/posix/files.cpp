@@ -297,6 +297,13 @@ std::string_view FolderOf(std::string_view path) {
     return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
 }
 
+std::FILE* OpenToRead(const std::string& path, int& code) {
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    code = file == nullptr ? errno : 0;
+    return file;
+}
+
 ReadOutcome ReadSmallFile(const std::string& path, std::size_t limit, std::string& text, int& code) {
     text.clear();
     code = 0;

@@ -391,6 +391,14 @@ std::string_view FolderOf(std::string_view path) {
     return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
 }
 
+std::FILE* OpenToRead(const std::string& path, int& code) {
+    // By the name's UTF-16 form, as every other file of the seam is opened.
+    errno = 0;
+    std::FILE* file = ::_wfopen(SystemPath(path).c_str(), L"rb");
+    code = file == nullptr ? (errno != 0 ? errno : ENOENT) : 0;
+    return file;
+}
+
 ReadOutcome ReadSmallFile(const std::string& path, std::size_t limit, std::string& text, int& code) {
     text.clear();
     code = 0;

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#include "system/standard_streams.hpp"
+
+namespace sys {
+
+// The page's standard streams are the browser's console, which is always there: nothing needs filling.
+bool KeepStandardStreams() {
+    return true;
+}
+
+// The console is the page's terminal, as it was when the page had Emscripten's terminal devices.
+bool IsTerminal(int stream) {
+    return stream >= 0 && stream <= 2;
+}
+
+// No library of the page prints complaints of its own, so standard error stays as it is.
+Handle SilenceStandardError() {
+    return NoHandle;
+}
+
+void RestoreStandardError(Handle) {}
+
+}  // namespace sys
