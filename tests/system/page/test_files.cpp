@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+// The page's files, held in memory: an output made as the run tools make one (a temporary renamed over its
+// target), inputs read through C streams, folders, and the page's own puts and reads. A program of its own,
+// as this implementation of the seam stands in for the POSIX one the suite links.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "system/files.hpp"
+#include "system/held_files.hpp"
+
+namespace {
+
+// A fresh folder for each test: the held files live as long as the program.
+std::string Folder(const std::string& name) {
+    std::string failed;
+    const std::string folder = "/tests/" + name;
+    EXPECT_EQ(sys::MakeFolders(folder, 0777, failed), 0) << failed;
+    return folder;
+}
+
+std::string Held(const std::string& path) {
+    const std::string* held = sys::HeldFile(path);
+    return held != nullptr ? *held : "<none>";
+}
+
+// Writes text to path as OutputFile does: resolved, a temporary made beside it, streamed, renamed over it.
+void WriteAsOutput(const std::string& path, const std::string& text) {
+    sys::OutputTarget target;
+    ASSERT_EQ(sys::ResolveOutput(path, target), 0);
+    std::string temporary;
+    sys::Handle handle = sys::NoHandle;
+    ASSERT_EQ(sys::MakeTemporary(target, temporary, handle), 0);
+    std::FILE* stream = nullptr;
+    ASSERT_EQ(sys::StreamOf(handle, stream), 0);
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), stream), text.size());
+    ASSERT_EQ(std::fclose(stream), 0);
+    ASSERT_EQ(sys::Replace(temporary, target.File), 0);
+    EXPECT_EQ(sys::HeldFile(temporary), nullptr);
+}
+
+TEST(PageFiles, AnOutputReplacesItsTargetWholeAndNothingIsLeftBeside) {
+    const std::string folder = Folder("output");
+    WriteAsOutput(folder + "/trace.jsonl", "first\n");
+    WriteAsOutput(folder + "/trace.jsonl", "{\"event\":\"exit\"}\n");
+    EXPECT_EQ(Held(folder + "/trace.jsonl"), "{\"event\":\"exit\"}\n");
+    sys::FileInfo info;
+    ASSERT_EQ(sys::FileStatus(folder + "/trace.jsonl", info), 0);
+    EXPECT_EQ(info.Kind, sys::FileKind::Regular);
+}
+
+TEST(PageFiles, AFileWrittenUnderAPartNameKeepsWhatIsWrittenAfterTheRename) {
+    // The recording is renamed to NAME.part while its stream is open, and its lines follow it there.
+    const std::string folder = Folder("part");
+    sys::OutputTarget target;
+    ASSERT_EQ(sys::ResolveOutput(folder + "/zaznam.txt", target), 0);
+    std::string temporary;
+    sys::Handle handle = sys::NoHandle;
+    ASSERT_EQ(sys::MakeTemporary(target, temporary, handle), 0);
+    ASSERT_EQ(sys::Replace(temporary, target.File + ".part"), 0);
+    std::FILE* stream = nullptr;
+    ASSERT_EQ(sys::StreamOf(handle, stream), 0);
+    std::fputs("0 move 1 2\n", stream);
+    std::fflush(stream);
+    EXPECT_EQ(Held(folder + "/zaznam.txt.part"), "0 move 1 2\n");
+    std::fclose(stream);
+    ASSERT_EQ(sys::Replace(target.File + ".part", target.File), 0);
+    EXPECT_EQ(Held(folder + "/zaznam.txt"), "0 move 1 2\n");
+}
+
+TEST(PageFiles, APutFileIsReadBackThroughACStream) {
+    const std::string folder = Folder("read");
+    std::string text(70000, 'x');
+    text += "\nend\n";
+    ASSERT_EQ(sys::PutFile(folder + "/script.txt", text), 0);
+    int code = -1;
+    std::FILE* stream = sys::OpenToRead(folder + "/./script.txt", code);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(sys::IsFolder(stream));
+    std::string read;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) read.append(buffer, got);
+    EXPECT_FALSE(std::ferror(stream));
+    std::fclose(stream);
+    EXPECT_EQ(read, text);
+}
+
+TEST(PageFiles, FailuresHaveTheCodesAFileSystemGives) {
+    const std::string folder = Folder("faults");
+    int code = 0;
+    EXPECT_EQ(sys::OpenToRead(folder + "/missing", code), nullptr);
+    EXPECT_EQ(code, ENOENT);
+    EXPECT_EQ(sys::OpenToRead(folder, code), nullptr);
+    EXPECT_EQ(code, EISDIR);
+    EXPECT_EQ(sys::PutFile("/no/such/folder/file", "x"), ENOENT);
+    EXPECT_EQ(sys::PutFile(folder, "x"), EISDIR);
+    ASSERT_EQ(sys::CreateNew(folder + "/shot.png"), 0);
+    EXPECT_EQ(sys::CreateNew(folder + "/shot.png"), EEXIST);
+    std::string failed;
+    EXPECT_EQ(sys::MakeFolders(folder + "/shot.png/below", 0777, failed), ENOTDIR);
+    EXPECT_EQ(failed, folder + "/shot.png");
+    sys::OutputTarget target;
+    ASSERT_EQ(sys::ResolveOutput("/no/such/folder/trace", target), 0);
+    std::string temporary;
+    sys::Handle handle = sys::NoHandle;
+    EXPECT_EQ(sys::MakeTemporary(target, temporary, handle), ENOENT);
+    std::string text;
+    EXPECT_EQ(sys::ReadSmallFile(folder, 100, text, code), sys::ReadOutcome::NotRegular);
+    ASSERT_EQ(sys::PutFile(folder + "/big", std::string(101, 'y')), 0);
+    EXPECT_EQ(sys::ReadSmallFile(folder + "/big", 100, text, code), sys::ReadOutcome::TooLarge);
+    EXPECT_EQ(sys::ReadSmallFile(folder + "/big", 101, text, code), sys::ReadOutcome::Read);
+    EXPECT_EQ(text, std::string(101, 'y'));
+}
+
+TEST(PageFiles, NamesOfOneFileAreOneFileAndTheStandardStreamsAreDevices) {
+    const std::string folder = Folder("names");
+    ASSERT_EQ(sys::PutFile(folder + "/a", "1"), 0);
+    ASSERT_EQ(sys::PutFile(folder + "/b", "2"), 0);
+    sys::FileInfo a, again, b;
+    ASSERT_EQ(sys::FileStatus(folder + "/a", a), 0);
+    ASSERT_EQ(sys::LinkStatus("/tests//names/../names/a", again), 0);
+    ASSERT_EQ(sys::FileStatus(folder + "/b", b), 0);
+    EXPECT_EQ(a.Id, again.Id);
+    EXPECT_NE(a.Id, b.Id);
+    EXPECT_EQ(sys::RealFolder("/tests/names/"), std::optional<std::string>(folder));
+    EXPECT_EQ(sys::RealFolder(folder + "/a"), std::nullopt);
+    sys::OutputTarget target;
+    ASSERT_EQ(sys::ResolveOutput("/dev/stdout", target), 0);
+    EXPECT_EQ(target.Descriptor, 1);
+    EXPECT_TRUE(target.InPlace);
+    EXPECT_EQ(target.Info.Kind, sys::FileKind::Device);
+    sys::Remove(folder + "/a");
+    EXPECT_EQ(sys::FileStatus(folder + "/a", a), ENOENT);
+    EXPECT_EQ(Held(folder + "/b"), "2");
+}
+
+}  // namespace
