@@ -33,7 +33,7 @@ struct Node {
 
 // An open file: its node, and for a reader where it has got to.
 struct Opened {
-    std::uint64_t Node = 0;
+    std::uint64_t File = 0;
     std::size_t At = 0;
 };
 
@@ -113,7 +113,7 @@ void DropIfUnused(std::uint64_t number) {
     const auto node = files.Nodes.find(number);
     if (node == files.Nodes.end() || node->second.Named) return;
     for (const auto& [handle, opened] : files.Open)
-        if (opened.Node == number) return;
+        if (opened.File == number) return;
     files.Nodes.erase(node);
 }
 
@@ -171,7 +171,7 @@ ssize_t WriteHeld(void* cookie, const char* data, std::size_t size) {
         errno = EBADF;
         return -1;
     }
-    Files().Nodes[opened->second.Node].Data.append(data, size);
+    Files().Nodes[opened->second.File].Data.append(data, size);
     return static_cast<ssize_t>(size);
 }
 
@@ -181,7 +181,7 @@ ssize_t ReadHeld(void* cookie, char* data, std::size_t size) {
         errno = EBADF;
         return -1;
     }
-    const std::string& held = Files().Nodes[opened->second.Node].Data;
+    const std::string& held = Files().Nodes[opened->second.File].Data;
     const std::size_t at = std::min(opened->second.At, held.size());
     const std::size_t count = std::min(size, held.size() - at);
     std::memcpy(data, held.data() + at, count);
@@ -288,7 +288,7 @@ void Close(Handle handle) {
     Store& files = Files();
     const auto opened = files.Open.find(handle);
     if (opened == files.Open.end()) return;
-    const std::uint64_t number = opened->second.Node;
+    const std::uint64_t number = opened->second.File;
     files.Open.erase(opened);
     DropIfUnused(number);
 }
@@ -366,7 +366,8 @@ std::FILE* OpenToRead(const std::string& path, int& code) {
     code = node == nullptr ? ENOENT : node->Folder ? EISDIR : 0;
     if (code != 0) return nullptr;
     const Handle handle = OpenNode(number);
-    std::FILE* stream = fopencookie(CookieOf(handle), "rb", cookie_io_functions_t{ReadHeld, nullptr, nullptr, CloseHeld});
+    std::FILE* stream =
+        fopencookie(CookieOf(handle), "rb", cookie_io_functions_t{ReadHeld, nullptr, nullptr, CloseHeld});
     if (stream == nullptr) {
         Close(handle);
         code = ENOMEM;
