@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "system/standard_streams.hpp"
 
+#include <cstdio>
+
 namespace sys {
 
 // The page's standard streams are the browser's console, which is always there: nothing needs filling.
@@ -19,5 +21,10 @@ Handle SilenceStandardError() {
 }
 
 void RestoreStandardError(Handle) {}
+
+// The console shows standard error's lines, and the page shows the last of them when the game ends.
+void ShowFatalError(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 }  // namespace sys
