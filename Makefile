@@ -68,9 +68,16 @@ soak: test-deps
 
 # Determinism across builds: STATCHECK_GAMES generated games (short and long, both adapters, every kind of
 # input a script has) played on the player's build, gcc at -O0, clang at -O3 and the WebAssembly build under
-# Node, whose traces must be the same bytes on all four. The seed is fresh each run and printed first;
+# Node (and the Windows build under Wine with STATCHECK_WINDOWS=1), whose traces must be the same bytes on all. The seed is fresh each run and printed first;
 # STATCHECK_SEED=N plays a run's games again. A game that differs is kept in build-statcheck/games/.
 STATCHECK_GAMES ?= 1000
+# STATCHECK_WINDOWS=1 adds the Windows build under Wine (make windows; a prefix of its own in
+# build-statcheck/wine) as a fifth build.
+STATCHECK_WINDOWS ?= 0
+ifeq ($(STATCHECK_WINDOWS),1)
+STATCHECK_WINDOWS_BUILD = "windows=tests/windows/wine.sh run build-statcheck/wine build-windows/vrtulnik.exe"
+STATCHECK_WINDOWS_STOP = tests/windows/wine.sh stop build-statcheck/wine;
+endif
 ifneq ($(filter statcheck,$(MAKECMDGOALS)),)
 ifeq ($(strip $(STATCHECK_SEED)),)
 override STATCHECK_SEED := $(shell od -An -N4 -tu4 /dev/urandom | tr -d ' ')
@@ -88,9 +95,14 @@ statcheck:
 	cmake --build --preset statcheck-clang-O3 -j $(JOBS) --target vrtulnik
 	NODE_PATH=$${NODE_PATH:+$$NODE_PATH:}/usr/share/nodejs cmake --preset node
 	NODE_PATH=$${NODE_PATH:+$$NODE_PATH:}/usr/share/nodejs cmake --build --preset node -j $(JOBS) --target vrtulnik
+ifeq ($(STATCHECK_WINDOWS),1)
+	$(MAKE) windows
+	tests/windows/wine.sh start build-statcheck/wine
+endif
 	python3 tools/statcheck/statcheck.py --seed '$(STATCHECK_SEED)' --games '$(STATCHECK_GAMES)' --jobs $(JOBS) \
 	  --work build-statcheck player=build/vrtulnik gcc-O0=build-statcheck-gcc/vrtulnik \
-	  clang-O3=build-statcheck-clang/vrtulnik "node=node build-node/vrtulnik.js"
+	  clang-O3=build-statcheck-clang/vrtulnik "node=node build-node/vrtulnik.js" $(STATCHECK_WINDOWS_BUILD); \
+	  status=$$?; $(STATCHECK_WINDOWS_STOP) exit $$status
 
 # The browser build: build-web/site/ then holds the whole site, and nothing else (the page, vrtulnik.js,
 # vrtulnik.wasm, the manifest, the service worker, the icons); serve that folder from any static server,
@@ -135,3 +147,18 @@ windows-deps:
 windows: windows-deps
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
+
+# The Windows packages, from the Windows build: build-windows/vrtulnik-VERSION-win64-setup.exe (NSIS, a
+# per-user install with its uninstaller) and build-windows/vrtulnik-VERSION-win64.zip (the portable folder).
+.PHONY: windows-package test-windows
+windows-package: windows
+	packaging/windows/package.sh build-windows
+
+# The Windows build under Wine (tests/windows/, each suite in a Wine prefix of its own, the window on an Xvfb
+# of its own): the golden games and the outputs' promises against the Linux build's bytes, a real window,
+# the installer and the uninstaller. Not part of `make test`, which needs no Windows toolchain.
+test-windows: windows-package
+	@scripts/install-deps.sh test
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS) --target vrtulnik
+	python3 tests/windows/test_windows.py build-windows build/vrtulnik

@@ -37,7 +37,7 @@ rm -rf "$work"
 mkdir -p "$stage/licenses"
 
 # The programs stripped, as a player gets them; the build keeps its own copies with their symbols.
-for file in "$build"/*.exe "$build"/*.dll; do
+for file in "$build/vrtulnik.exe" "$build/vrtulnikw.exe" "$build"/*.dll; do
   "$strip" -o "$stage/$(basename "$file")" "$file"
 done
 # Text files with Windows line ends, so that Notepad of any age shows them as lines.

@@ -10,7 +10,8 @@
 ;   OUTFILE  the installer to write          ICON   the game's .ico, when the build made one
 ;   FILES    files.nsh: the File and Delete lines, one pair per installed file
 
-Unicode true
+; A 64-bit installer for a 64-bit program: it runs wherever the program does, Wine without 32-bit support too.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 ManifestDPIAware true
 RequestExecutionLevel user
