@@ -2,14 +2,16 @@
 # SPDX-License-Identifier: MIT
 """Runs every benchmark of the game and prints one table: figure, goal, measured, how measured.
 
-    bench/run.py [--release DIR] [--count DIR] [--doc docs/performance.md] [--quick]
-                 [--only headless|footprint|window|browser]
+    bench/run.py [--release DIR] [--count DIR] [--windows DIR] [--doc docs/performance.md] [--quick]
+                 [--only headless|footprint|window|browser|windows]
 
 --release is a Release build with the benchmarks (build-release/), --count the same sources built with
 VRTULNIK_COUNT_PIXELS=ON (build-bench-count/). --doc rewrites the table and the machine in that file.
 --quick shortens the window run and the repeats (for trying the harness, not for the figures).
 --only runs one group; footprint is the part of headless that needs neither valgrind nor the counting
-build: the libraries a headless run loads, its start-up and its peak memory.
+build: the libraries a headless run loads, its start-up and its peak memory. --windows is the Windows build
+(build-windows/, with `make windows-package`): its rows (the packages' sizes, the start-up under Wine) are
+measured when it holds vrtulnik.exe.
 """
 import argparse
 import datetime
@@ -453,6 +455,48 @@ def browser_rows(tmp, seconds):
 
 # --- output ---------------------------------------------------------------------------------------------
 
+def project_version():
+    return re.search(r"project\(vrtulnik VERSION ([0-9.]+)", (ROOT / "CMakeLists.txt").read_text()).group(1)
+
+
+def windows_rows(windows, tmp, pairs):
+    """The Windows packages' sizes, and the start-up of a headless run under Wine against a hello-world built the
+    same way (MinGW-w64 g++ -O2, the static runtime) and run in the same started prefix."""
+    from vrtulnik_test import wine
+    rows = []
+    name = f"vrtulnik-{project_version()}-win64"
+    for figure, file in (("Windows installer size", f"{name}-setup.exe"), ("Windows zip size", f"{name}.zip")):
+        path = windows / file
+        measured = f"{path.stat().st_size / 1024 / 1024:.2f} MB ({path.stat().st_size:,} bytes)" if path.exists() \
+            else "not measured (make windows-package)"
+        rows.append(Row(figure, "(no goal)", measured, f"build-windows/{file} from `make windows-package`: the two "
+                        "programs and the module stripped, README, LICENSE and the libraries' licences", None))
+    if wine.missing_tools():
+        rows.append(Row("start-up, headless, under Wine", "<= 2.5x a trivial program's under Wine",
+                        "not measured (no wine64)", "", False))
+        return rows
+    source = tmp / "hello.cpp"
+    source.write_text('#include <iostream>\n\nint main() {\n    std::cout << "Hello, world!\\n";\n}\n')
+    hello = tmp / "hello.exe"
+    subprocess.run(["x86_64-w64-mingw32-g++-posix", "-O2", "-static", "-o", str(hello), str(source)], check=True)
+    with wine.WinePrefix(str(tmp), "wine-bench") as prefix:
+        saved = dict(os.environ)
+        os.environ.update(prefix.env)
+        try:
+            one = prefix.command(windows / "vrtulnik.exe", "--headless", "--frames", "1", "--seed", "1")
+            t_hello, t_one = paired_medians(prefix.command(hello), one, pairs)
+        finally:
+            os.environ.clear()
+            os.environ.update(saved)
+    ratio = t_one / t_hello
+    rows.append(Row("start-up, headless, under Wine", "<= 2.5x a trivial program's under Wine",
+                    f"{ratio:.2f}x ({t_one / 1e6:.1f} ms against {t_hello / 1e6:.1f} ms)",
+                    "exec to exit of `wine64 vrtulnik.exe --headless --frames 1 --seed 1` and of a hello-world "
+                    "(std::cout) built with x86_64-w64-mingw32-g++-posix -O2 -static, in one prefix with its server "
+                    f"kept running, {pairs} pairs run alternately, ratio of the medians", ratio <= 2.5))
+    return rows
+
+
 def table(rows):
     lines = ["| figure | goal | measured | met | how measured |", "|---|---|---|---|---|"]
     for r in rows:
@@ -493,7 +537,8 @@ def main():
     p.add_argument("--count", default=str(ROOT / "build-bench-count"))
     p.add_argument("--doc")
     p.add_argument("--quick", action="store_true")
-    p.add_argument("--only", choices=["headless", "footprint", "window", "browser"])
+    p.add_argument("--windows", default=str(ROOT / "build-windows"))
+    p.add_argument("--only", choices=["headless", "footprint", "window", "browser", "windows"])
     a = p.parse_args()
     release, count = pathlib.Path(a.release), pathlib.Path(a.count)
     repeats = 2 if a.quick else 5
@@ -515,6 +560,9 @@ def main():
                 rows.append(Row("window figures", "see docs/performance.md", f"not measured ({e})", "Xvfb", False))
         if a.only in (None, "browser"):
             rows += browser_rows(tmp, 4 if a.quick else 15)
+        # The Windows rows only where the Windows build has been made (make windows-package).
+        if a.only in (None, "windows") and (pathlib.Path(a.windows) / "vrtulnik.exe").exists():
+            rows += windows_rows(pathlib.Path(a.windows), tmp, 20 if a.quick else STARTUP_PAIRS)
     text = table(rows)
     stamp = datetime.date.today().isoformat()
     print(text)

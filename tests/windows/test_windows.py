@@ -34,8 +34,6 @@ TIMEOUT = 120
 GOLDEN = sorted(glob.glob(os.path.join(TESTS, "golden", "*.script")))
 # Past x 32767 the helicopter is drawn off the screen where nothing can reach it: a game that lasts.
 LASTING = "seed 9\n0 move 40000 200\n"
-PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
 
 
 def program(name="vrtulnik.exe"):
@@ -282,12 +280,11 @@ class Window(WineSuite):
         with open(self.path("two.png"), "rb") as a, open(os.path.join(theirs, "two.png"), "rb") as b:
             self.assertTrue(a.read() == b.read(), "the window's shot of frame 2 differs from the headless one")
         # The report on the screen is the headless game's last picture, pixel for pixel.
-        end = png.read_indexed(os.path.join(theirs, "end.png"))
-        want = [[PALETTE[i] for i in row] for row in end.rows]
+        want = png.read_indexed_rgb(os.path.join(theirs, "end.png"))
 
         def shown():
             image = xwd.capture(window, self.x.display)
-            return image.width == 640 and [image.rgb[y][:640] for y in range(480)] == want
+            return (image.width, image.height) == (640, 480) and image.rgb == want
         self.wait("the report on the screen as the headless game drew it", shown, proc)
 
     def test_f12_a_resize_and_a_close_keep_their_files_in_the_windows_folders(self):
