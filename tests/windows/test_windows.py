@@ -129,9 +129,14 @@ class Outputs(WineSuite):
         theirs = tempfile.mkdtemp(dir=self.top)
         linux_run(theirs, "--headless", "--script", script, "--trace", "trace.jsonl", "--record", "game.txt",
                   "--screenshot", "end.png")
-        for name in ("trace.jsonl", "game.txt", "end.png"):
+        for name in ("trace.jsonl", "end.png"):
             with open(self.path(name), "rb") as a, open(os.path.join(theirs, name), "rb") as b:
                 self.assertTrue(a.read() == b.read(), f"{name} differs from the Linux build's")
+        # A recording's header says where it was made (host, system, date, command); its events are the game.
+        with open(self.path("game.txt"), "rb") as a, open(os.path.join(theirs, "game.txt"), "rb") as b:
+            ours, linux = ([line for line in f.read().splitlines() if not line.startswith(b"#")] for f in (a, b))
+        self.assertEqual(ours, linux)
+        self.assertTrue(ours, "the recording holds no event")
 
     def test_a_read_only_target_is_refused_at_the_start_and_left_as_it_was(self):
         target = self.write("readonly.jsonl", "the previous file\n")
@@ -151,8 +156,10 @@ class Outputs(WineSuite):
         script = self.write("game.txt", LASTING)
         # The same file by another spelling: a drive path with backslashes and another case.
         other = "Z:" + self.path("GAME.TXT").replace("/", "\\")
+        # Two outputs that are not there yet: the same name, relative and as a drive path.
+        again = "Z:" + self.path("t.jsonl").replace("/", "\\")
         for args, names in ((("--script", script, "--trace", other), ("--script", "--trace")),
-                            (("--script", script, "--trace", "t.jsonl", "--record", "T.JSONL"), ("--trace", "--record"))):
+                            (("--script", script, "--trace", "t.jsonl", "--record", again), ("--trace", "--record"))):
             with self.subTest(args=args):
                 done = self.game("--headless", "--frames", "5", *args)
                 self.assertEqual(done.returncode, 2, done.stderr)
