@@ -60,11 +60,12 @@ class WineSuite(unittest.TestCase):
     """A prefix of the suite's own, and a scratch folder per test."""
 
     PERSISTENT = True
+    DISPLAY = None
 
     @classmethod
     def setUpClass(cls):
         cls.top = tempfile.mkdtemp(prefix=f"vrtulnik-{cls.__name__.lower()}-")
-        cls.wine = wine.WinePrefix(cls.top, persistent=cls.PERSISTENT)
+        cls.wine = wine.WinePrefix(cls.top, persistent=cls.PERSISTENT, display=cls.DISPLAY)
 
     @classmethod
     def tearDownClass(cls):
@@ -241,8 +242,9 @@ class Window(WineSuite):
         if missing:
             raise unittest.SkipTest(f"missing {', '.join(missing)}")
         cls.x = XServer(1280, 1024, openbox_rc=cls.OPENBOX_RC, prefix="vrtulnik-winx-")
+        cls.DISPLAY = cls.x.display
         super().setUpClass()
-        cls.env = dict(cls.wine.env, DISPLAY=cls.x.display, XDG_CONFIG_HOME=cls.x.env.get("XDG_CONFIG_HOME", ""))
+        cls.env = cls.wine.env
 
     @classmethod
     def tearDownClass(cls):

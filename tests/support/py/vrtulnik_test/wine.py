@@ -34,15 +34,21 @@ def wine_env(prefix, home, base=None):
 
 
 class WinePrefix:
-    """A fresh prefix in a folder of its own (under parent, or a temporary one), made and started."""
+    """A fresh prefix in a folder of its own (under parent, or a temporary one), made and started; its windows
+    on the X display given, if any."""
 
-    def __init__(self, parent=None, name="wine", persistent=True):
+    def __init__(self, parent=None, name="wine", persistent=True, display=None):
         self.owned = parent is None
         self.dir = tempfile.mkdtemp(prefix="vrtulnik-wine-") if parent is None else os.path.join(parent, name)
         self.home = os.path.join(self.dir, "home")
         self.prefix = os.path.join(self.dir, "prefix")
         os.makedirs(self.home, exist_ok=True)
         self.env = wine_env(self.prefix, self.home)
+        # The prefix's desktop, started with it, draws every window of the prefix: it needs the display from the
+        # start, else it takes none and no program of the prefix can open a window.
+        self.env.pop("DISPLAY", None)
+        if display is not None:
+            self.env["DISPLAY"] = display
         # The programs the prefix starts (its services, the desktop's explorer) live on after wineboot: they get a
         # log, never the caller's pipes, whose end they would hold.
         with open(os.path.join(self.dir, "wineboot.log"), "wb") as log:
