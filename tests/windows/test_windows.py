@@ -374,6 +374,25 @@ class Install(WineSuite):
         self.assertTrue(os.path.isfile(self.wine.app_data("Vrtulnik", "settings")))
         self.assertTrue(os.path.isfile(self.wine.pictures("Vrtulnik", "vrtulnik-1.png")))
 
+    def test_the_portable_zip_holds_what_the_installer_installs_and_runs_where_it_is_unpacked(self):
+        name = f"vrtulnik-{version()}-win64"
+        unpacked = self.path("unpacked")
+        done = subprocess.run(["unzip", "-q", program(f"{name}.zip"), "-d", unpacked], capture_output=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(os.listdir(unpacked), [name])
+        folder = os.path.join(unpacked, name)
+        files = sorted(os.path.relpath(os.path.join(d, f), folder) for d, _, fs in os.walk(folder) for f in fs)
+        for wanted in ("vrtulnik.exe", "vrtulnikw.exe", "vrtulnik-window.dll", "README.txt", "LICENSE.txt",
+                       "licenses/sdl2/LICENSE.txt", "licenses/libpng/LICENSE", "licenses/zlib/LICENSE",
+                       "licenses/giflib/COPYING"):
+            self.assertIn(wanted, files)
+        with open(os.path.join(folder, "LICENSE.txt"), "rb") as f:
+            self.assertIn(b"\r\n", f.read(), "LICENSE.txt without Windows line ends")
+        ran = self.wine.run(os.path.join(folder, "vrtulnik.exe"), "--version")
+        self.wine.wait_idle()
+        self.assertEqual(ran.returncode, 0, ran.stderr)
+        self.assertIn(version().encode(), ran.stdout)
+
     @staticmethod
     def write_file(path, text):
         with open(path, "w") as f:
