@@ -5,6 +5,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 
@@ -210,8 +211,10 @@ int ResolveOutput(const std::string& path, OutputTarget& target) {
         const int code = LastErrno();
         if (code != ENOENT) return code;
         // Nothing there yet: the file will be made here, and making its temporary tells whether the folder
-        // exists and may be written.
+        // exists and may be written. Its name is kept with forward slashes, as the run's tools split a
+        // name into its folder and file, so that two spellings of one file to come meet in one folder.
         target.File = path;
+        std::replace(target.File.begin(), target.File.end(), '\\', '/');
         return 0;
     }
     DWORD attributes = 0;
@@ -241,6 +244,10 @@ int ResolveOutput(const std::string& path, OutputTarget& target) {
 
 int MayReplace(const OutputTarget& target) {
     if (!target.Exists) return 0;
+    // A read-only file is refused by its attribute itself: where the permissions do not bind (Wine run by the
+    // superuser), opening it for writing would succeed, and the rename would then replace it.
+    const DWORD attributes = ::GetFileAttributesW(SystemPath(target.File).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return EACCES;
     // The file's own verdict, as an editor would meet it: opening it for writing (and changing nothing)
     // fails for a read-only file, one the player may not write, or one another program holds.
     const HANDLE handle = ::CreateFileW(SystemPath(target.File).c_str(), GENERIC_WRITE, ShareAll, nullptr,
