@@ -14,8 +14,8 @@ import unittest
 ROOT = PROGRAM = None
 
 
-def check(src):
-    return subprocess.run(["cmake", f"-DSRC={src}", "-P", os.path.join(ROOT, "cmake", "check_layers.cmake")],
+def check(*args):
+    return subprocess.run([sys.executable, os.path.join(ROOT, "cmake", "check_layers.py"), *args],
                           capture_output=True, text=True, timeout=60)
 
 
@@ -33,43 +33,92 @@ def libraries_loaded(*args):
     return result, set(re.findall(r"calling init: (\S+)", result.stderr))
 
 
+# Every complaint the check makes about the bad tree: the place, the include exactly as written (None for a
+# folder), and a part of why. Each hole has a file of its own; the tree's other includes are allowed.
+BAD_TREE = [
+    # A rule reaching the window's library and a host.
+    ("game/hra.cpp:2", "#include <SDL.h>", "SDL belongs to platform/hosts/host_sdl* alone"),
+    ("game/hra.cpp:4", '#include "platform/hosts/host_sdl.hpp"', "game/ may not include platform/hosts/"),
+    # The rules do no I/O.
+    ("game/stream.cpp:2", "#include <iostream>", "game/ may not include the standard library's I/O"),
+    # An object calling the system and knowing the game.
+    ("objects/bod.cpp:2", "#include <unistd.h>", "objects/ may not include POSIX"),
+    ("objects/bod.cpp:4", '#include "game/hra.hpp"', "objects/ may not include game/ (game/hra.hpp)"),
+    # The input knows nothing of the lists.
+    ("input/lists.cpp:2", '#include "lists/seznam.hpp"', "input/ may not include lists/ (lists/seznam.hpp)"),
+    # The painter writing PNGs, reaching a host through "..", and printing.
+    ("platform/painter/raster.cpp:2", "#include <png.h>", "libpng belongs to run/images/png_libpng.cpp alone"),
+    ("platform/painter/raster.cpp:4", '#include "run/images/png.hpp"', "platform/painter/ may not include run/"),
+    ("platform/painter/dotdot.cpp:3", '#include "platform/painter/../hosts/host_sdl.hpp"',
+     "platform/painter/ may not include platform/hosts/ (platform/hosts/host_sdl.hpp)"),
+    ("platform/painter/dotdot.cpp:4", '#include "../hosts/host_sdl.hpp"',
+     "platform/painter/ may not include platform/hosts/ (platform/hosts/host_sdl.hpp)"),
+    ("platform/painter/print.cpp:3", "#include <cstdio>",
+     "platform/painter/ includes the standard library's I/O only in platform/painter/pixel_count.cpp"),
+    # A service calling the system itself, the include spaced as written.
+    ("platform/signals.cpp:3", "#  include <unistd.h>", "platform/ includes POSIX only in"),
+    # A host helper that is not the window host's own reaching for SDL.
+    ("platform/hosts/window_geometry.cpp:2", "#include <SDL.h>",
+     "platform/hosts/ includes SDL only in platform/hosts/host_sdl*"),
+    # Run tools reaching a host, the program, and SDL by a quoted name that is no file of the tree.
+    ("run/trace/trace.cpp:2", "#include <SDL.h>", "SDL belongs to platform/hosts/host_sdl* alone"),
+    ("run/trace/trace.cpp:4", '#include "platform/hosts/host_headless.hpp"',
+     "run/trace/ may not include platform/hosts/"),
+    ("run/trace/quoted_sdl.cpp:4", '#include "SDL2/SDL.h"', "SDL belongs to platform/hosts/host_sdl* alone"),
+    ("run/outputs/program.cpp:2", '#include "make_host.hpp"', "make_host.hpp is the program's own"),
+    ("run/outputs/program.cpp:3", '#include "../../make_host.hpp"', "make_host.hpp is the program's own"),
+    # Folders no layer holds, at the top and under a layer's folder, and their files.
+    ("tools/", None, "a folder that belongs to no layer"),
+    ("tools/probe.cpp:2", "#include <cstdint>", "tools/probe.cpp belongs to no layer"),
+    ("platform/hosts/x11/", None, "a folder that belongs to no layer"),
+    ("platform/hosts/x11/watch.cpp:2", '#include "platform/graph.hpp"',
+     "platform/hosts/x11/watch.cpp belongs to no layer"),
+]
+
+COMPLAINT = re.compile(r'^  (\S+?:\d+): (#\s*include\s*(?:<[^>]*>|"[^"]*")): (.*)$|^  (\S+/): (.*)$', re.M)
+
+
+def complaints(stderr):
+    """The check's complaints as (place, include as written or None, why), in its order."""
+    return [(m[1], m[2], m[3]) if m[1] else (m[4], None, m[5]) for m in COMPLAINT.finditer(stderr)]
+
+
 class LayerCheckTest(unittest.TestCase):
-    def test_every_wrong_include_of_the_bad_tree_stops_the_check_with_its_file_and_line(self):
+    def test_every_hole_of_the_bad_tree_stops_the_check_with_its_file_line_and_include_as_written(self):
         result = check(os.path.join(ROOT, "tests", "build", "bad_tree"))
-        self.assertNotEqual(result.returncode, 0)
-        expected = [
-            ("game/hra.cpp:2", "SDL belongs to the window host alone"),
-            ("game/hra.cpp:4", "the rules reach no host and no run tool"),
-            ("objects/bod.cpp:2", "the rules use the C++ standard library only"),
-            ("objects/bod.cpp:4", "the objects know nothing of the game"),
-            ("platform/painter/raster.cpp:2", "libpng belongs to the PNG writer alone"),
-            ("platform/painter/raster.cpp:4", "the painter knows only bitmaps"),
-            ("platform/hosts/host_sdl.cpp:2", "the platform's own headers belong to the window's display file alone"),
-            ("platform/hosts/host_sdl.cpp:3", "the platform's own headers belong to the window's display file alone"),
-            ("platform/hosts/window_geometry.cpp:2", "SDL belongs to the window host alone"),
-            ("run/trace.cpp:2", "SDL belongs to the window host alone"),
-            ("run/trace.cpp:4", "the run tools reach no host"),
-            ("platform/quit.cpp:2", "Windows' headers belong to the seam's Windows implementation"),
-            ("system/posix/files.cpp:2", "Windows' headers belong to the seam's Windows implementation"),
-            ("system/posix/files.cpp:4", "the Windows implementation's helpers are its own"),
-        ]
-        found = re.findall(r"^\s+(\S+:\d+): #include \S+: (.*)$", result.stderr, re.M)
-        self.assertEqual(len(found), len(expected), result.stderr)
-        for (place, why), (want_place, want_why) in zip(sorted(found), sorted(expected)):
-            self.assertEqual(place, want_place)
-            self.assertTrue(why.startswith(want_why), f"{place}: {why}")
-        # The allowed includes of the tree (input/mys.cpp, host_sdl_keys.cpp, the rest of each file) are not named.
-        self.assertNotIn("input/mys.cpp", result.stderr)
-        self.assertNotIn("host_sdl_keys.cpp", result.stderr)
-        self.assertNotIn("host_sdl_display_x11.cpp", result.stderr)
-        self.assertNotIn("host_sdl_display_windows.cpp", result.stderr)
-        self.assertNotIn("system/windows/files.cpp", result.stderr)
-        self.assertNotIn("host_sdl.cpp:5", result.stderr)
-        self.assertNotIn("hra.cpp:5", result.stderr)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        found = {place: (written, why) for place, written, why in complaints(result.stderr)}
+        self.assertEqual(sorted(found), sorted(place for place, _, _ in BAD_TREE), result.stderr)
+        for place, written, why in BAD_TREE:
+            with self.subTest(place=place):
+                self.assertEqual(found[place][0], written)
+                self.assertIn(why, found[place][1])
+        # Every complaint line is one the table knows: nothing else is printed between them.
+        self.assertEqual(len(result.stderr.strip().split("\n")), 1 + len(BAD_TREE), result.stderr)
+        # The allowed includes of the tree (input/mys.cpp, host_sdl_keys.cpp, the program's files including
+        # each other, the pixel counter's stdio, the rest of each file) are not named.
+        for allowed in ("input/mys.cpp", "host_sdl_keys.cpp", "hra.cpp:5", "main.cpp", "pixel_count.cpp:"):
+            self.assertNotIn(allowed, result.stderr)
 
     def test_the_real_tree_passes(self):
         result = check(os.path.join(ROOT, "src"))
         self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, "")
+
+    def test_the_documented_layer_table_is_the_checks_own(self):
+        with open(os.path.join(ROOT, "docs", "architecture.md"), encoding="utf-8") as file:
+            doc = file.read()
+        begin = "<!-- The layer table is printed by cmake/check_layers.py --doc; change the table there. -->\n"
+        end = "<!-- End of the layer table. -->"
+        self.assertIn(begin, doc)
+        documented = doc[doc.index(begin) + len(begin):doc.index(end)]
+        printed = check("--table")
+        self.assertEqual(printed.returncode, 0, printed.stderr)
+        self.assertEqual(documented, printed.stdout,
+                         "docs/architecture.md: run python3 cmake/check_layers.py --doc docs/architecture.md")
+        # The table names every layer folder of the tree and each library its CMakeLists.txt builds.
+        self.assertIn("| `src/platform/painter/` | `vrtulnik_painter` | itself |", documented)
+        self.assertIn("`vrtulnik_window` (a module)", documented)
 
 
 class SdlPlaceTest(unittest.TestCase):

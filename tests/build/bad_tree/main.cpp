@@ -1,0 +1,2 @@
+// The program's files include each other: allowed.
+#include "make_host.hpp"

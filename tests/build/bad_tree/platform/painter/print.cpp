@@ -1,0 +1,3 @@
+// The painter printing: it does no I/O.
+#include <cstdint>
+#include <cstdio>

@@ -1,0 +1,3 @@
+// A service calling the system itself rather than through system/.
+#include  <csignal>
+#  include <unistd.h>
