@@ -67,6 +67,7 @@ BAD_TREE = [
     ("run/trace/quoted_sdl.cpp:4", '#include "SDL2/SDL.h"', "SDL belongs to platform/hosts/host_sdl* alone"),
     ("run/outputs/program.cpp:2", '#include "make_host.hpp"', "make_host.hpp is the program's own"),
     ("run/outputs/program.cpp:3", '#include "../../make_host.hpp"', "make_host.hpp is the program's own"),
+    ("run/outputs/program.cpp:4", "#include <make_host.hpp>", "make_host.hpp is the program's own"),
     # Folders no layer holds, at the top and under a layer's folder, and their files.
     ("tools/", None, "a folder that belongs to no layer"),
     ("tools/probe.cpp:2", "#include <cstdint>", "tools/probe.cpp belongs to no layer"),

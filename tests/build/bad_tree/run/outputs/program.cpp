@@ -1,3 +1,4 @@
-// A run tool reaching the program's host factory, from the include root and from its own folder.
+// A run tool reaching the program's host factory: from the include root, from its own folder, and angled.
 #include "make_host.hpp"
 #include "../../make_host.hpp"
+#include <make_host.hpp>
