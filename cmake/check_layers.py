@@ -23,7 +23,7 @@ import textwrap
 # The C++ standard library (C++23) without the part that reads and writes (IO below).
 STANDARD = """
     algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv chrono cinttypes
-    climits clocale cmath codecvt compare complex concepts condition_variable coroutine csetjmp csignal cstdarg
+    climits clocale cmath codecvt compare complex concepts condition_variable coroutine csetjmp cstdarg
     cstddef cstdint cstdlib cstring ctime cuchar cwchar cwctype deque exception execution expected flat_map
     flat_set format forward_list functional future generator initializer_list iterator latch limits list locale
     map mdspan memory memory_resource mutex new numbers numeric optional queue random ranges ratio regex
@@ -40,8 +40,10 @@ IO = """
 GROUPS = {
     "standard": ("the C++ standard library", STANDARD),
     "io": ("the standard library's I/O", IO),
-    "posix": ("POSIX", "unistd.h fcntl.h signal.h poll.h dlfcn.h dirent.h pwd.h termios.h spawn.h sched.h "
-                       "pthread.h sys/* arpa/* netinet/*"),
+    # Signals arrive through the seam alone: one place decides what a signal does to the program.
+    "signals": ("the signals", "csignal signal.h"),
+    "posix": ("POSIX", "unistd.h fcntl.h poll.h dlfcn.h dirent.h pwd.h termios.h spawn.h sched.h pthread.h "
+                       "time.h sys/* arpa/* netinet/*"),
     "windows": ("the Windows API", "windows.h winsock2.h ws2tcpip.h shlobj.h knownfolders.h io.h direct.h "
                                    "fcntl.h sys/*"),
     "x11": ("X11", "X11/*"),
@@ -82,8 +84,10 @@ LAYERS = [
          system=["standard io", "sdl in host_sdl*", "emscripten in host_web.cpp",
                  "x11 posix in host_sdl_display_x11.cpp"]),
     dict(name="system/", files="system/*.hpp", includes="", system=["standard io"]),
-    dict(name="system/posix/", files="system/posix/*", includes="system/", system=["standard io posix"]),
-    dict(name="system/windows/", files="system/windows/*", includes="system/", system=["standard io windows"]),
+    dict(name="system/posix/", files="system/posix/*", includes="system/",
+         system=["standard io signals posix"]),
+    dict(name="system/windows/", files="system/windows/*", includes="system/",
+         system=["standard io signals windows"]),
     dict(name="run/files/", files="run/files/*", includes="platform/ system/", system=["standard io"]),
     dict(name="run/images/", files="run/images/*", includes="run/files/ platform/ platform/painter/",
          system=["standard io", "libpng in png_libpng.cpp", "giflib in gif_giflib.cpp"]),
@@ -105,6 +109,7 @@ LAYERS = [
 EXCEPTIONS = [
     # These still make their system calls themselves, POSIX's, rather than through system/.
     ("platform/", "posix in quit.cpp standard_streams.cpp"),
+    ("platform/", "signals in quit.cpp"),
     ("platform/hosts/", "posix in host_sdl.cpp"),
     ("run/files/", "posix in make_folders.cpp make_folders.hpp named_files.cpp output_file.cpp output_file.hpp"),
     ("run/images/", "posix in screenshot_file.cpp"),

@@ -55,7 +55,8 @@ BAD_TREE = [
      "platform/painter/ may not include platform/hosts/ (platform/hosts/host_sdl.hpp)"),
     ("platform/painter/print.cpp:3", "#include <cstdio>",
      "platform/painter/ includes the standard library's I/O only in platform/painter/pixel_count.cpp"),
-    # A service calling the system itself, the include spaced as written.
+    # A service calling the system itself, the includes spaced as written.
+    ("platform/signals.cpp:2", "#include  <csignal>", "platform/ includes the signals only in"),
     ("platform/signals.cpp:3", "#  include <unistd.h>", "platform/ includes POSIX only in"),
     # A host helper that is not the window host's own reaching for SDL.
     ("platform/hosts/window_geometry.cpp:2", "#include <SDL.h>",
