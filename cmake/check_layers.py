@@ -7,7 +7,7 @@ project it may include and which headers of the system. The build runs the check
 compiled, and the layer table of docs/architecture.md is printed from the same table.
 
 Usage:
-  check_layers.py SRC          hold every #include under SRC to the layers; exit 1 naming each one that crosses
+  check_layers.py SRC          hold every #include under SRC to the layers; exit 1 naming each that crosses
   check_layers.py --table      print the layer table of docs/architecture.md
   check_layers.py --doc FILE   rewrite the layer table between the markers in FILE
 """
@@ -25,8 +25,8 @@ STANDARD = """
     algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv chrono cinttypes
     climits clocale cmath codecvt compare complex concepts condition_variable coroutine csetjmp cstdarg
     cstddef cstdint cstdlib cstring ctime cuchar cwchar cwctype deque exception execution expected flat_map
-    flat_set format forward_list functional future generator initializer_list iterator latch limits list locale
-    map mdspan memory memory_resource mutex new numbers numeric optional queue random ranges ratio regex
+    flat_set format forward_list functional future generator initializer_list iterator latch limits list
+    locale map mdspan memory memory_resource mutex new numbers numeric optional queue random ranges ratio regex
     scoped_allocator semaphore set shared_mutex source_location span stack stacktrace stdexcept stdfloat
     stop_token string string_view system_error thread tuple type_traits typeindex typeinfo unordered_map
     unordered_set utility valarray variant vector version
@@ -77,7 +77,8 @@ LAYERS = [
     dict(name="platform/", files="platform/*", includes="platform/painter/ system/", system=["standard io"]),
     dict(name="platform/painter/", files="platform/painter/*", includes="",
          # The benchmark build's pixel counter writes its total when the program ends; built without
-         # VRTULNIK_COUNT_PIXELS the file compiles to nothing, so the painter of every other build does no I/O.
+         # VRTULNIK_COUNT_PIXELS the file compiles to nothing, and the painter of every other build does no
+         # I/O.
          system=["standard", "io in pixel_count.cpp"]),
     dict(name="platform/hosts/", files="platform/hosts/*", includes="platform/ platform/painter/ system/",
          # The window host's own call into its platform, the X11 display watch, is one file of its own.
@@ -111,7 +112,7 @@ EXCEPTIONS = [
     ("platform/", "posix in quit.cpp standard_streams.cpp"),
     ("platform/", "signals in quit.cpp"),
     ("platform/hosts/", "posix in host_sdl.cpp"),
-    ("run/files/", "posix in make_folders.cpp make_folders.hpp named_files.cpp output_file.cpp output_file.hpp"),
+    ("run/files/", "posix in make_folders.cpp make_folders.hpp named_files.cpp output_file.*"),
     ("run/images/", "posix in screenshot_file.cpp"),
     ("run/options/", "posix in settings.cpp"),
     ("run/recordings/", "posix in script.cpp"),

@@ -9,7 +9,8 @@ set(VRTULNIK_INSTALL_MODULE_DIR ${CMAKE_INSTALL_FULL_LIBDIR}/vrtulnik)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # Every file and folder of src/: a new folder, even one without sources yet, runs the check again.
-file(GLOB_RECURSE VRTULNIK_CHECKED_SOURCES CONFIGURE_DEPENDS LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/src/*)
+file(GLOB_RECURSE VRTULNIK_CHECKED_SOURCES CONFIGURE_DEPENDS LIST_DIRECTORIES true
+  ${PROJECT_SOURCE_DIR}/src/*)
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/layers.checked
   # -S: the check needs nothing beyond Python's own library, and starts faster without the site's packages.

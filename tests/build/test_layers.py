@@ -47,8 +47,10 @@ BAD_TREE = [
     # The input knows nothing of the lists.
     ("input/lists.cpp:2", '#include "lists/seznam.hpp"', "input/ may not include lists/ (lists/seznam.hpp)"),
     # The painter writing PNGs, reaching a host through "..", and printing.
-    ("platform/painter/raster.cpp:2", "#include <png.h>", "libpng belongs to run/images/png_libpng.cpp alone"),
-    ("platform/painter/raster.cpp:4", '#include "run/images/png.hpp"', "platform/painter/ may not include run/"),
+    ("platform/painter/raster.cpp:2", "#include <png.h>",
+     "libpng belongs to run/images/png_libpng.cpp alone"),
+    ("platform/painter/raster.cpp:4", '#include "run/images/png.hpp"',
+     "platform/painter/ may not include run/images/ (run/images/png.hpp)"),
     ("platform/painter/dotdot.cpp:3", '#include "platform/painter/../hosts/host_sdl.hpp"',
      "platform/painter/ may not include platform/hosts/ (platform/hosts/host_sdl.hpp)"),
     ("platform/painter/dotdot.cpp:4", '#include "../hosts/host_sdl.hpp"',
@@ -110,10 +112,10 @@ class LayerCheckTest(unittest.TestCase):
     def test_the_documented_layer_table_is_the_checks_own(self):
         with open(os.path.join(ROOT, "docs", "architecture.md"), encoding="utf-8") as file:
             doc = file.read()
-        begin = "<!-- The layer table is printed by cmake/check_layers.py --doc; change the table there. -->\n"
+        begin = "<!-- The layer table is printed by cmake/check_layers.py --doc; change the table there. -->"
         end = "<!-- End of the layer table. -->"
         self.assertIn(begin, doc)
-        documented = doc[doc.index(begin) + len(begin):doc.index(end)]
+        documented = doc[doc.index(begin) + len(begin) + 1:doc.index(end)]
         printed = check("--table")
         self.assertEqual(printed.returncode, 0, printed.stderr)
         self.assertEqual(documented, printed.stdout,
