@@ -18,7 +18,8 @@ import textwrap
 
 # ---------------------------------------------------------------------------------------------------------
 # The headers of the system, in groups. A name ending in "/*" stands for every header under that folder, a
-# "*" elsewhere for any characters but "/".
+# "*" elsewhere for any characters but "/". A header named in a group is of the groups that name it only, so
+# a group can take one header out of a wider pattern (SDL_syswm.h out of SDL_*.h).
 
 # The C++ standard library (C++23) without the part that reads and writes (IO below).
 STANDARD = """
@@ -41,18 +42,20 @@ GROUPS = {
     "standard": ("the C++ standard library", STANDARD),
     "io": ("the standard library's I/O", IO),
     # Signals arrive through the seam alone: one place decides what a signal does to the program.
-    "signals": ("the signals", "csignal signal.h"),
+    "signals": ("signal handling", "csignal signal.h"),
     "posix": ("POSIX", "unistd.h fcntl.h poll.h dlfcn.h dirent.h pwd.h termios.h spawn.h sched.h pthread.h "
                        "time.h sys/* arpa/* netinet/*"),
     "windows": ("the Windows API", "windows.h winsock2.h ws2tcpip.h shlobj.h knownfolders.h io.h direct.h "
                                    "fcntl.h sys/*"),
     "x11": ("X11", "X11/*"),
     "sdl": ("SDL", "SDL.h SDL_*.h SDL2/*"),
+    # SDL's window of the platform underneath (its X11 display) is the display watch's alone.
+    "sdl_syswm": ("SDL's platform window", "SDL_syswm.h SDL2/SDL_syswm.h"),
     "emscripten": ("Emscripten", "emscripten.h emscripten/*"),
     "libpng": ("libpng", "png.h pngconf.h"),
     "giflib": ("giflib", "gif_lib.h"),
     "xxhash": ("xxhash", "xxhash.h"),
-    "avx2": ("the AVX2 intrinsics", "immintrin.h"),
+    "avx2": ("the AVX2 intrinsic header", "immintrin.h"),
 }
 
 # ---------------------------------------------------------------------------------------------------------
@@ -83,7 +86,7 @@ LAYERS = [
     dict(name="platform/hosts/", files="platform/hosts/*", includes="platform/ platform/painter/ system/",
          # The window host's own call into its platform, the X11 display watch, is one file of its own.
          system=["standard io", "sdl in host_sdl*", "emscripten in host_web.cpp",
-                 "x11 posix in host_sdl_display_x11.cpp"]),
+                 "x11 posix sdl_syswm in host_sdl_display_x11.cpp"]),
     dict(name="system/", files="system/*.hpp", includes="", system=["standard io"]),
     dict(name="system/posix/", files="system/posix/*", includes="system/",
          system=["standard io signals posix"]),
@@ -112,6 +115,8 @@ EXCEPTIONS = [
     ("platform/", "posix in quit.cpp standard_streams.cpp"),
     ("platform/", "signals in quit.cpp"),
     ("platform/hosts/", "posix in host_sdl.cpp"),
+    # The window host still watches its X11 display itself.
+    ("platform/hosts/", "sdl_syswm in host_sdl.cpp"),
     ("run/files/", "posix in make_folders.cpp make_folders.hpp named_files.cpp output_file.*"),
     ("run/images/", "posix in screenshot_file.cpp"),
     ("run/options/", "posix in settings.cpp"),
@@ -176,6 +181,13 @@ for _layer in LAYER_LIST:
         if _name not in BY_NAME:
             raise SystemExit(f"check_layers.py: {_layer.name} includes {_name}, which is no layer")
 GROUP_REGEX = {key: glob_regex(names, deep=True) for key, (_, names) in GROUPS.items()}
+GROUP_NAMES = {key: set(n for n in names.split() if "*" not in n) for key, (_, names) in GROUPS.items()}
+
+
+def groups_of(header):
+    """The groups a system header is of: those that name it, else those whose patterns match it."""
+    named = [g for g in GROUPS if header in GROUP_NAMES[g]]
+    return named or [g for g in GROUPS if GROUP_REGEX[g].match(header)]
 
 
 def layer_of(rel):
@@ -206,7 +218,7 @@ def places_of(group):
 
 def system_error(layer, rel, header):
     """Empty when the file rel of layer may include the system header, else why not."""
-    groups = [g for g in GROUPS if GROUP_REGEX[g].match(header)]
+    groups = groups_of(header)
     if not groups:
         return f"<{header}> is in no group of headers of cmake/check_layers.py"
     name = os.path.basename(rel)
@@ -275,8 +287,10 @@ def check(src):
             written = match.group(1).rstrip()
             angled, quoted = match.group(2), match.group(3)
             if layer is None:
-                why = f"{rel} belongs to no layer"
-            elif angled is None and quoted is None:
+                # One line for the file, at its first include, is enough.
+                errors.append(f"{rel}:{number}: {written}: {rel} belongs to no layer")
+                break
+            if angled is None and quoted is None:
                 why = "an include the check cannot read"
             else:
                 # A quoted include is looked up beside the file first, as the compiler does; an angled one on

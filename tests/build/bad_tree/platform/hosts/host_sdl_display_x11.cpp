@@ -1,4 +1,6 @@
-// The window's display file is the one that may include its platform's headers.
+// The window's X11 display watch is the one host file that may reach its platform: allowed.
 #include <SDL_syswm.h>
-#include <fcntl.h>
-#include <unistd.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include "platform/hosts/host_sdl.hpp"
