@@ -114,9 +114,6 @@ EXCEPTIONS = [
     # These still make their system calls themselves, POSIX's, rather than through system/.
     ("platform/", "posix in quit.cpp standard_streams.cpp"),
     ("platform/", "signals in quit.cpp"),
-    ("platform/hosts/", "posix in host_sdl.cpp"),
-    # The window host still watches its X11 display itself.
-    ("platform/hosts/", "sdl_syswm in host_sdl.cpp"),
     ("run/files/", "posix in make_folders.cpp make_folders.hpp named_files.cpp output_file.*"),
     ("run/images/", "posix in screenshot_file.cpp"),
     ("run/options/", "posix in settings.cpp"),

@@ -63,10 +63,10 @@ BAD_TREE = [
     # A host helper that is not the window host's own reaching for SDL.
     ("platform/hosts/window_geometry.cpp:2", "#include <SDL.h>",
      "platform/hosts/ includes SDL only in platform/hosts/host_sdl*"),
-    # The window host's own file reaching for the X11 display watch's headers.
-    ("platform/hosts/host_sdl_window.cpp:3", "#include <SDL_syswm.h>",
+    # The window host reaching for its platform's own headers, which only its display file may include.
+    ("platform/hosts/host_sdl.cpp:2", "#include <SDL_syswm.h>",
      "platform/hosts/ includes SDL's platform window only in platform/hosts/host_sdl_display_x11.cpp"),
-    ("platform/hosts/host_sdl_window.cpp:4", "#include <poll.h>",
+    ("platform/hosts/host_sdl.cpp:3", "#include <unistd.h>",
      "platform/hosts/ includes POSIX only in platform/hosts/host_sdl_display_x11.cpp"),
     # Run tools reaching a host, the program, and SDL by a quoted name that is no file of the tree.
     ("run/trace/trace.cpp:2", "#include <SDL.h>", "SDL belongs to platform/hosts/host_sdl* alone"),
@@ -107,7 +107,7 @@ class LayerCheckTest(unittest.TestCase):
         # The allowed includes of the tree (input/mys.cpp, host_sdl_keys.cpp, the program's files including
         # each other, the pixel counter's stdio, the display watch's X11, the rest of each file) are not named.
         for allowed in ("input/mys.cpp", "host_sdl_keys.cpp", "hra.cpp:5", "main.cpp", "pixel_count.cpp:",
-                        "host_sdl_display_x11.cpp:", "host_sdl_window.cpp:2"):
+                        "host_sdl_display_x11.cpp:", "host_sdl.cpp:5"):
             self.assertNotIn(allowed, result.stderr)
 
     def test_the_real_tree_passes(self):
