@@ -27,10 +27,10 @@ STANDARD = """
     climits clocale cmath codecvt compare complex concepts condition_variable coroutine csetjmp cstdarg
     cstddef cstdint cstdlib cstring ctime cuchar cwchar cwctype deque exception execution expected flat_map
     flat_set format forward_list functional future generator initializer_list iterator latch limits list
-    locale map mdspan memory memory_resource mutex new numbers numeric optional queue random ranges ratio regex
-    scoped_allocator semaphore set shared_mutex source_location span stack stacktrace stdexcept stdfloat
-    stop_token string string_view system_error thread tuple type_traits typeindex typeinfo unordered_map
-    unordered_set utility valarray variant vector version
+    locale map mdspan memory memory_resource mutex new numbers numeric optional queue random ranges ratio
+    regex scoped_allocator semaphore set shared_mutex source_location span stack stacktrace stdexcept
+    stdfloat stop_token string string_view system_error thread tuple type_traits typeindex typeinfo
+    unordered_map unordered_set utility valarray variant vector version
 """
 # The standard library's input and output: streams, C's stdio, files and folders, printing.
 IO = """
@@ -65,7 +65,8 @@ GROUPS = {
 # names, beside each row, the libraries its folder's CMakeLists.txt builds.
 #
 # Among the rules, the objects stand alone; the lists and the input use the objects and the one game state
-# (game/hra.hpp), and the game uses all three. The program is included by no other layer.
+# (game/hra.hpp), and the game uses all three. Every run tool reaches the operating system through system/.
+# The program is included by no other layer.
 
 RULES = "game/ objects/ lists/ input/"
 RUN = "run/files/ run/images/ run/options/ run/recordings/ run/trace/ run/outputs/"
@@ -93,15 +94,17 @@ LAYERS = [
     dict(name="system/windows/", files="system/windows/*", includes="system/",
          system=["standard io signals windows"]),
     dict(name="run/files/", files="run/files/*", includes="platform/ system/", system=["standard io"]),
-    dict(name="run/images/", files="run/images/*", includes="run/files/ platform/ platform/painter/",
+    dict(name="run/images/", files="run/images/*", includes="run/files/ platform/ platform/painter/ system/",
          system=["standard io", "libpng in png_libpng.cpp", "giflib in gif_giflib.cpp"]),
-    dict(name="run/options/", files="run/options/*", includes="run/files/ run/images/ platform/",
+    dict(name="run/options/", files="run/options/*", includes="run/files/ run/images/ platform/ system/",
          system=["standard io"]),
-    dict(name="run/recordings/", files="run/recordings/*", includes=f"run/files/ {RULES} platform/",
+    dict(name="run/recordings/", files="run/recordings/*", includes=f"run/files/ {RULES} platform/ system/",
          system=["standard io"]),
-    dict(name="run/trace/", files="run/trace/*", includes=f"run/files/ {RULES} platform/ platform/painter/",
+    dict(name="run/trace/", files="run/trace/*",
+         includes=f"run/files/ {RULES} platform/ platform/painter/ system/",
          system=["standard io", "xxhash in screen_hash*", "avx2 in screen_hash_avx2*"]),
-    dict(name="run/outputs/", files="run/outputs/*", includes=f"{RUN} {RULES} platform/ platform/painter/",
+    dict(name="run/outputs/", files="run/outputs/*",
+         includes=f"{RUN} {RULES} platform/ platform/painter/ system/",
          system=["standard io"]),
     dict(name="program", files="main.cpp make_host.hpp make_host_*.cpp",
          includes=f"{RULES} platform/ platform/painter/ platform/hosts/ system/ {RUN}",
