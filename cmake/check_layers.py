@@ -111,21 +111,6 @@ LAYERS = [
          system=["standard io", "emscripten in make_host_page.cpp"]),
 ]
 
-# Files that include what their layer does not, each with why; every one is named in the documentation's
-# table too.
-EXCEPTIONS = [
-    # These still make their system calls themselves, POSIX's, rather than through system/.
-    ("platform/", "posix in quit.cpp standard_streams.cpp"),
-    ("platform/", "signals in quit.cpp"),
-    ("run/files/", "posix in make_folders.cpp make_folders.hpp named_files.cpp output_file.*"),
-    ("run/images/", "posix in screenshot_file.cpp"),
-    ("run/options/", "posix in settings.cpp"),
-    ("run/recordings/", "posix in script.cpp"),
-    ("program", "posix in make_host_native.cpp"),
-]
-for _name, _allowance in EXCEPTIONS:
-    next(row for row in LAYERS if row["name"] == _name)["system"].append(_allowance)
-
 # The files the check reads.
 SOURCES = (".cpp", ".hpp", ".h", ".c", ".cc", ".inc")
 
@@ -329,14 +314,17 @@ def system_text(layer):
 
 
 def libraries_of(src, layer):
-    """The libraries the CMakeLists.txt of a layer's folder builds, a module marked so."""
+    """The libraries the CMakeLists.txt of a layer's folder builds (or of the nearest folder above it that
+    has one), a module marked so."""
     if layer.name == "program":
         return "the program `vrtulnik`"
-    try:
-        with open(os.path.join(src, layer.folder, "CMakeLists.txt"), encoding="utf-8") as file:
-            text = file.read()
-    except FileNotFoundError:
+    folder = layer.folder
+    while folder and not os.path.exists(os.path.join(src, folder, "CMakeLists.txt")):
+        folder = os.path.dirname(folder)
+    if not folder:
         return "none yet"
+    with open(os.path.join(src, folder, "CMakeLists.txt"), encoding="utf-8") as file:
+        text = file.read()
     found = re.findall(r"add_library\(\s*(\w+)\s+(\w+)", text)
     return ", ".join(f"`{name}`" + (" (a module)" if kind == "MODULE" else "") for name, kind in found
                      if kind != "INTERFACE") or "none"

@@ -42,7 +42,8 @@ BAD_TREE = [
     # The rules do no I/O.
     ("game/stream.cpp:2", "#include <iostream>", "game/ may not include the standard library's I/O"),
     # An object calling the system and knowing the game.
-    ("objects/bod.cpp:2", "#include <unistd.h>", "objects/ may not include POSIX"),
+    ("objects/bod.cpp:2", "#include <unistd.h>",
+     "POSIX belongs to platform/hosts/host_sdl_display_x11.cpp, system/posix/* alone"),
     ("objects/bod.cpp:4", '#include "game/hra.hpp"', "objects/ may not include game/ (game/hra.hpp)"),
     # The input knows nothing of the lists.
     ("input/lists.cpp:2", '#include "lists/seznam.hpp"', "input/ may not include lists/ (lists/seznam.hpp)"),
@@ -58,8 +59,10 @@ BAD_TREE = [
     ("platform/painter/print.cpp:3", "#include <cstdio>",
      "platform/painter/ includes the standard library's I/O only in platform/painter/pixel_count.cpp"),
     # A service calling the system itself, the includes spaced as written.
-    ("platform/signals.cpp:2", "#include  <csignal>", "platform/ includes signal handling only in"),
-    ("platform/signals.cpp:3", "#  include <unistd.h>", "platform/ includes POSIX only in"),
+    ("platform/signals.cpp:2", "#include  <csignal>",
+     "signal handling belongs to system/posix/*, system/windows/* alone"),
+    ("platform/signals.cpp:3", "#  include <unistd.h>",
+     "POSIX belongs to platform/hosts/host_sdl_display_x11.cpp, system/posix/* alone"),
     # A host helper that is not the window host's own reaching for SDL.
     ("platform/hosts/window_geometry.cpp:2", "#include <SDL.h>",
      "platform/hosts/ includes SDL only in platform/hosts/host_sdl*"),
