@@ -45,8 +45,8 @@ GROUPS = {
     "signals": ("signal handling", "csignal signal.h"),
     "posix": ("POSIX", "unistd.h fcntl.h poll.h dlfcn.h dirent.h pwd.h termios.h spawn.h sched.h pthread.h "
                        "time.h sys/* arpa/* netinet/*"),
-    "windows": ("the Windows API", "windows.h winsock2.h ws2tcpip.h shlobj.h knownfolders.h io.h direct.h "
-                                   "fcntl.h sys/*"),
+    "windows": ("the Windows API", "windows.h shellapi.h shlobj.h knownfolders.h winsock2.h ws2tcpip.h io.h "
+                                   "direct.h fcntl.h sys/*"),
     "x11": ("X11", "X11/*"),
     "sdl": ("SDL", "SDL.h SDL_*.h SDL2/*"),
     # SDL's window of the platform underneath (its X11 display) is the display watch's alone.
@@ -85,9 +85,10 @@ LAYERS = [
          # I/O.
          system=["standard", "io in pixel_count.cpp"]),
     dict(name="platform/hosts/", files="platform/hosts/*", includes="platform/ platform/painter/ system/",
-         # The window host's own call into its platform, the X11 display watch, is one file of its own.
+         # The window host's own calls into its platform (the display watch) are one file a platform.
          system=["standard io", "sdl in host_sdl*", "emscripten in host_web.cpp",
-                 "x11 posix sdl_syswm in host_sdl_display_x11.cpp"]),
+                 "x11 posix sdl_syswm in host_sdl_display_x11.cpp",
+                 "windows sdl_syswm in host_sdl_display_windows.cpp"]),
     dict(name="system/", files="system/*.hpp", includes="", system=["standard io"]),
     dict(name="system/posix/", files="system/posix/*", includes="system/",
          system=["standard io signals posix"]),
@@ -106,7 +107,7 @@ LAYERS = [
     dict(name="run/outputs/", files="run/outputs/*",
          includes=f"{RUN} {RULES} platform/ platform/painter/ system/",
          system=["standard io"]),
-    dict(name="program", files="main.cpp make_host.hpp make_host_*.cpp",
+    dict(name="program", files="main.cpp make_host.hpp make_host_*.cpp window_entry.hpp window_entry_*.cpp",
          includes=f"{RULES} platform/ platform/painter/ platform/hosts/ system/ {RUN}",
          system=["standard io", "emscripten in make_host_page.cpp"]),
 ]

@@ -66,6 +66,14 @@ BAD_TREE = [
     # A host helper that is not the window host's own reaching for SDL.
     ("platform/hosts/window_geometry.cpp:2", "#include <SDL.h>",
      "platform/hosts/ includes SDL only in platform/hosts/host_sdl*"),
+    # A service reaching for Windows' headers past the seam; the POSIX implementation reaching for Windows'
+    # headers and the Windows implementation's helpers.
+    ("platform/quit.cpp:2", "#include <windows.h>",
+     "the Windows API belongs to platform/hosts/host_sdl_display_windows.cpp, system/windows/* alone"),
+    ("system/posix/files.cpp:2", "#include <windows.h>",
+     "the Windows API belongs to platform/hosts/host_sdl_display_windows.cpp, system/windows/* alone"),
+    ("system/posix/files.cpp:4", '#include "system/windows/wide_text.hpp"',
+     "system/posix/ may not include system/windows/ (system/windows/wide_text.hpp)"),
     # The window host reaching for its platform's own headers, which only its display file may include.
     ("platform/hosts/host_sdl.cpp:2", "#include <SDL_syswm.h>",
      "platform/hosts/ includes SDL's platform window only in platform/hosts/host_sdl_display_x11.cpp"),
@@ -108,9 +116,11 @@ class LayerCheckTest(unittest.TestCase):
         # Every complaint line is one the table knows: nothing else is printed between them.
         self.assertEqual(len(result.stderr.strip().split("\n")), 1 + len(BAD_TREE), result.stderr)
         # The allowed includes of the tree (input/mys.cpp, host_sdl_keys.cpp, the program's files including
-        # each other, the pixel counter's stdio, the display watch's X11, the rest of each file) are not named.
+        # each other, the pixel counter's stdio, the display watches' X11 and Windows headers, the seam's Windows
+        # implementation, the rest of each file) are not named.
         for allowed in ("input/mys.cpp", "host_sdl_keys.cpp", "hra.cpp:5", "main.cpp", "pixel_count.cpp:",
-                        "host_sdl_display_x11.cpp:", "host_sdl.cpp:5"):
+                        "host_sdl_display_x11.cpp:", "host_sdl_display_windows.cpp:", "system/windows/files.cpp",
+                        "host_sdl.cpp:5"):
             self.assertNotIn(allowed, result.stderr)
 
     def test_the_real_tree_passes(self):
