@@ -94,6 +94,8 @@ LAYERS = [
          system=["standard io signals posix"]),
     dict(name="system/windows/", files="system/windows/*", includes="system/",
          system=["standard io signals windows"]),
+    # The page's files are held in the program's own memory: its part of the seam needs no system at all.
+    dict(name="system/page/", files="system/page/*", includes="system/", system=["standard io"]),
     dict(name="run/files/", files="run/files/*", includes="platform/ system/", system=["standard io"]),
     dict(name="run/images/", files="run/images/*", includes="run/files/ platform/ platform/painter/ system/",
          system=["standard io", "libpng in png_libpng.cpp", "giflib in gif_giflib.cpp"]),

@@ -74,6 +74,8 @@ BAD_TREE = [
      "the Windows API belongs to platform/hosts/host_sdl_display_windows.cpp, system/windows/* alone"),
     ("system/posix/files.cpp:4", '#include "system/windows/wide_text.hpp"',
      "system/posix/ may not include system/windows/ (system/windows/wide_text.hpp)"),
+    ("system/page/files.cpp:3", "#include <unistd.h>",
+     "POSIX belongs to platform/hosts/host_sdl_display_x11.cpp, system/posix/* alone"),
     # The window host reaching for its platform's own headers, which only its display file may include.
     ("platform/hosts/host_sdl.cpp:2", "#include <SDL_syswm.h>",
      "platform/hosts/ includes SDL's platform window only in platform/hosts/host_sdl_display_x11.cpp"),
