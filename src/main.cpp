@@ -129,12 +129,7 @@ int main(int argc, char** argv) try {
     // and --no-config, never read the settings file. A bad file is one warning and the defaults.
     run::WindowStart window = StartWindowFor(options);
     if (!window.Warning.empty()) std::fprintf(stderr, "%s\n", window.Warning.c_str());
-    request.Scale = window.Values.Scale;
-    request.Fullscreen = window.Values.Fullscreen;
-    request.Capture = window.Values.Capture;
-    request.PauseWhenAway = window.Values.PauseWhenAway;
-    request.HoldClicks = options.HoldClicks;
-    request.MouseSpeed = options.MouseSpeed;
+    request.Machine = window.Values;
     request.Settings = std::move(window.Keeper);
     run::RecordingOrigin origin;
     if (outputs.DescribesRun()) origin = DescribeRun(request, args);

@@ -11,6 +11,7 @@
 
 #include "platform/event_list.hpp"
 #include "platform/host.hpp"
+#include "platform/machine_settings.hpp"
 #include "run/recordings/recording_info.hpp"
 #include "run/options/settings.hpp"
 
@@ -20,12 +21,8 @@ struct HostRequest {
     bool FramesGiven = false;  // --frames decides the end of a headless run, not the script
     bool ScriptGiven = false;  // in a window, the script is a recording played back
     platform::EventList Script;
-    int Scale = 0;
-    bool Fullscreen = false;
-    bool Capture = false;
-    bool PauseWhenAway = true;
-    bool HoldClicks = false;
-    int MouseSpeed = 100;
+    // The window's settings: the settings file's, the command line winning.
+    platform::MachineSettings Machine;
     // The settings file the window's changes go into; none for a run that keeps no settings.
     std::optional<run::SettingsKeeper> Settings;
 };

@@ -41,12 +41,7 @@ std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
         return std::make_unique<platform::NoWindowHost>();
     }
     platform::WindowSettings window;
-    window.Scale = request.Scale;
-    window.Fullscreen = request.Fullscreen;
-    window.Capture = request.Capture;
-    window.PauseWhenAway = request.PauseWhenAway;
-    window.HoldClicks = request.HoldClicks;
-    window.MouseSpeed = request.MouseSpeed;
+    window.Machine = request.Machine;
     window.ClockRate = TestClockRate();
     if (request.ScriptGiven) window.Playback = std::move(request.Script);
     // The screenshot key writes a new file in the player's pictures folder (the current directory when
@@ -58,7 +53,7 @@ std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
         window.SettingsChanged = [keeper = std::move(*request.Settings),
                                   warned = false](const platform::MachineSettings& now) mutable {
             std::string why;
-            if (keeper.Changed({now.Scale, now.Fullscreen, now.Capture, now.PauseWhenAway}, why) || warned) return;
+            if (keeper.Changed(now, why) || warned) return;
             // One line is enough: the next change would fail the same way.
             std::fprintf(stderr, "vrtulnik: %s\n", why.c_str());
             warned = true;

@@ -111,11 +111,11 @@ SdlHost::SdlHost(WindowSettings settings)
     // Only what really changed is sent to the screen: the services find it at every present.
     WantScreenChanges();
     playing_ = engine_.Playing();
-    motion_ = MotionScaler(settings_.MouseSpeed);
-    scaleSetting_ = settings_.Scale;
+    motion_ = MotionScaler(settings_.Machine.MouseSpeed);
+    scaleSetting_ = settings_.Machine.Scale;
     // Gamepad hook: A and B go where the mouse's buttons go, so that a quick press is held as a click is.
     gamepad_.SetButtonSink([this](std::uint64_t stamp, MouseButton button, bool down) {
-        return engine_.Button({static_cast<std::uint16_t>(button), down}, settings_.HoldClicks, stamp);
+        return engine_.Button({static_cast<std::uint16_t>(button), down}, settings_.Machine.HoldClicks, stamp);
     });
 }
 
@@ -151,7 +151,7 @@ bool SdlHost::Open(Adapter adapter) {
     // SDL would otherwise put an OpenGL texture behind them and draw all of it at every update.
     if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && std::string_view(driver) == "x11")
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    mode_ = (settings_.Capture || PointerCannotWarp()) ? PointerMode::Capture : PointerMode::Absolute;
+    mode_ = (settings_.Machine.Capture || PointerCannotWarp()) ? PointerMode::Capture : PointerMode::Absolute;
     // SDL drops the click that gives a window the focus. In absolute mode that keeps a bomb from falling
     // when the player only meant to come back to the game; a released capture, though, is taken again by
     // exactly that click.
@@ -159,7 +159,7 @@ bool SdlHost::Open(Adapter adapter) {
     SDL_Rect bounds{};
     const bool knowDesktop = SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
     const PixelRect usable{bounds.x, bounds.y, bounds.w, bounds.h};
-    int scale = settings_.Scale;
+    int scale = settings_.Machine.Scale;
     if (scale <= 0) {
         scale = knowDesktop ? FittingScale(usable.W, usable.H) : 1;
     } else if (knowDesktop && ScaleThatFits(scale, usable.W, usable.H) < scale) {
@@ -175,14 +175,14 @@ bool SdlHost::Open(Adapter adapter) {
     PixelPoint at{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED)};
     if (knowDesktop) at = WindowPosition(usable, w, h, 0);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (settings_.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (settings_.Machine.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(Title.data(), at.X, at.Y, w, h, flags);
     if (window_ == nullptr) {
         Close();
         return false;
     }
     WatchWindow(window_);
-    if (knowDesktop && !settings_.Fullscreen) {
+    if (knowDesktop && !settings_.Machine.Fullscreen) {
         usable_ = usable;
         placeBy_ = Clock::now() + FrameWait;
     }
@@ -312,7 +312,7 @@ bool SdlHost::LiveHeld() const {
     // A recording plays on without the player, and a window that never had the focus (a bare X server,
     // a test's desktop) has no player to wait for.
     const bool away = !focused_ || minimised_;
-    return away && settings_.PauseWhenAway && !playing_ && hadFocus_;
+    return away && settings_.Machine.PauseWhenAway && !playing_ && hadFocus_;
 }
 
 void SdlHost::TogglePause() {
@@ -332,11 +332,10 @@ void SdlHost::TogglePause() {
 
 void SdlHost::TellSettings() {
     if (!settings_.SettingsChanged || !window_) return;
-    MachineSettings now;
+    // The keys the player changes in the window are its scale and its fullscreen; the rest stay as given.
+    MachineSettings now = settings_.Machine;
     now.Scale = scaleSetting_;
     now.Fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    now.Capture = settings_.Capture;
-    now.PauseWhenAway = settings_.PauseWhenAway;
     settings_.SettingsChanged(now);
 }
 
@@ -607,7 +606,7 @@ bool SdlHost::HandleButton(const SDL_MouseButtonEvent& button, std::uint64_t sta
     gameButtons_ = static_cast<std::uint8_t>(down ? gameButtons_ | bit : gameButtons_ & ~bit);
     // In absolute mode the driver reports the click where it happened.
     if (mode_ == PointerMode::Absolute) DeliverPointer(button.x, button.y, stamp);
-    return engine_.Button({static_cast<std::uint16_t>(index), down}, settings_.HoldClicks, stamp);
+    return engine_.Button({static_cast<std::uint16_t>(index), down}, settings_.Machine.HoldClicks, stamp);
 }
 
 bool SdlHost::Handle(const SDL_Event& event, std::uint64_t stamp) {

@@ -11,33 +11,22 @@
 #include "platform/event_list.hpp"
 #include "platform/host.hpp"
 #include "platform/input_event.hpp"
+#include "platform/machine_settings.hpp"
 #include "platform/painter/framebuffer.hpp"
 
 namespace platform {
 
-// The window's settings that the player can change while it runs, as the window reports them.
-struct MachineSettings {
-    int Scale = 0;              // the whole scale the player resized the window to; else the one it started with
-    bool Fullscreen = false;    // in desktop fullscreen
-    bool Capture = false;       // capturing the pointer even where it could be warped
-    bool PauseWhenAway = true;  // the game waits while the window has not the focus
-};
-
-// What the command line (and the settings file) say about the window.
+// What the window is given: its settings (the settings file's, with the command line winning), and what
+// the program does for it.
 struct WindowSettings {
-    int Scale = 0;              // 0: the largest integer scale that fits the desktop
-    bool Fullscreen = false;    // start in desktop fullscreen
-    bool Capture = false;       // capture the pointer even where it could be warped
-    bool PauseWhenAway = true;  // the game waits while the window has not the focus
-    bool HoldClicks = false;    // a button's release is held back until a frame has seen its press
-    int MouseSpeed = 100;       // the captured pointer's speed, in percent of the mouse's own motion
-    int ClockRate = 1;          // test-only: the game's clock runs this many times faster than the real one
+    MachineSettings Machine;
+    int ClockRate = 1;  // test-only: the game's clock runs this many times faster than the real one
     // A recording to play back; real input then only quits or works the machine's keys.
     std::optional<EventList> Playback;
     // Writes the screenshot key's picture of screen; the path written, or nothing with the reason in error.
     std::function<std::optional<std::string>(const Framebuffer& screen, std::string& error)> SaveScreenshot;
     // Told, on the main thread, each time the player changes one of the settings (a resize to a whole scale,
-    // fullscreen, the capture, pausing when away); empty when nothing keeps them.
+    // fullscreen), with every key as the window now has it; empty when nothing keeps them.
     std::function<void(const MachineSettings& now)> SettingsChanged;
 };
 

@@ -15,34 +15,30 @@ namespace {
 
 constexpr std::uint64_t MaxSeed = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint64_t MaxFrame = std::numeric_limits<std::uint64_t>::max();
-constexpr std::uint64_t MaxScale = 16;
 constexpr std::uint64_t MaxClipScale = MaxGifScale;
-// Ten times slower to ten times faster than the mouse itself: beyond that the helicopter cannot be steered.
-constexpr std::uint64_t MinMouseSpeed = 10;
-constexpr std::uint64_t MaxMouseSpeed = 1000;
 // Where --help starts the text of each option and control.
 constexpr std::size_t HelpColumn = 22;
 
 enum class Id {
     Adapter, Headless, Script, AllowCut, Seed, Frames, Trace, Screenshot, Shot, Record, Verify,
-    Scale, Fullscreen, Capture, HoldClicks, NoPauseWhenAway, MouseSpeed, NoConfig, Help, Version,
-    Info, Gif, GifScale,
+    Setting, NoConfig, Help, Version, Info, Gif, GifScale,
 };
 
 // Where an option makes sense: a window's options mean nothing to a run without one.
 enum class Scope { AnyRun, WindowOnly };
 
 struct OptionSpec {
-    Id Option;
+    Id Option = Id::Help;
     std::string_view Name;
     std::string_view Value;  // how --help writes the value; empty for an option that takes none
     std::string_view Help;
     Scope Where = Scope::AnyRun;
     std::string_view Short = {};  // the one-letter spelling, when there is one
+    std::size_t Setting = 0;      // for Id::Setting, the key's index in platform::SettingKeys
 };
 
-// The one list of options: the parser and --help both read it, so they cannot disagree.
-constexpr std::array<OptionSpec, 23> OptionTable{{
+// The options before the window's settings, in the order --help lists them.
+constexpr std::array<OptionSpec, 14> LeadingOptions{{
     {Id::Adapter, "--adapter", "vga|ega", "vga 640x480 (the default) or ega 640x350"},
     {Id::Headless, "--headless", "", "no window: virtual clock, input only from --script"},
     {Id::Script, "--script", "FILE", "input events by game time; in a window, a replay"},
@@ -57,19 +53,49 @@ constexpr std::array<OptionSpec, 23> OptionTable{{
     {Id::Gif, "--gif", "FILE", "write the run as an animated GIF, in game time"},
     {Id::GifScale, "--gif-scale", "N", "with --gif: pixel size 1 to 8 (1); EGA's rows doubled"},
     {Id::Info, "--info", "FILE", "say what a recording or script holds; starts no game"},
-    {Id::Scale, "--scale", "N", "window only: integer scale 1 to 16 (else as kept, or fit)", Scope::WindowOnly},
-    {Id::Fullscreen, "--fullscreen", "", "window only: start in fullscreen", Scope::WindowOnly},
-    {Id::Capture, "--capture", "", "window only: capture the pointer (relative motion)", Scope::WindowOnly},
-    {Id::HoldClicks, "--hold-clicks", "", "window only: a release waits until a frame saw the press",
-     Scope::WindowOnly},
-    {Id::NoPauseWhenAway, "--no-pause-when-away", "", "window only: play on when the window loses the focus",
-     Scope::WindowOnly},
-    {Id::MouseSpeed, "--mouse-speed", "PCT", "window only: captured pointer's speed, 10 to 1000 (100)",
-     Scope::WindowOnly},
+}};
+
+// The options after them.
+constexpr std::array<OptionSpec, 3> TrailingOptions{{
     {Id::NoConfig, "--no-config", "", "window only: neither read nor write the settings file", Scope::WindowOnly},
     {Id::Help, "--help", "", "print this help and exit", Scope::AnyRun, "-h"},
     {Id::Version, "--version", "", "print the version and exit"},
 }};
+
+constexpr std::size_t SettingOptionCount = platform::SettingOptionCount();
+
+// The window's settings' options, one for each key the command line sets, in the table's order: the
+// settings' table names them and says their values, so that a new key brings its option along.
+constexpr std::array<OptionSpec, SettingOptionCount> SettingOptions() {
+    std::array<OptionSpec, SettingOptionCount> rows{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < platform::SettingCount; ++i) {
+        const platform::SettingKey& key = platform::SettingKeys[i];
+        if (key.Option.Name.empty()) continue;
+        rows[at++] = {Id::Setting, key.Option.Name, key.Option.Value, key.Option.Help, Scope::WindowOnly, {}, i};
+    }
+    return rows;
+}
+
+constexpr std::array<OptionSpec, LeadingOptions.size() + SettingOptionCount + TrailingOptions.size()> JoinOptions() {
+    std::array<OptionSpec, LeadingOptions.size() + SettingOptionCount + TrailingOptions.size()> rows{};
+    std::size_t at = 0;
+    for (const OptionSpec& s : LeadingOptions) rows[at++] = s;
+    for (const OptionSpec& s : SettingOptions()) rows[at++] = s;
+    for (const OptionSpec& s : TrailingOptions) rows[at++] = s;
+    return rows;
+}
+
+// The one list of options: the parser and --help both read it, so they cannot disagree.
+constexpr auto OptionTable = JoinOptions();
+
+// The command line's numbers are whole numbers: a key's option cannot take a number below 0.
+constexpr bool OptionRangesAreWholeNumbers() {
+    for (const platform::SettingKey& key : platform::SettingKeys)
+        if (key.Kind == platform::SettingKind::Number && (key.Option.Min < 0 || key.Option.Min > key.Max)) return false;
+    return true;
+}
+static_assert(OptionRangesAreWholeNumbers());
 
 const OptionSpec* FindSpec(std::string_view name) {
     for (const OptionSpec& s : OptionTable)
@@ -126,15 +152,20 @@ std::string Apply(const OptionSpec& entry, std::string_view value, Options& opti
         if (!WholeNumber(value, 1, MaxFrame, number)) return BadValue(entry, value, RangeText(1, MaxFrame));
         options.Frames = number;
         return {};
-    case Id::Scale:
-        if (!WholeNumber(value, 1, MaxScale, number)) return BadValue(entry, value, RangeText(1, MaxScale));
-        options.Scale = static_cast<int>(number);
+    case Id::Setting: {
+        const platform::SettingKey& key = platform::SettingKeys[entry.Setting];
+        if (key.Kind == platform::SettingKind::YesNo) {
+            // A yes-or-no key's option says what its default does not: --fullscreen, --no-pause-when-away.
+            platform::SetValue(key, options.Window, platform::DefaultOf(key) == 0 ? 1 : 0);
+        } else {
+            const auto min = static_cast<std::uint64_t>(key.Option.Min);
+            const auto max = static_cast<std::uint64_t>(key.Max);
+            if (!WholeNumber(value, min, max, number)) return BadValue(entry, value, RangeText(min, max));
+            platform::SetValue(key, options.Window, static_cast<int>(number));
+        }
+        options.WindowGiven[entry.Setting] = true;
         return {};
-    case Id::MouseSpeed:
-        if (!WholeNumber(value, MinMouseSpeed, MaxMouseSpeed, number))
-            return BadValue(entry, value, RangeText(MinMouseSpeed, MaxMouseSpeed));
-        options.MouseSpeed = static_cast<int>(number);
-        return {};
+    }
     case Id::Shot: {
         // The first colon ends the frame number, so the file name itself may hold colons.
         const std::size_t colon = value.find(':');
@@ -146,10 +177,6 @@ std::string Apply(const OptionSpec& entry, std::string_view value, Options& opti
     }
     case Id::Headless: options.Headless = true; return {};
     case Id::AllowCut: options.AllowCut = true; return {};
-    case Id::Fullscreen: options.Fullscreen = true; return {};
-    case Id::Capture: options.Capture = true; return {};
-    case Id::HoldClicks: options.HoldClicks = true; return {};
-    case Id::NoPauseWhenAway: options.PauseWhenAway = false; return {};
     case Id::NoConfig: options.NoConfig = true; return {};
     case Id::Help: options.Help = true; return {};
     case Id::Version: options.Version = true; return {};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/adapter.hpp"
+#include "platform/machine_settings.hpp"
 
 namespace run {
 
@@ -30,12 +31,10 @@ struct Options {
     std::optional<std::string> VerifyPath;
     std::optional<std::string> GifPath;
     int GifScale = 0;  // 0: not given, which is 1
-    int Scale = 0;  // 0: not given (the settings file's, else chosen to fit the desktop)
-    bool Fullscreen = false;
-    bool Capture = false;
-    bool HoldClicks = false;     // a button's release waits until a frame has seen its press
-    bool PauseWhenAway = true;   // false with --no-pause-when-away: the game plays on without the focus
-    int MouseSpeed = 100;        // the captured pointer's speed, in percent of the mouse's motion
+    // The window's settings the command line gives (--scale, --fullscreen, ...: the options of the keys of
+    // platform::SettingKeys); a key it does not give keeps its default here.
+    platform::MachineSettings Window;
+    platform::SettingFlags WindowGiven{};  // which keys the command line gave, by their index in SettingKeys
     bool NoConfig = false;       // the settings file is neither read nor written
     std::optional<std::string> InfoPath;  // --info: say what this script or recording holds, start no game
     bool Help = false;

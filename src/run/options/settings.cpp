@@ -20,31 +20,34 @@ namespace {
 // A settings file is a few dozen bytes; anything much larger is some other file under the name, and
 // reading it whole would only waste memory.
 constexpr std::size_t MaxSettingsSize = 64 * 1024;
-constexpr std::uint64_t MaxScale = 16;
 
-// One key a settings file may set, and where its value goes.
-struct SettingKey {
-    std::string_view Name;
-    bool Settings::*Flag;  // the value of a yes-or-no key; null for the scale
-};
+using platform::SettingKey;
+using platform::SettingKeys;
 
-// The keys a settings file may set, in the order a new file lists them.
-constexpr std::array<SettingKey, 4> Keys{{
-    {"scale", nullptr},
-    {"fullscreen", &Settings::Fullscreen},
-    {"capture", &Settings::Capture},
-    {"pause-when-away", &Settings::PauseWhenAway},
-}};
+// True for a key the settings file keeps; the others (the page's, the command line's own) are no key of it.
+constexpr bool InFile(const SettingKey& key) {
+    return (key.Kept & platform::KeptInFile) != 0;
+}
+
+// A file's numbers are whole numbers, written without a sign.
+constexpr bool FileRangesAreWholeNumbers() {
+    for (const SettingKey& key : SettingKeys)
+        if (InFile(key) && key.Kind == platform::SettingKind::Number && (key.Min < 0 || key.Min > key.Max)) return false;
+    return true;
+}
+static_assert(FileRangesAreWholeNumbers());
 
 constexpr std::string_view NewFileHeader =
     "# vrtulnik: the window's settings that stay from one game to the next.\n"
     "# The window writes a value here when the player changes it; the command line's options win.\n"
     "# scale: 0 (the largest that fits the desktop) or 1 to 16; the others: yes or no.\n";
 
+// The index in SettingKeys of the file's key named name, or nothing: a key the file does not keep is as
+// unknown to it as a key of another version.
 std::optional<std::size_t> FindKey(std::string_view name) {
-    for (std::size_t i = 0; i < Keys.size(); ++i)
-        if (Keys[i].Name == name) return i;
-    return std::nullopt;
+    const std::optional<std::size_t> index = platform::FindSettingKey(name);
+    if (!index || !InFile(SettingKeys[*index])) return std::nullopt;
+    return index;
 }
 
 std::string_view Trim(std::string_view text) {
@@ -89,20 +92,22 @@ void ForEachLine(std::string_view text, Visit visit) {
 
 // Stores a key's value; false with what it should have been.
 bool Apply(const SettingKey& key, std::string_view value, Settings& settings, std::string& expected) {
-    if (key.Flag == nullptr) {
+    if (key.Kind == platform::SettingKind::Number) {
+        const auto min = static_cast<std::uint64_t>(key.Min);
+        const auto max = static_cast<std::uint64_t>(key.Max);
         std::uint64_t number = 0;
-        if (ParseDecimal(value, MaxScale, number) != DecimalStatus::Ok) {
-            expected = "a whole number from 0 to " + std::to_string(MaxScale);
+        if (ParseDecimal(value, max, number) != DecimalStatus::Ok || number < min) {
+            expected = "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
             return false;
         }
-        settings.Scale = static_cast<int>(number);
+        platform::SetValue(key, settings, static_cast<int>(number));
         return true;
     }
     // Yes and no read best in a file a player edits; true and false are what a programmer's hand writes.
     if (value == "yes" || value == "true") {
-        settings.*key.Flag = true;
+        platform::SetValue(key, settings, 1);
     } else if (value == "no" || value == "false") {
-        settings.*key.Flag = false;
+        platform::SetValue(key, settings, 0);
     } else {
         expected = "yes or no";
         return false;
@@ -111,9 +116,10 @@ bool Apply(const SettingKey& key, std::string_view value, Settings& settings, st
 }
 
 std::string KeyLine(const SettingKey& key, const Settings& settings) {
-    const std::string value =
-        key.Flag == nullptr ? std::to_string(settings.Scale) : (settings.*key.Flag ? "yes" : "no");
-    return std::string(key.Name) + " = " + value;
+    const int value = platform::ValueOf(key, settings);
+    const std::string text =
+        key.Kind == platform::SettingKind::Number ? std::to_string(value) : (value != 0 ? "yes" : "no");
+    return std::string(key.Name) + " = " + text;
 }
 
 std::string Place(const std::string& path) {
@@ -158,7 +164,7 @@ SettingsFile ParseSettings(std::string path, std::string text) {
     file.Path = std::move(path);
     file.Text = std::move(text);
     Settings values;
-    std::array<bool, Keys.size()> seen{};
+    platform::SettingFlags seen{};
     std::string unknown;
     std::size_t number = 0;
     std::string fault;
@@ -188,7 +194,7 @@ SettingsFile ParseSettings(std::string path, std::string text) {
         }
         seen[*index] = true;
         std::string expected;
-        if (!Apply(Keys[*index], value, values, expected))
+        if (!Apply(SettingKeys[*index], value, values, expected))
             fault = where + ": " + std::string(key) + ": " + Quoted(value) + " is not " + expected;
     });
     if (!fault.empty()) return Refused(std::move(file), fault);
@@ -220,17 +226,16 @@ SettingsFile ReadSettings(const std::string& path) {
 
 Settings WithCommandLine(const Settings& file, const Options& options) {
     Settings settings = file;
-    // The command line can only say yes to a flag (and no to pausing): what it does not say, the file does.
-    if (options.Scale != 0) settings.Scale = options.Scale;
-    if (options.Fullscreen) settings.Fullscreen = true;
-    if (options.Capture) settings.Capture = true;
-    if (!options.PauseWhenAway) settings.PauseWhenAway = false;
+    // What the command line does not say, the file does.
+    for (std::size_t i = 0; i < platform::SettingCount; ++i)
+        if (options.WindowGiven[i])
+            platform::SetValue(SettingKeys[i], settings, platform::ValueOf(SettingKeys[i], options.Window));
     return settings;
 }
 
 std::string SettingsText(std::string_view previous, const Settings& values) {
     std::string text;
-    std::array<bool, Keys.size()> written{};
+    platform::SettingFlags written{};
     if (previous.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         text = NewFileHeader;
     } else {
@@ -247,14 +252,14 @@ std::string SettingsText(std::string_view previous, const Settings& values) {
             // A second line for a key would make the file broken; the first one says it.
             if (written[*index]) return;
             written[*index] = true;
-            text += KeyLine(Keys[*index], values);
+            text += KeyLine(SettingKeys[*index], values);
             if (!line.Comment.empty()) text += " " + std::string(line.Comment);
             if (line.Cr) text += '\r';
             text += '\n';
         });
     }
-    for (std::size_t i = 0; i < Keys.size(); ++i)
-        if (!written[i]) text += KeyLine(Keys[i], values) + "\n";
+    for (std::size_t i = 0; i < platform::SettingCount; ++i)
+        if (InFile(SettingKeys[i]) && !written[i]) text += KeyLine(SettingKeys[i], values) + "\n";
     return text;
 }
 
@@ -272,12 +277,14 @@ SettingsKeeper::SettingsKeeper(SettingsFile file, const Settings& inUse)
 
 bool SettingsKeeper::Changed(const Settings& now, std::string& error) {
     Settings& values = file_.Values;
-    // A scale the file could not hold again (a desktop larger than any the scale was made for) is not kept.
-    if (now.Scale != inUse_.Scale && now.Scale >= 0 && static_cast<std::uint64_t>(now.Scale) <= MaxScale)
-        values.Scale = now.Scale;
-    if (now.Fullscreen != inUse_.Fullscreen) values.Fullscreen = now.Fullscreen;
-    if (now.Capture != inUse_.Capture) values.Capture = now.Capture;
-    if (now.PauseWhenAway != inUse_.PauseWhenAway) values.PauseWhenAway = now.PauseWhenAway;
+    for (const SettingKey& key : SettingKeys) {
+        const int value = platform::ValueOf(key, now);
+        if (!InFile(key) || value == platform::ValueOf(key, inUse_)) continue;
+        // A number the file could not hold again (a scale for a desktop larger than any the scale was made
+        // for) is not kept.
+        if (key.Kind == platform::SettingKind::Number && (value < key.Min || value > key.Max)) continue;
+        platform::SetValue(key, values, value);
+    }
     inUse_ = now;
     if (file_.Keep || values == onDisk_) return true;
     std::string text = SettingsText(file_.Text, values);

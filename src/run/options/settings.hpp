@@ -8,19 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/machine_settings.hpp"
 #include "system/user_folders.hpp"
 #include "run/options/options.hpp"
 
 namespace run {
 
-// What the settings file can hold; the defaults are the window as it always was.
-struct Settings {
-    int Scale = 0;              // 1 to 16, or 0: the largest scale that fits the desktop
-    bool Fullscreen = false;    // start in fullscreen
-    bool Capture = false;       // capture the pointer
-    bool PauseWhenAway = true;  // the game waits while the window has not the focus
-    bool operator==(const Settings&) const = default;
-};
+// The window's settings; the file holds the keys of platform::SettingKeys kept in it (KeptInFile), the
+// others keep their defaults in what it says.
+using Settings = platform::MachineSettings;
 
 // The settings file: CONFIG/OWN/settings, CONFIG being ConfigHome and OWN OwnFolderName; nothing when that
 // is unknown.
@@ -39,7 +35,7 @@ struct SettingsFile {
 };
 
 // Reads the settings from text, the contents of the file at path (named in the warning). A line that is
-// not "key = value" with a known key's good value, or a key set twice, makes the file broken: the defaults
+// not "key = value" with a known key's good value (a key kept in the file), or a key set twice, makes the file broken: the defaults
 // are used. An unknown key is a warning and is ignored. "#" starts a comment; blank lines are nothing.
 SettingsFile ParseSettings(std::string path, std::string text);
 

@@ -27,11 +27,11 @@ TEST(Options, NoArgumentsIsTheGameAsItAlwaysWas) {
     EXPECT_FALSE(o.Headless);
     EXPECT_FALSE(o.ScriptPath || o.Seed || o.Frames || o.TracePath || o.ScreenshotPath || o.RecordPath || o.VerifyPath);
     EXPECT_TRUE(o.Shots.empty());
-    EXPECT_EQ(o.Scale, 0);
-    EXPECT_FALSE(o.Fullscreen || o.Capture || o.Help || o.Version);
-    EXPECT_FALSE(o.HoldClicks || o.NoConfig || o.AllowCut);
-    EXPECT_TRUE(o.PauseWhenAway);
-    EXPECT_EQ(o.MouseSpeed, 100);
+    EXPECT_EQ(o.Window.Scale, 0);
+    EXPECT_FALSE(o.Window.Fullscreen || o.Window.Capture || o.Help || o.Version);
+    EXPECT_FALSE(o.Window.HoldClicks || o.NoConfig || o.AllowCut);
+    EXPECT_TRUE(o.Window.PauseWhenAway);
+    EXPECT_EQ(o.Window.MouseSpeed, 100);
 }
 
 TEST(Options, EveryOptionInBothSpellings) {
@@ -64,21 +64,21 @@ TEST(Options, EveryWindowOptionInBothSpellings) {
     ASSERT_TRUE(r.Ok) << r.Error;
     const Options& o = r.Value;
     EXPECT_FALSE(o.Headless);
-    EXPECT_EQ(o.Scale, 16);
-    EXPECT_TRUE(o.Fullscreen);
-    EXPECT_TRUE(o.Capture);
-    EXPECT_TRUE(o.HoldClicks);
-    EXPECT_FALSE(o.PauseWhenAway);
-    EXPECT_EQ(o.MouseSpeed, 250);
+    EXPECT_EQ(o.Window.Scale, 16);
+    EXPECT_TRUE(o.Window.Fullscreen);
+    EXPECT_TRUE(o.Window.Capture);
+    EXPECT_TRUE(o.Window.HoldClicks);
+    EXPECT_FALSE(o.Window.PauseWhenAway);
+    EXPECT_EQ(o.Window.MouseSpeed, 250);
     EXPECT_TRUE(o.NoConfig);
     EXPECT_EQ(o.ScriptPath, "r.txt");
 
     const OptionsResult spaced = Parse({"--mouse-speed", "1000", "--scale=1"});
     ASSERT_TRUE(spaced.Ok) << spaced.Error;
-    EXPECT_EQ(spaced.Value.MouseSpeed, 1000);
-    EXPECT_EQ(spaced.Value.Scale, 1);
-    EXPECT_TRUE(spaced.Value.PauseWhenAway);
-    EXPECT_FALSE(spaced.Value.HoldClicks || spaced.Value.NoConfig);
+    EXPECT_EQ(spaced.Value.Window.MouseSpeed, 1000);
+    EXPECT_EQ(spaced.Value.Window.Scale, 1);
+    EXPECT_TRUE(spaced.Value.Window.PauseWhenAway);
+    EXPECT_FALSE(spaced.Value.Window.HoldClicks || spaced.Value.NoConfig);
 }
 
 TEST(Options, ShortHelpIsHelp) {
@@ -96,12 +96,12 @@ TEST(Options, SmallestValuesAndGivenVga) {
     const OptionsResult r = Parse({"--seed", "0", "--scale=1", "--adapter=vga", "--help", "--version", "--mouse-speed=10"});
     ASSERT_TRUE(r.Ok) << r.Error;
     EXPECT_EQ(r.Value.Seed, 0u);
-    EXPECT_EQ(r.Value.Scale, 1);
+    EXPECT_EQ(r.Value.Window.Scale, 1);
     EXPECT_EQ(r.Value.Adapter, Adapter::Vga);
     EXPECT_TRUE(r.Value.AdapterGiven);
     EXPECT_TRUE(r.Value.Help);
     EXPECT_TRUE(r.Value.Version);
-    EXPECT_EQ(r.Value.MouseSpeed, 10);
+    EXPECT_EQ(r.Value.Window.MouseSpeed, 10);
 }
 
 TEST(Options, FrameNumbersTakeAllSixtyFourBits) {

@@ -323,7 +323,9 @@ TEST(Settings, TheCommandLineWins) {
         {{"--no-pause-when-away"}, {3, true, false, false}},
         {{"--fullscreen", "--scale=16", "--capture", "--no-pause-when-away"}, {16, true, true, false}},
         // What the command line says of the game is none of the window's.
-        {{"--seed", "4", "--adapter", "ega", "--mouse-speed", "50", "--hold-clicks"}, file},
+        {{"--seed", "4", "--adapter", "ega"}, file},
+        // The keys the file does not keep come from the command line alone.
+        {{"--mouse-speed", "50", "--hold-clicks"}, {3, true, false, true, true, 50}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Args.size());
