@@ -318,6 +318,45 @@ TEST(Options, HelpStartsEveryOptionsTextInOneColumn) {
     EXPECT_EQ(options, static_cast<int>(OptionNames().size()));
 }
 
+// Each key of the window's settings that the command line sets has its option, in --help, and only in a
+// run with a window.
+TEST(Options, EveryOptionTheSettingsTableNamesIsAnOption) {
+    const std::string help = HelpText();
+    for (std::size_t i = 0; i < platform::SettingCount; ++i) {
+        const SettingKey& key = SettingKeys[i];
+        if (key.Option.Name.empty()) continue;
+        SCOPED_TRACE(key.Option.Name);
+        std::vector<std::string_view> args{key.Option.Name};
+        const std::string number = std::to_string(key.Max);
+        if (key.Kind == SettingKind::Number) args.push_back(number);
+        const OptionsResult r = Parse(args);
+        ASSERT_TRUE(r.Ok) << r.Error;
+        EXPECT_EQ(ValueOf(key, r.Value.Window), key.Kind == SettingKind::Number ? key.Max : 1 - DefaultOf(key));
+        for (std::size_t j = 0; j < platform::SettingCount; ++j) {
+            EXPECT_EQ(r.Value.WindowGiven[j], i == j);
+            if (j != i) {
+                EXPECT_EQ(ValueOf(SettingKeys[j], r.Value.Window), DefaultOf(SettingKeys[j]));
+            }
+        }
+        std::string left = "  " + std::string(key.Option.Name);
+        if (!key.Option.Value.empty()) left += " " + std::string(key.Option.Value);
+        // A name too long for the column has its text on the next line.
+        EXPECT_TRUE(help.find("\n" + left + " ") != std::string::npos ||
+                    help.find("\n" + left + "\n") != std::string::npos)
+            << help;
+        EXPECT_NE(help.find(std::string(key.Option.Help) + "\n"), std::string::npos);
+        args.push_back("--headless");
+        EXPECT_EQ(Parse(args).Error,
+                  "vrtulnik: " + std::string(key.Option.Name) + " is for the window; --headless has none (see --help)");
+        if (key.Kind == SettingKind::Number) {
+            const std::string below = std::to_string(key.Option.Min - 1);
+            EXPECT_EQ(Parse({key.Option.Name, below}).Error,
+                      "vrtulnik: " + std::string(key.Option.Name) + ": '" + below + "' is not a whole number from " +
+                          std::to_string(key.Option.Min) + " to " + std::to_string(key.Max) + " (see --help)");
+        }
+    }
+}
+
 TEST(Options, VersionNamesTheProgramAndItsVersion) {
     const std::string version = VersionText();
     EXPECT_EQ(version.rfind("vrtulnik " VRTULNIK_VERSION "\n", 0), 0u) << version;

@@ -106,6 +106,88 @@ TEST(Settings, ParsingTable) {
     }
 }
 
+// Values other than the defaults for key: a number's both ends of its range, a yes-or-no's other value.
+std::vector<int> OtherValues(const platform::SettingKey& key) {
+    std::vector<int> values;
+    for (const int value : {key.Min, key.Max, platform::DefaultOf(key) == 0 ? 1 : 0})
+        if (value != platform::DefaultOf(key) && (key.Kind == platform::SettingKind::Number || value <= 1))
+            values.push_back(value);
+    return values;
+}
+
+bool KeptInFile(const platform::SettingKey& key) {
+    return (key.Kept & platform::KeptInFile) != 0;
+}
+
+TEST(Settings, EveryKeyOfTheFileRoundTripsThroughIt) {
+    for (const platform::SettingKey& key : platform::SettingKeys) {
+        if (!KeptInFile(key)) continue;
+        for (const int value : OtherValues(key)) {
+            SCOPED_TRACE(std::string(key.Name) + " " + std::to_string(value));
+            Settings values;
+            platform::SetValue(key, values, value);
+            const std::string text = SettingsText("", values);
+            const std::string line =
+                std::string(key.Name) + " = " +
+                (key.Kind == platform::SettingKind::Number ? std::to_string(value) : value != 0 ? "yes" : "no") + "\n";
+            EXPECT_NE(text.find(line), std::string::npos) << text;
+            const SettingsFile back = ParseSettings("p", text);
+            EXPECT_EQ(back.Values, values) << Describe(back.Values);
+            EXPECT_EQ(back.Warning, "");
+            // Written over a file that said otherwise, on its own line.
+            EXPECT_EQ(ParseSettings("p", SettingsText(std::string(key.Name) + " = 1\n", values)).Values, values);
+        }
+    }
+}
+
+TEST(Settings, AKeyTheFileDoesNotKeepIsUnknownToIt) {
+    for (const platform::SettingKey& key : platform::SettingKeys) {
+        if (KeptInFile(key)) continue;
+        SCOPED_TRACE(key.Name);
+        Settings values;
+        platform::SetValue(key, values, OtherValues(key).front());
+        EXPECT_EQ(SettingsText("", values).find(key.Name), std::string::npos);
+        const SettingsFile file = ParseSettings("/c/settings", std::string(key.Name) + " = yes\n");
+        EXPECT_EQ(file.Values, Defaults);
+        EXPECT_EQ(file.Warning,
+                  "vrtulnik: /c/settings:1: unknown setting '" + std::string(key.Name) + "'; it is ignored");
+        // Nor does the window's change of it reach the file.
+        testsupport::TempDir dir;
+        SettingsKeeper keeper(ReadSettings(dir / "settings"), Defaults);
+        std::string error;
+        ASSERT_TRUE(keeper.Changed(values, error)) << error;
+        EXPECT_FALSE(std::filesystem::exists(dir / "settings"));
+    }
+}
+
+// Each key's option wins over the file, which the window's run never writes it into.
+TEST(Settings, EveryOptionOfAKeyWinsOverTheFileAndStaysOutOfIt) {
+    for (std::size_t i = 0; i < platform::SettingCount; ++i) {
+        const platform::SettingKey& key = platform::SettingKeys[i];
+        if (key.Option.Name.empty()) continue;
+        SCOPED_TRACE(key.Option.Name);
+        const int value = key.Kind == platform::SettingKind::Number ? key.Max : 1 - platform::DefaultOf(key);
+        const std::string given = std::string(key.Option.Name) +
+                                  (key.Kind == platform::SettingKind::Number ? "=" + std::to_string(value) : "");
+        const Options options = Parsed({given});
+        EXPECT_TRUE(options.WindowGiven[i]);
+        Settings file;
+        if (key.Kind == platform::SettingKind::Number) platform::SetValue(key, file, key.Option.Min);
+        const Settings merged = WithCommandLine(file, options);
+        EXPECT_EQ(platform::ValueOf(key, merged), value);
+        // The file's other keys stay as it says.
+        EXPECT_EQ(WithCommandLine(file, Parsed({})), file);
+
+        testsupport::TempDir dir;
+        const std::string path = dir / "settings";
+        testsupport::WriteFile(path, "# mine\n");
+        SettingsKeeper keeper(ReadSettings(path), merged);
+        std::string error;
+        ASSERT_TRUE(keeper.Changed(merged, error)) << error;
+        EXPECT_EQ(testsupport::ReadWholeFile(path), "# mine\n");
+    }
+}
+
 TEST(Settings, ReadingAFileThatIsNotThereIsTheDefaultsWithoutAWord) {
     testsupport::TempDir dir;
     const SettingsFile file = ReadSettings(dir / "none/settings");
