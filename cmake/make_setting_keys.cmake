@@ -56,13 +56,15 @@ foreach(row IN LISTS rows)
     if(NOT rest MATCHES "^(-?[0-9]+), (-?[0-9]+), ")
       message(FATAL_ERROR "${TABLE}: ${name}: a number's range is not written as 'min, max'")
     endif()
-    string(APPEND entries
-           "  { name: '${name}', kind: 'number', default: ${default}, min: ${CMAKE_MATCH_1}, max: ${CMAKE_MATCH_2} },\n")
+    set(range "min: ${CMAKE_MATCH_1}, max: ${CMAKE_MATCH_2}")
+    string(APPEND entries "  { name: '${name}', kind: 'number', default: ${default}, ${range} },\n")
   endif()
 endforeach()
 
-set(script "// Written by the build from src/platform/machine_settings.hpp: the settings the page keeps in the\n")
-string(APPEND script "// browser's storage, under the names the settings file gives them. Change the table there, not this.\n")
+set(script "")
+string(APPEND script "// Written by the build from src/platform/machine_settings.hpp: the settings the page keeps in the\n")
+string(APPEND script
+       "// browser's storage, under the names the settings file gives them. Change the table there, not this.\n")
 string(APPEND script "const PageSettingKeys = [\n${entries}];\n")
 # Written only when it changed, so that what is built from it is not built again for nothing.
 if(EXISTS "${OUT}")

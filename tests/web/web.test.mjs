@@ -680,6 +680,31 @@ test('the two settings are kept by the browser; with the pause off a hidden page
   assert.deepEqual(errors, []);
 });
 
+test('the settings the page kept before are read as they were, and kept as the settings file writes them', async (t) => {
+  const { page, errors } = await openGame(t, '?seed=20');
+  // What an earlier page stored: true and false.
+  await page.evaluate(() => {
+    localStorage.setItem('vrtulnik.pause-when-away', 'false');
+    localStorage.setItem('vrtulnik.hold-clicks', 'true');
+  });
+  await page.reload();
+  const pause = page.locator('#setting-pauseWhenAway');
+  const hold = page.locator('#setting-holdClicks');
+  assert.deepEqual([await pause.isChecked(), await hold.isChecked()], [false, true], 'the values stored before');
+  await pause.check();
+  await hold.uncheck();
+  const stored = () =>
+    page.evaluate(() => ['pause-when-away', 'hold-clicks'].map((name) => localStorage.getItem('vrtulnik.' + name)));
+  assert.deepEqual(await stored(), ['yes', 'no']);
+  await page.reload();
+  assert.deepEqual([await pause.isChecked(), await hold.isChecked()], [true, false], 'kept over a reload');
+  // Text that is no value of the key is as nothing stored: the default.
+  await page.evaluate(() => localStorage.setItem('vrtulnik.hold-clicks', 'maybe'));
+  await page.reload();
+  assert.equal(await hold.isChecked(), false);
+  assert.deepEqual(errors, []);
+});
+
 // ---- The site ----
 
 test('after a first visit the page starts without a network', async (t) => {

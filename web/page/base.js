@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page around the program: reads the address (?seed=N&adapter=vga|ega, and for tools ?script=URL&frames=N),
 // starts the program, lays the canvas out in whole device pixels, holds the game while the page is away,
-// gives a touch screen its buttons, keeps the player's two settings, plays back a recording the visitor
+// gives a touch screen its buttons, keeps the player's settings, plays back a recording the visitor
 // chooses or drops on the picture, and offers fullscreen, a screenshot and, at the end, a new game.
 // window.vrtulnik shows the run to tools: trace (the trace records so far, parsed), done, exitCode, and in a
 // playback playback (position and length in ms of game time, paused, title).

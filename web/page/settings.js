@@ -1,51 +1,60 @@
 // SPDX-License-Identifier: MIT
-// The player's settings, kept by the browser's local storage: one row per setting, read at the start of a
-// game and written by its checkbox (#setting-<name>).
+// The player's settings, kept by the browser's local storage: the keys of the settings' one table that the
+// page keeps (PageSettingKeys, which the build writes from src/platform/machine_settings.hpp just before
+// this part), read at the start of a game and written by their checkboxes.
 
-// Each setting: its name on the page (settings.<name>, the checkbox's id), its key in the storage, its kind
-// (how it is stored) and its value while none is stored. As the desktop's: the game waits while the page
-// is away; quick clicks are the player's own business.
-const SettingKeys = [
-  { name: 'pauseWhenAway', key: 'vrtulnik.pause-when-away', kind: 'boolean', default: true },
-  { name: 'holdClicks', key: 'vrtulnik.hold-clicks', kind: 'boolean', default: false },
-];
+// Each key is kept under "vrtulnik." and the name the settings file gives it ("vrtulnik.pause-when-away"),
+// and is settings.<name> and the checkbox #setting-<name> by the name in the script's own case
+// (pauseWhenAway). As the desktop's: the game waits while the page is away; quick clicks are the player's
+// own business.
+const StoragePrefix = 'vrtulnik.';
+const scriptName = (name) => name.replace(/-([a-z])/g, (_, letter) => letter.toUpperCase());
 
-// How each kind is kept: a yes or no as the text "true" or "false"; any other text stored is not a value.
+// How each kind is kept: a yes or no as the settings file writes it, and read as the file reads it (true and
+// false too, which is what the page wrote before); a number as its digits, within the key's range. Any other
+// text stored is no value.
 const SettingKinds = {
-  boolean: {
-    read: (text) => (text === 'true' ? true : text === 'false' ? false : undefined),
+  'yes-no': {
+    read: (text) => (['yes', 'true'].includes(text) ? true : ['no', 'false'].includes(text) ? false : undefined),
+    write: (value) => (value ? 'yes' : 'no'),
+  },
+  number: {
+    read: (text, key) => (/^[0-9]{1,9}$/.test(text) && +text >= key.min && +text <= key.max ? +text : undefined),
     write: (value) => String(value),
   },
 };
 
-const settings = Object.fromEntries(SettingKeys.map((row) => [row.name, row.default]));
+const settings = Object.fromEntries(PageSettingKeys.map((key) => [scriptName(key.name), key.default]));
 
 function loadSettings() {
   try {
-    for (const row of SettingKeys) {
-      const value = SettingKinds[row.kind].read(localStorage.getItem(row.key));
-      if (value !== undefined) settings[row.name] = value;
+    for (const key of PageSettingKeys) {
+      const text = localStorage.getItem(StoragePrefix + key.name);
+      const value = text === null ? undefined : SettingKinds[key.kind].read(text, key);
+      if (value !== undefined) settings[scriptName(key.name)] = value;
     }
   } catch (e) {
     // Storage refused (a private window, say): the defaults hold for this visit.
   }
 }
 
-function saveSetting(row, value) {
-  settings[row.name] = value;
+function saveSetting(key, value) {
+  settings[scriptName(key.name)] = value;
   try {
-    localStorage.setItem(row.key, SettingKinds[row.kind].write(value));
+    localStorage.setItem(StoragePrefix + key.name, SettingKinds[key.kind].write(value));
   } catch (e) {
     // Kept for this visit only.
   }
 }
 
+// A yes-or-no key is its checkbox.
 function bindSettingToggles() {
-  for (const row of SettingKeys) {
-    const box = document.getElementById('setting-' + row.name);
-    box.checked = settings[row.name];
+  for (const key of PageSettingKeys) {
+    if (key.kind !== 'yes-no') continue;
+    const box = document.getElementById('setting-' + scriptName(key.name));
+    box.checked = settings[scriptName(key.name)];
     box.addEventListener('change', () => {
-      saveSetting(row, box.checked);
+      saveSetting(key, box.checked);
       box.blur(); // Space belongs to the game
     });
   }

@@ -32,7 +32,8 @@ constexpr bool InFile(const SettingKey& key) {
 // A file's numbers are whole numbers, written without a sign.
 constexpr bool FileRangesAreWholeNumbers() {
     for (const SettingKey& key : SettingKeys)
-        if (InFile(key) && key.Kind == platform::SettingKind::Number && (key.Min < 0 || key.Min > key.Max)) return false;
+        if (InFile(key) && key.Kind == platform::SettingKind::Number && (key.Min < 0 || key.Min > key.Max))
+            return false;
     return true;
 }
 static_assert(FileRangesAreWholeNumbers());
