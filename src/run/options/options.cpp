@@ -28,7 +28,7 @@ enum class Id {
 enum class Scope { AnyRun, WindowOnly };
 
 struct OptionSpec {
-    Id Option = Id::Help;
+    Id Option;
     std::string_view Name;
     std::string_view Value;  // how --help writes the value; empty for an option that takes none
     std::string_view Help;
@@ -77,8 +77,10 @@ constexpr std::array<OptionSpec, SettingOptionCount> SettingOptions() {
     return rows;
 }
 
-constexpr std::array<OptionSpec, LeadingOptions.size() + SettingOptionCount + TrailingOptions.size()> JoinOptions() {
-    std::array<OptionSpec, LeadingOptions.size() + SettingOptionCount + TrailingOptions.size()> rows{};
+constexpr std::size_t OptionCount = LeadingOptions.size() + SettingOptionCount + TrailingOptions.size();
+
+constexpr std::array<OptionSpec, OptionCount> JoinOptions() {
+    std::array<OptionSpec, OptionCount> rows{};
     std::size_t at = 0;
     for (const OptionSpec& s : LeadingOptions) rows[at++] = s;
     for (const OptionSpec& s : SettingOptions()) rows[at++] = s;
@@ -92,7 +94,8 @@ constexpr auto OptionTable = JoinOptions();
 // The command line's numbers are whole numbers: a key's option cannot take a number below 0.
 constexpr bool OptionRangesAreWholeNumbers() {
     for (const platform::SettingKey& key : platform::SettingKeys)
-        if (key.Kind == platform::SettingKind::Number && (key.Option.Min < 0 || key.Option.Min > key.Max)) return false;
+        if (key.Kind == platform::SettingKind::Number && (key.Option.Min < 0 || key.Option.Min > key.Max))
+            return false;
     return true;
 }
 static_assert(OptionRangesAreWholeNumbers());
