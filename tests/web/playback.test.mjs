@@ -12,7 +12,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { Native, Scripts, decodePng, openPage, parseTrace, readCanvas, tempDir, useBrowser, waitFor } from './support.mjs';
+import { FastClockRate, Native, Scripts, decodePng, openPage, parseTrace, readCanvas, tempDir, useBrowser, waitFor }
+  from './support.mjs';
 
 const browser = useBrowser();
 
@@ -36,11 +37,13 @@ function nativeRecording(t, script) {
   return { recording, records, frames, length: Number(events.at(-1).split(/\s+/)[0]), shot };
 }
 
-// A page that collects its script errors and any console line of a trap or an abort.
+// A page that collects its script errors and any console line of a trap or an abort. The playback's pause,
+// speeds and seeks are mechanics of game time: its clock runs fast.
 async function openWatched(t, query = '') {
   const faults = [];
   const { page } = await openPage(browser(), t, query, {
     contextOptions: { serviceWorkers: 'block' },
+    clockRate: FastClockRate,
     prepare(page) {
       page.on('pageerror', (e) => faults.push(e.message));
       page.on('console', (m) => {
