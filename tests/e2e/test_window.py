@@ -219,7 +219,10 @@ class Game:
         return False
 
     def _field_drawn(self):
-        row = self.picture()[self.adapter["field_top"]]
+        try:
+            row = self.picture()[self.adapter["field_top"]]
+        except subprocess.CalledProcessError:
+            return False  # the window is being mapped or resized: look again
         return sum(p == WHITE for p in row) > 0.9 * len(row)
 
     def title(self):
@@ -818,7 +821,8 @@ class Away(WindowTest):
 
 
 class RealClock(WindowTest):
-    """Signals, quick clicks and the pause when away switched off, on the real clock."""
+    """Signals, quick clicks and the pause when away switched off, on the real clock (held clicks, a matter of
+    frames, on the fast one)."""
 
     def test_without_pause_when_away_the_game_plays_on_and_a_signal_ends_a_pause(self):
         game = self.start("--scale", 1, "--no-pause-when-away")

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A recording played back in the page: chosen with the file picker or dropped on the picture, played on the
-// real clock with the window's keys and a slider. A playback without seeks traces as the native headless
+// real clock (here sped up, FastClockRate) with the window's keys and a slider. A playback without seeks traces as the native headless
 // replay does; a seek (keys or slider, on or back) lands on a frame whose record and picture are the native
 // ones of that frame. The playback's sleeps (the hold while paused, where a seek made while paused lands,
 // the unseen run's yields, the game run again by a seek back) each show in the trace or in a trap. Run by
