@@ -855,8 +855,10 @@ class RealClock(WindowTest):
                 # Four clicks within a few milliseconds, well inside one frame of 275 ms.
                 game.desktop.xdotool("click", "--repeat", 4, "--delay", 1, 1)
                 # The held releases come one a frame: wait for frames, not for seconds. The trace reaches the pipe
-                # in blocks of about eleven frames, so the count seen at the clicks may be that far behind.
-                game.wait("frames after the clicks", lambda: game.frame_count() >= count + 16)
+                # in blocks of about eleven frames, so the count seen at the clicks may be that far behind. Clicks
+                # that are not held reach the game as they come, before the Esc behind them.
+                if hold:
+                    game.wait("frames after the clicks", lambda: game.frame_count() >= count + 16)
                 self.end_with_esc(game)
                 report = next(r for r in game.trace() if r["event"] == "report")
                 record = game.recording("game.txt")
