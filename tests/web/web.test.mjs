@@ -146,8 +146,10 @@ test('moving the mouse over the canvas moves the helicopter to that pixel', asyn
   assert.deepEqual(errors, []);
 });
 
+// On the real clock: the bomb and the shot are looked for on the canvas after the trace shows them, a round
+// trip that the fast clock fills with enough frames for them to be gone.
 test('the click that captures the mouse launches nothing; the next ones drop a bomb and fire a shot', async (t) => {
-  const { page, errors } = await openFastGame(t, '?seed=8');
+  const { page, errors } = await openGame(t, '?seed=8');
   await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame'));
   await moveTo(page, 320, 200);
   await waitFor(page, () => vrtulnik.trace.filter((r) => r.event === 'frame').pop().MouseX === 320);
