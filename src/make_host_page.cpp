@@ -16,12 +16,17 @@
 #include "system/files.hpp"
 #include "system/held_files.hpp"
 
+namespace {
+// The tests' speed-up of the page's real clock, which the page hands over before main; 1 when it did not.
+int TestClockRate = 1;
+}  // namespace
+
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     // As on the desktop, a script without --headless is a recording to watch.
     const platform::WebClock clock = request.Headless      ? platform::WebClock::Virtual
                                      : request.ScriptGiven ? platform::WebClock::Playback
                                                            : platform::WebClock::Real;
-    return std::make_unique<platform::WebHost>(clock, std::move(request.Script), request.FramesGiven);
+    return std::make_unique<platform::WebHost>(clock, std::move(request.Script), request.FramesGiven, TestClockRate);
 }
 
 std::function<void(std::string_view)> TraceWatcher() {
@@ -56,6 +61,13 @@ run::RecordingOrigin DescribeRun(const HostRequest&, std::span<const std::string
 // Called by the page before main: its address, which a recording made in it names.
 extern "C" EMSCRIPTEN_KEEPALIVE void vrtulnik_set_address(const char* address) {
     PageAddress = address != nullptr ? address : "";
+}
+
+// Called by the page before main when a test asks for it (window.vrtulnikTestClockRate): game time on the
+// real clock runs rate times faster (1 to 64; anything else is the real clock), as the window's
+// VRTULNIK_TEST_CLOCK_RATE does, for the checks of the page's mechanics that need not wait for real time.
+extern "C" EMSCRIPTEN_KEEPALIVE void vrtulnik_set_test_clock_rate(int rate) {
+    TestClockRate = rate >= 1 && rate <= 64 ? rate : 1;
 }
 
 // The page's files, which the program holds in its memory: the page makes the game's folder and puts a

@@ -172,7 +172,9 @@ class Game:
                                         stderr=self.stderr)
         self.window = self.wait("the game's window", self._find_window)
         self.wait("the window to have the focus", self._focused)
-        self.wait("the first frame", lambda: self.frames())
+        # The trace reaches the pipe some eleven frames at a time, three seconds on the real clock: the game is
+        # seen under way sooner on the screen, where its first frame has drawn the field's lines.
+        self.wait("the first frame", lambda: self.frames() or self._field_drawn())
 
     # The trace -----------------------------------------------------------------------------------------
     def _read_trace(self):
@@ -215,6 +217,13 @@ class Game:
             return True
         self.desktop.run("xdotool", "windowactivate", str(self.window), check=False)
         return False
+
+    def _field_drawn(self):
+        try:
+            row = self.picture()[self.adapter["field_top"]]
+        except subprocess.CalledProcessError:
+            return False  # the window is being mapped or resized: look again
+        return sum(p == WHITE for p in row) > 0.9 * len(row)
 
     def title(self):
         return self.desktop.xdotool("getwindowname", self.window).strip()
@@ -313,6 +322,10 @@ def real_clock(test):
     return test
 
 
+# The clock rate a check's game runs at when the check names none.
+GROUP_RATE = object()
+
+
 class WindowTest(unittest.TestCase):
     """A desktop of the group's own, and the games it starts; CLOCK_RATE is their game clock's rate."""
 
@@ -326,9 +339,13 @@ class WindowTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.desktop.close()
 
-    def start(self, *args, **kwargs):
-        real = getattr(getattr(self, self._testMethodName), "real_clock", False)
-        game = Game(self.desktop, *args, clock_rate=None if real else self.CLOCK_RATE, **kwargs)
+    def start(self, *args, clock_rate=GROUP_RATE, **kwargs):
+        """A game on the desktop; its clock rate is clock_rate when given (None: the real clock), else the
+        real clock for a check marked real_clock, else the group's."""
+        if clock_rate is GROUP_RATE:
+            real = getattr(getattr(self, self._testMethodName), "real_clock", False)
+            clock_rate = None if real else self.CLOCK_RATE
+        game = Game(self.desktop, *args, clock_rate=clock_rate, **kwargs)
         self.addCleanup(game.close)
         return game
 
@@ -397,8 +414,10 @@ class PointerAndPace(WindowTest):
         # A button held at a frame's start fires once: the left one a bomb, the right one a shot.
         game.helicopter_at(300, 200)
         for button, kind, colour in ((1, "Bombs", GREEN), (3, "Shots", LIGHT_RED)):
-            # A bomb or shot that meets a ship or a bird at once is gone before it is seen: then another.
+            # A bomb or shot that meets a ship or a bird at once is gone before it is seen: then another. A
+            # helicopter lost meanwhile leaves the next one undrawn until the pointer moves: each try waits for it.
             for attempt in range(3):
+                game.helicopter_at(300, 200)
                 count = game.frame_count()
                 fired = game.frames()[-1]["ShotCount"]
                 game.desktop.xdotool("mousedown", button)
@@ -465,9 +484,10 @@ class FullscreenAndScale(WindowTest):
             game.helicopter_at(300, 200)
             image = game.image()
             self.assertTrue(all(image.at(x, y) == 0 for y in (0, 31, 992, 1023) for x in range(0, SCREEN_W, 7)))
-            # A rocket crossing the line erases a piece of it until the next frame draws it again.
-            game.wait("the field's top line on window rows 132 and 133", lambda: [
-                y for y in range(120, 146) if all(v == WHITE for v in game.image().rgb[y][::5])] == [132, 133])
+            # A rocket crossing the line erases a piece of it until the next frame draws it again. Each look
+            # reads the window once.
+            game.wait("the field's top line on window rows 132 and 133", lambda: (lambda rgb: [
+                y for y in range(120, 146) if all(v == WHITE for v in rgb[y][::5])])(game.image().rgb) == [132, 133])
             # Every framebuffer pixel is a sharp 2x2 block.
             x0, y0, _, _ = helicopter_box(300, 200)
             for y in range(y0, y0 + 14):
@@ -801,7 +821,8 @@ class Away(WindowTest):
 
 
 class RealClock(WindowTest):
-    """Signals, quick clicks and the pause when away switched off, on the real clock."""
+    """Signals, quick clicks and the pause when away switched off, on the real clock (held clicks, a matter of
+    frames, on the fast one)."""
 
     def test_without_pause_when_away_the_game_plays_on_and_a_signal_ends_a_pause(self):
         game = self.start("--scale", 1, "--no-pause-when-away")
@@ -825,14 +846,19 @@ class RealClock(WindowTest):
     def test_hold_clicks_makes_every_quick_click_count(self):
         for hold in (True, False):
             with self.subTest(hold_clicks=hold):
-                game = self.start("--scale", 1, "--record", "game.txt", *(["--hold-clicks"] if hold else []))
+                # Held clicks are a matter of frames, which the fast clock gives sooner; the clicks that are
+                # not held must come within one frame of game time, which only the real clock keeps them to.
+                game = self.start("--scale", 1, "--record", "game.txt", *(["--hold-clicks"] if hold else []),
+                                  clock_rate=FAST_CLOCK_RATE if hold else None)
                 game.helicopter_at(300, 200)
                 count = game.frame_count()
                 # Four clicks within a few milliseconds, well inside one frame of 275 ms.
                 game.desktop.xdotool("click", "--repeat", 4, "--delay", 1, 1)
                 # The held releases come one a frame: wait for frames, not for seconds. The trace reaches the pipe
-                # in blocks of about eleven frames, so the count seen at the clicks may be that far behind.
-                game.wait("frames after the clicks", lambda: game.frame_count() >= count + 16)
+                # in blocks of about eleven frames, so the count seen at the clicks may be that far behind. Clicks
+                # that are not held reach the game as they come, before the Esc behind them.
+                if hold:
+                    game.wait("frames after the clicks", lambda: game.frame_count() >= count + 16)
                 self.end_with_esc(game)
                 report = next(r for r in game.trace() if r["event"] == "report")
                 record = game.recording("game.txt")

@@ -102,6 +102,22 @@ def wait_until_open(proc, path, what):
     raise AssertionError(f"the program never opened {what}")
 
 
+def wait_until_written(proc, folder, inputs, size):
+    """Waits until the files in folder other than inputs hold more than size bytes, failing if proc ends first."""
+    def written():
+        try:
+            return sum(os.path.getsize(os.path.join(folder, name)) for name in set(os.listdir(folder)) - inputs)
+        except OSError:
+            return 0
+    deadline = time.monotonic() + TIMEOUT
+    while written() <= size:
+        if proc.poll() is not None:
+            raise AssertionError(f"the program ended (code {proc.returncode}) before it wrote {size} bytes")
+        if time.monotonic() > deadline:
+            raise AssertionError(f"the program wrote no more than {size} bytes in {TIMEOUT} s")
+        time.sleep(0.001)
+
+
 class Scratch(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="vrtulnik-faults-")
@@ -248,10 +264,13 @@ class HeadlessSignals(Scratch):
         for sig in QUIT_SIGNALS:
             with self.subTest(signal=sig.name):
                 trace, end = self.path(f"{sig.name}.jsonl"), self.path(f"{sig.name}.png")
+                before = set(os.listdir(self.dir))
                 proc = subprocess.Popen([PROGRAM, "--headless", "--script", script, "--frames", "4294967295",
                                          "--trace", trace, "--screenshot", end], cwd=self.dir, env=headless_env(),
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-                time.sleep(0.5)
+                # Under way: its trace has passed the first few dozen frames (some 500 bytes each), which the
+                # trace's temporary shows as it reaches the disk a block at a time.
+                wait_until_written(proc, self.dir, before, 32 * 1024)
                 self.assertIsNone(proc.poll(), "the game ended before the signal")
                 proc.send_signal(sig)
                 out, err = proc.communicate(timeout=TIMEOUT)

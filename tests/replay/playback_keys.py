@@ -5,7 +5,8 @@
 Space pauses and resumes, + and - change the speed, the arrows, PgUp/PgDn and Home seek. A playback without
 seeks writes exactly the headless replay's trace, at any speed; 16x plays the game many times faster than
 1x; a pause holds the position; every frame a seeking playback writes is the fresh game's frame, and the
-picture a seek back lands on while paused is the --shot of that frame.
+picture a seek back lands on while paused is the --shot of that frame. The playback's clock runs CLOCK_RATE
+times faster than the real one: the keys and the speeds are mechanics of game time.
 """
 import re
 import subprocess
@@ -17,11 +18,15 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support" / "py"))
 from vrtulnik_test import xwd  # noqa: E402
 from vrtulnik_test.png import read_indexed  # noqa: E402
+from vrtulnik_test.run_env import with_clock_rate  # noqa: E402
 from vrtulnik_test.trace import read_records  # noqa: E402
 from vrtulnik_test.xserver import XServer  # noqa: E402
 
 SCRIPT = Path(__file__).resolve().parent.parent / "golden" / "buttons_sweep_vga.script"
 TITLE = re.compile(r"^Vrtulnik - prehravani (\d+):(\d\d) / (\d+):(\d\d), (\S+)$")
+# Four times the real clock, not more: at 16x the game then runs 64 seconds a second, and the rates are still
+# read off the title's whole seconds, looked at every 50 ms, to within a few per cent.
+CLOCK_RATE = 4
 PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
            0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
 
@@ -34,7 +39,8 @@ def fail(message):
 class Playback:
     def __init__(self, x, binary, trace):
         self.x = x
-        self.process = subprocess.Popen([binary, "--scale", "1", "--script", SCRIPT, "--trace", trace], env=x.env,
+        self.process = subprocess.Popen([binary, "--scale", "1", "--script", SCRIPT, "--trace", trace],
+                                        env=with_clock_rate(x.env, CLOCK_RATE),
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.window = x.find_window(self.process)
         x.xdotool("windowactivate", "--sync", self.window, check=False)
@@ -100,7 +106,8 @@ def main():
         slow_rate = (at - first) / (ended - began)
         game.key("space")
         held, _ = game.wait("the pause in the title", lambda at, speed: speed == "pauza")
-        time.sleep(2)
+        # As long as two seconds of play at 1x would take.
+        time.sleep(2 / CLOCK_RATE)
         if game.state() != (held, "pauza"):
             fail(f"the position moved during the pause: {held} s, then {game.title()!r}")
         game.key("space", "plus", "plus", "minus", "plus", "plus", "plus")
@@ -130,7 +137,7 @@ def main():
         back, _ = game.wait("a seek 20 s back", lambda at, speed: at <= on - 19 and speed == "pauza")
         if back < on - 21:
             fail(f"a seek 20 s back from {on} s went to {back} s")
-        time.sleep(1)
+        time.sleep(1 / CLOCK_RATE)
         if game.state() != (back, "pauza"):
             fail(f"the playback did not stay paused where it landed: {game.title()!r}")
         picture = xwd.capture(game.window, x.display)

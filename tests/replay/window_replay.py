@@ -4,7 +4,9 @@
 
 The game runs under Xvfb at scale 1; xdotool moves the pointer fast and irregularly and clicks in the
 middle of pauses. Its recording must replay headless into exactly the trace the window wrote, screen
-hashes included, and a window replay of it must give that trace again.
+hashes included, and a window replay of it must give that trace again. The game is played PLAY_RATE times
+faster than the real clock, with its input as dense in game time as on the real clock: what is recorded is
+game time either way.
 """
 import random
 import subprocess
@@ -19,6 +21,10 @@ from vrtulnik_test.run_env import FAST_CLOCK_RATE, with_clock_rate  # noqa: E402
 from vrtulnik_test.xserver import XServer  # noqa: E402
 
 ReportBlue = 0x0000AA
+# Sixteen seconds of game time in four of the real clock, with about as many events as twelve seconds of the
+# real clock gave (each of xdotool's calls takes its own real time); the random play's pauses shrink with it.
+PLAY_RATE = 4
+PLAY_SECONDS = 16
 
 
 def fail(message):
@@ -34,20 +40,21 @@ def main():
         record, played, headless, replayed = (tmp / n for n in ("game.txt", "played.jsonl", "headless.jsonl",
                                                                "replayed.jsonl"))
         game = subprocess.Popen([binary, "--scale", "1", "--seed", "77", "--record", record, "--trace", played],
-                                env=x.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                                env=with_clock_rate(x.env, PLAY_RATE), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                text=True)
         window = x.find_window(game)
         x.xdotool("windowactivate", "--sync", window, check=False)
-        end = time.time() + 12
+        end = time.time() + PLAY_SECONDS / PLAY_RATE
         while time.time() < end:
             x.xdotool("mousemove", "--window", window, rng.randrange(0, 640), rng.randrange(0, 480))
             if rng.random() < 0.15:
                 button = rng.choice([1, 3])
                 x.xdotool("mousedown", button)
-                time.sleep(rng.uniform(0.0, 0.4))
+                time.sleep(rng.uniform(0.0, 0.4) / PLAY_RATE)
                 x.xdotool("mouseup", button)
             if rng.random() < 0.05:
                 x.xdotool("key", rng.choice(["a", "z", "Up", "Left"]))
-            time.sleep(rng.uniform(0.0, 0.03))
+            time.sleep(rng.uniform(0.0, 0.03) / PLAY_RATE)
         # Esc can be lost to a key in the same frame (the game's rule), so press it until the report shows.
         def report_shown():
             # All three helicopters may be lost in the random play, and a key then ends the report.
@@ -63,7 +70,9 @@ def main():
             if time.time() > deadline:
                 fail("the report never showed")
             x.xdotool("key", "Escape")
-            time.sleep(0.5)
+            wait_until = time.time() + 0.5
+            while time.time() < wait_until and not report_shown():
+                time.sleep(0.05)
         if game.poll() is None:
             x.xdotool("key", "space")
         try:

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A recording played back in the page: chosen with the file picker or dropped on the picture, played on the
-// real clock with the window's keys and a slider. A playback without seeks traces as the native headless
+// real clock (here sped up, FastClockRate) with the window's keys and a slider. A playback without seeks traces as the native headless
 // replay does; a seek (keys or slider, on or back) lands on a frame whose record and picture are the native
 // ones of that frame. The playback's sleeps (the hold while paused, where a seek made while paused lands,
 // the unseen run's yields, the game run again by a seek back) each show in the trace or in a trap. Run by
@@ -12,7 +12,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { Native, Scripts, decodePng, openPage, parseTrace, readCanvas, tempDir, useBrowser, waitFor } from './support.mjs';
+import { FastClockRate, Native, Scripts, decodePng, openPage, parseTrace, readCanvas, tempDir, useBrowser, waitFor }
+  from './support.mjs';
 
 const browser = useBrowser();
 
@@ -36,11 +37,13 @@ function nativeRecording(t, script) {
   return { recording, records, frames, length: Number(events.at(-1).split(/\s+/)[0]), shot };
 }
 
-// A page that collects its script errors and any console line of a trap or an abort.
+// A page that collects its script errors and any console line of a trap or an abort. The playback's pause,
+// speeds and seeks are mechanics of game time: its clock runs fast.
 async function openWatched(t, query = '') {
   const faults = [];
   const { page } = await openPage(browser(), t, query, {
     contextOptions: { serviceWorkers: 'block' },
+    clockRate: FastClockRate,
     prepare(page) {
       page.on('pageerror', (e) => faults.push(e.message));
       page.on('console', (m) => {

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 
-import { Native, Site, downloadRecording, openPage, useBrowser } from './support.mjs';
+import { FastClockRate, Native, Site, downloadRecording, openPage, useBrowser } from './support.mjs';
 
 const browser = useBrowser({ needsScripts: false });
 
@@ -26,7 +26,10 @@ function infoLines(text) {
 
 test('a game recorded in the page names the page, its address and its report, and --info reads them', async (t) => {
   const address = Site + '?seed=21';
-  const { page, errors } = await openPage(browser(), t, '?seed=21', { contextOptions: { acceptDownloads: true } });
+  const { page, errors } = await openPage(browser(), t, '?seed=21', {
+    contextOptions: { acceptDownloads: true },
+    clockRate: FastClockRate,
+  });
   await page.waitForFunction(() => vrtulnik.trace.some((r) => r.event === 'frame'), undefined, { timeout: 30000 });
 
   // A little flying and firing, so that the recording has events of every kind.
@@ -35,13 +38,15 @@ test('a game recorded in the page names the page, its address and its report, an
     await page.mouse.move(box.x + box.width * (0.3 + 0.02 * i), box.y + box.height * (0.4 + 0.01 * i));
     if (i === 5) await page.mouse.down({ button: 'right' });
     if (i === 8) await page.mouse.up({ button: 'right' });
-    await page.waitForTimeout(40);
+    // Some 40 ms of game time between two steps.
+    await page.waitForTimeout(40 / FastClockRate);
   }
   // A click may have locked the pointer, so the first Esc may only free it: Esc until the game has one.
   for (let tries = 0; !(await page.evaluate(() => vrtulnik.trace.some((r) => r.event === 'report'))); ++tries) {
     assert.ok(tries < 10, 'an Esc reaches the game');
     await page.keyboard.press('Escape');
-    await page.waitForTimeout(700);
+    await page.waitForFunction(() => vrtulnik.trace.some((r) => r.event === 'report'), undefined, { timeout: 700 })
+      .catch(() => {});
   }
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => vrtulnik.done, undefined, { timeout: 30000 });

@@ -53,15 +53,22 @@ export function useBrowser({ needsScripts = true } = {}) {
   return () => browser;
 }
 
+// Game time on the page's real clock runs this many times faster for the checks of the page's mechanics,
+// which prove nothing about the real clock and need not wait for it (the page reads
+// window.vrtulnikTestClockRate before its program starts; only the tests set it).
+export const FastClockRate = 16;
+
 // A fresh page on the site at query, in a context of its own that closes with the test; its script errors
-// are collected in errors. contextOptions are the context's (a 1100x860 viewport unless given); prepare
-// runs on the page before it is opened (an init script, event handlers).
-export async function openPage(browser, t, query, { contextOptions = {}, prepare } = {}) {
+// are collected in errors. contextOptions are the context's (a 1100x860 viewport unless given); clockRate,
+// when given, speeds up the real clock of every page loaded in it; prepare runs on the page before it is
+// opened (an init script, event handlers).
+export async function openPage(browser, t, query, { contextOptions = {}, clockRate, prepare } = {}) {
   const context = await browser.newContext({ viewport: { width: 1100, height: 860 }, ...contextOptions });
   t.after(() => context.close());
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
+  if (clockRate) await page.addInitScript((rate) => { window.vrtulnikTestClockRate = rate; }, clockRate);
   if (prepare) await prepare(page);
   await page.goto(Site + query);
   return { page, errors, context };

@@ -7,8 +7,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 
-import { Palette, Site, decodePng, downloadRecording, launchChromium, nativeRun, openPage, readCanvas, useBrowser,
-  verifyNatively, waitFor }
+import { FastClockRate, Palette, Site, decodePng, downloadRecording, launchChromium, nativeRun, openPage, readCanvas,
+  useBrowser, verifyNatively, waitFor }
   from './support.mjs';
 
 const Green = 2;
@@ -22,8 +22,27 @@ const browser = useBrowser();
 
 // A fresh page on the game at query; its script errors are collected for the test to check. The service
 // worker is kept out unless a test asks for it (options are the context's), so every load is the server's.
-function openGame(t, query, options = {}) {
-  return openPage(browser(), t, query, { contextOptions: { acceptDownloads: true, serviceWorkers: 'block', ...options } });
+// On the real clock, unless clockRate is given.
+function openGame(t, query, options = {}, { clockRate } = {}) {
+  return openPage(browser(), t, query, {
+    contextOptions: { acceptDownloads: true, serviceWorkers: 'block', ...options },
+    clockRate,
+  });
+}
+
+// The same on the fast clock, for the checks of the page's mechanics, which prove nothing about the real clock.
+function openFastGame(t, query, options = {}) {
+  return openGame(t, query, options, { clockRate: FastClockRate });
+}
+
+// A key or a click may have locked the pointer, and the lock can be granted late, so the first Esc may only
+// free it: Esc until the game has taken one (a lost Esc is the game's own rule, too).
+async function escToReport(page) {
+  for (let tries = 0; !(await page.evaluate(() => vrtulnik.trace.some((r) => r.event === 'report'))); ++tries) {
+    assert.ok(tries < 10, 'an Esc reaches the game');
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'report'), undefined, 700).catch(() => {});
+  }
 }
 
 function lastFrame(page) {
@@ -107,7 +126,7 @@ test('the first frame shows the border lines, the help line and the helicopter a
 });
 
 test('moving the mouse over the canvas moves the helicopter to that pixel', async (t) => {
-  const { page, errors } = await openGame(t, '?seed=6');
+  const { page, errors } = await openFastGame(t, '?seed=6');
   await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame'));
   for (const [x, y] of [
     [200, 300],
@@ -127,6 +146,8 @@ test('moving the mouse over the canvas moves the helicopter to that pixel', asyn
   assert.deepEqual(errors, []);
 });
 
+// On the real clock: the bomb and the shot are looked for on the canvas after the trace shows them, a round
+// trip that the fast clock fills with enough frames for them to be gone.
 test('the click that captures the mouse launches nothing; the next ones drop a bomb and fire a shot', async (t) => {
   const { page, errors } = await openGame(t, '?seed=8');
   await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame'));
@@ -163,7 +184,7 @@ test('the click that captures the mouse launches nothing; the next ones drop a b
 });
 
 test('with the pointer captured, motion is relative and starts where the game last put the pointer', async (t) => {
-  const { page, errors } = await openGame(t, '?seed=10');
+  const { page, errors } = await openFastGame(t, '?seed=10');
   const start = (await (await waitFor(page, () => vrtulnik.trace.find((r) => r.event === 'frame') && vrtulnik.trace[0])).jsonValue());
   await moveTo(page, 320, 200);
   await page.mouse.down();
@@ -193,7 +214,7 @@ test('with the pointer captured, motion is relative and starts where the game la
 });
 
 test('keys reach the game as the PC gives them and do not move the page', async (t) => {
-  const { page, errors } = await openGame(t, '?seed=11');
+  const { page, errors } = await openFastGame(t, '?seed=11');
   await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame'));
   const frameWith = (field, value) =>
     waitFor(page, ([field, value]) => vrtulnik.trace.filter((r) => r.event === 'frame').pop()[field] === value,
@@ -229,7 +250,7 @@ test('keys reach the game as the PC gives them and do not move the page', async 
 });
 
 test('Esc shows the report; the pointer lock takes the first Esc; a key then ends the game', async (t) => {
-  const { page, errors } = await openGame(t, '?seed=9');
+  const { page, errors } = await openFastGame(t, '?seed=9');
   await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame'));
   await moveTo(page, 320, 200);
   await page.mouse.down();
@@ -265,7 +286,7 @@ test('Esc shows the report; the pointer lock takes the first Esc; a key then end
 });
 
 test('a game played in the page is recorded, and the recording replays natively into the same trace', async (t) => {
-  const { page, errors } = await openGame(t, '?seed=12');
+  const { page, errors } = await openFastGame(t, '?seed=12');
   await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame'));
   // Input all through the frames, so that events land in every one of a frame's five pauses, each one
   // stamped with the game time it came at.
@@ -276,15 +297,10 @@ test('a game played in the page is recorded, and the recording replays natively 
     if (i % 20 === 3) await page.mouse.down({ button: i % 40 === 3 ? 'left' : 'right' });
     if (i % 20 === 12) await page.mouse.up({ button: i % 40 === 12 ? 'left' : 'right' });
     if (i % 16 === 7) await page.keyboard.press(['z', 'ArrowDown', 'a', 'ArrowRight', 'x'][(i >> 4) % 5]);
-    await page.waitForTimeout(37);
+    // Some 37 ms of game time between two steps.
+    await page.waitForTimeout(37 / FastClockRate);
   }
-  // A click may have locked the pointer, and the lock can be granted late, so the first Esc may only
-  // free it: press Esc until the game has taken one (a lost Esc is the game's own rule, too).
-  for (let tries = 0; !(await page.evaluate(() => vrtulnik.trace.some((r) => r.event === 'report'))); ++tries) {
-    assert.ok(tries < 10, 'an Esc reaches the game');
-    await page.keyboard.press('Escape');
-    await page.waitForTimeout(700);
-  }
+  await escToReport(page);
   await page.keyboard.press('Enter');
   await waitFor(page, () => vrtulnik.done);
 
@@ -353,7 +369,7 @@ for (const { query, named, adapter, seed } of [
   { query: '?frames=12x', named: 'frames=12x' },
 ]) {
   test(`a bad value in the address is a Czech notice and a game with the default: ${query}`, async (t) => {
-    const { page, errors } = await openGame(t, query);
+    const { page, errors } = await openFastGame(t, query);
     await waitFor(page, () => vrtulnik.trace.filter((r) => r.event === 'frame').length >= 2);
     const start = await page.evaluate(() => vrtulnik.trace[0]);
     assert.equal(start.adapter, adapter || 'vga');
@@ -370,7 +386,7 @@ for (const { query, named, adapter, seed } of [
 }
 
 test('a good address shows no notice', async (t) => {
-  const { page } = await openGame(t, '?seed=0&adapter=vga&frames=100000');
+  const { page } = await openFastGame(t, '?seed=0&adapter=vga&frames=100000');
   await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame'));
   assert.equal(await page.locator('#notice').isVisible(), false);
   assert.equal(await page.evaluate(() => vrtulnik.trace[0].seed), 0);
@@ -399,8 +415,9 @@ for (const { name, query, says } of [
 // ---- Touch ----
 
 // A phone: a touch screen, no mouse; fingers go through the DevTools protocol, as the screen sends them.
+// On the fast clock: the touch controls are mechanics.
 async function openPhone(t, query, viewport) {
-  const opened = await openGame(t, query, { viewport, hasTouch: true, isMobile: true });
+  const opened = await openFastGame(t, query, { viewport, hasTouch: true, isMobile: true });
   const cdp = await opened.context.newCDPSession(opened.page);
   const finger = (type, x, y) =>
     cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });

@@ -68,6 +68,8 @@ function startProgram(scriptText) {
   if (playback) putFile(PlaybackFile, playback.text);
   // A recording made here names the page it came from.
   if (Module._vrtulnik_set_address) passString(location.href, (text) => Module._vrtulnik_set_address(text));
+  // Only the tests set this: their checks of the page's mechanics play faster than the real clock.
+  if (window.vrtulnikTestClockRate) Module._vrtulnik_set_test_clock_rate(window.vrtulnikTestClockRate | 0);
   const argv = ['vrtulnik'].concat(commandLine());
   const table = Module._malloc(4 * (argv.length + 1));
   argv.forEach((arg, i) => {

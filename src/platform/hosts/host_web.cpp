@@ -111,8 +111,8 @@ double PageMs(std::uint64_t nanos) {
 // overran (up to 100 ms, so that a page that stalled does not rush on) is the next one's already. A seek back
 // asked for by the page's keys or slider (whose handlers cannot unwind the game) runs the game again at the
 // next point where it may be. The clock stands only for an absence that began before the pause's end, and
-// never in a wait for input, whose end held clicks make too.
-PlayRules PageRules() {
+// never in a wait for input, whose end held clicks make too. clockRate is the tests' own speed-up.
+PlayRules PageRules(int clockRate) {
     PlayRules rules;
     rules.PauseSlice = UINT64_MAX;
     rules.PlaybackSlice = 50 * NanosPerMs;
@@ -125,6 +125,7 @@ PlayRules PageRules() {
     rules.HoldPastPauseEnd = false;
     rules.HoldInWaits = false;
     rules.HeldClicksEndWait = true;
+    rules.ClockRate = clockRate;
     return rules;
 }
 
@@ -214,10 +215,10 @@ EM_BOOL OnPointerLockChange(int, const EmscriptenPointerlockChangeEvent* event, 
 
 }  // namespace
 
-WebHost::WebHost(WebClock clock, EventList events, bool framesGiven)
+WebHost::WebHost(WebClock clock, EventList events, bool framesGiven, int clockRate)
     : clock_(clock),
       headless_(clock == WebClock::Virtual ? std::move(events) : EventList{}, framesGiven),
-      engine_(driver_, PageRules(),
+      engine_(driver_, PageRules(clockRate),
               clock == WebClock::Playback ? std::optional<EventList>(std::move(events)) : std::nullopt) {}
 
 WebHost::~WebHost() {

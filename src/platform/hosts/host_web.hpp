@@ -25,8 +25,8 @@ enum class WebClock {
 class WebHost : public Host {
 public:
     // events and framesGiven are the headless machine's on the virtual clock; in a playback events are the
-    // recording's.
-    WebHost(WebClock clock, EventList events, bool framesGiven);
+    // recording's. clockRate (test-only, 1 to 64) runs the real clock's game time that many times faster.
+    WebHost(WebClock clock, EventList events, bool framesGiven, int clockRate = 1);
     ~WebHost() override;
 
     bool Open(Adapter adapter) override;
