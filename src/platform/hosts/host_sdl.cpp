@@ -251,6 +251,7 @@ void SdlHost::GiveBack() {
     }
     if (videoStarted_) {
         SDL_StopTextInput();
+        SettleDisplay();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
         StopWatchingDisplay();

@@ -20,6 +20,9 @@ bool DisplayLost();
 void TellDisplayLost();
 // While the window gives the display back, losing it costs the run nothing and is not told.
 void SetDisplayClosing(bool closing);
+// Before SDL's video quits: every error the display still owes the window is handled by the watch, not by
+// whatever handler SDL puts back as it closes the display.
+void SettleDisplay();
 // After SDL has quit: the platform's handlers as they were, and nothing watched.
 void StopWatchingDisplay();
 

@@ -76,6 +76,9 @@ void TellDisplayLost() {
 
 void SetDisplayClosing(bool) {}
 
+// Windows reports nothing late that could end the process.
+void SettleDisplay() {}
+
 // SDL's procedure back in its place before SDL destroys the window.
 void StopWatchingDisplay() {
     if (watch.Ours != nullptr && watch.Previous != nullptr && ::IsWindow(watch.Ours))

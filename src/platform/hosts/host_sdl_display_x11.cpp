@@ -19,6 +19,8 @@ namespace {
 struct DisplayWatch {
     XErrorHandler (*SetErrorHandler)(XErrorHandler) = nullptr;
     XIOErrorHandler (*SetIOErrorHandler)(XIOErrorHandler) = nullptr;
+    int (*Sync)(Display*, Bool) = nullptr;
+    Display* Connection = nullptr;  // the window's connection, once there is a window
     XErrorHandler PreviousError = nullptr;
     XIOErrorHandler PreviousIOError = nullptr;
     Window Ours = 0;       // the window's X id: an error about it means another client destroyed it
@@ -77,6 +79,7 @@ void WatchDisplay() {
     watch.SetErrorHandler = reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(SDL_LoadFunction(xlib, "XSetErrorHandler"));
     watch.SetIOErrorHandler =
         reinterpret_cast<XIOErrorHandler (*)(XIOErrorHandler)>(SDL_LoadFunction(xlib, "XSetIOErrorHandler"));
+    watch.Sync = reinterpret_cast<int (*)(Display*, Bool)>(SDL_LoadFunction(xlib, "XSync"));
     if (watch.SetErrorHandler == nullptr || watch.SetIOErrorHandler == nullptr) {
         watch = DisplayWatch{};
         return;
@@ -91,9 +94,19 @@ void WatchWindow(SDL_Window* window) {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
         watch.Ours = 0;
+        watch.Connection = nullptr;
         return;
     }
     watch.Ours = info.info.x11.window;
+    watch.Connection = info.info.x11.display;
+}
+
+// Xlib reports an error when the server's answer arrives, which can be as late as the close of the display,
+// after SDL has put back the handler it found (Xlib's, which ends the process). Waiting for the server's
+// answers here has them all handled by the watch.
+void SettleDisplay() {
+    if (watch.Lost || watch.Sync == nullptr || watch.Connection == nullptr) return;
+    watch.Sync(watch.Connection, False);
 }
 
 bool DisplayLost() {
