@@ -35,6 +35,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support", "py"))
 from vrtulnik_test.run_env import headless_env  # noqa: E402
+from vrtulnik_test.disk import mount_small_tmpfs  # noqa: E402
 from vrtulnik_test.trace import read_records as trace_records  # noqa: E402
 from vrtulnik_test.xserver import XServer  # noqa: E402
 
@@ -232,14 +233,8 @@ class FullDisk(Scratch):
         self.assertIn("end.png: cannot write", text)
 
     def test_a_real_full_file_system(self):
-        if os.geteuid() != 0 or shutil.which("mount") is None:
-            self.skipTest("mounting a small tmpfs needs root")
         disk = self.path("disk")
-        os.mkdir(disk)
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=128k", "tmpfs", disk], capture_output=True)
-        if mounted.returncode != 0:
-            self.skipTest("cannot mount a tmpfs here: " + mounted.stderr.decode(errors="replace").strip())
-        self.addCleanup(subprocess.run, ["umount", disk], capture_output=True)
+        mount_small_tmpfs(self, disk)
         # The trace of 400 frames is far larger than the disk: the disk fills up during the game.
         text = self.check_no_torn_file(None, os.path.join(disk, "trace.jsonl"), "--trace")
         self.assertIn("trace", text)

@@ -27,6 +27,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TESTS = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(TESTS, "support", "py"))
 from vrtulnik_test import png, wine, xwd  # noqa: E402
+from vrtulnik_test.disk import mount_small_tmpfs  # noqa: E402
 from vrtulnik_test.xserver import XServer, missing_tools  # noqa: E402
 
 BUILD = LINUX = None
@@ -174,14 +175,8 @@ class Outputs(WineSuite):
                 self.assertEqual(os.listdir(self.dir), ["game.txt"])
 
     def test_a_full_disk_keeps_the_older_file_and_leaves_no_temporary(self):
-        if os.geteuid() != 0 or shutil.which("mount") is None:
-            self.skipTest("mounting a small tmpfs needs root")
         disk = self.path("disk")
-        os.mkdir(disk)
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=128k", "tmpfs", disk], capture_output=True)
-        if mounted.returncode != 0:
-            self.skipTest("cannot mount a tmpfs here: " + mounted.stderr.decode(errors="replace").strip())
-        self.addCleanup(subprocess.run, ["umount", disk], capture_output=True)
+        mount_small_tmpfs(self, disk)
         self.wine.map_drive("x", disk)
         with open(os.path.join(disk, "trace.jsonl"), "wb") as f:
             f.write(b"the previous file\n")

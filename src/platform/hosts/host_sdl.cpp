@@ -23,11 +23,22 @@
 #include "platform/hosts/host_sdl_display.hpp"
 #include "platform/hosts/host_sdl_keys.hpp"
 #include "platform/hosts/timing_log.hpp"
+#include "system/standard_streams.hpp"
 
 namespace platform {
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+// SDL_InitSubSystem(SDL_INIT_VIDEO) with standard error quiet meanwhile; SDL's result. The libraries behind
+// SDL (Wayland's client, say) print complaints of their own when they find no display, and the player gets
+// one line of ours instead.
+int QuietlyStartVideo() {
+    const sys::Handle saved = sys::SilenceStandardError();
+    const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    sys::RestoreStandardError(saved);
+    return result;
+}
 
 // The longest the host sleeps in one go: a signal or a closed window is noticed within this.
 constexpr std::uint64_t MaxSleepNs = 20'000'000;

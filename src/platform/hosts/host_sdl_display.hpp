@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What the window needs of its platform below SDL: starting SDL's video without the libraries' own
-// complaints, and noticing the display going away (on X11, through Xlib's handlers). One file per platform
-// holds it (host_sdl_display_x11.cpp), the only file of the window that includes the platform's headers.
+// What the window needs of its platform below SDL: noticing the display going away (on X11, through Xlib's
+// handlers), or the session ending (on Windows). One file per platform holds it (host_sdl_display_x11.cpp,
+// host_sdl_display_windows.cpp), the only file of the window that includes the platform's headers.
 
 struct SDL_Window;
 
 namespace platform {
 
-// SDL_InitSubSystem(SDL_INIT_VIDEO) with the process's standard error quiet meanwhile; SDL's result.
-int QuietlyStartVideo();
 // Begins to watch the display SDL's video has opened; nothing where the platform cannot be watched.
 void WatchDisplay();
 // The window whose disappearance (another client destroying it) counts as the display lost.

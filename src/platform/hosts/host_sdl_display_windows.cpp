@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "system/signals.hpp"
-#include "system/standard_streams.hpp"
 
 namespace platform {
 
@@ -41,13 +40,6 @@ LRESULT CALLBACK OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-// SDL's video prints nothing of its own on Windows, but standard error stays quiet as on every platform.
-int QuietlyStartVideo() {
-    const sys::Handle saved = sys::SilenceStandardError();
-    const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    sys::RestoreStandardError(saved);
-    return result;
-}
 
 // A Windows display does not go away under a program: nothing to watch but the window.
 void WatchDisplay() {

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "platform/program_exit.hpp"
-#include "system/standard_streams.hpp"
 
 namespace platform {
 
@@ -59,14 +58,6 @@ int OnDisplayError(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
-// The libraries behind SDL (Wayland's client, say) print complaints of their own when they find no display,
-// and the player gets one line of ours instead: standard error goes to the null device while the video starts.
-int QuietlyStartVideo() {
-    const sys::Handle saved = sys::SilenceStandardError();
-    const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    sys::RestoreStandardError(saved);
-    return result;
-}
 
 // Installs both handlers on an X11 display. The module does not link Xlib itself: SDL has loaded it, and
 // loading it again by name only finds that copy.
