@@ -135,9 +135,10 @@ TEST(ClickHolder, APressDroppedTakesItsReleaseAndTheNextClickCountsAgain) {
     holder.Arrive(Down(1));
     EXPECT_EQ(Drain(holder, 0), Changes{Down(1)});
     for (int i = 0; i < 10; ++i) {
-        holder.Arrive(Up(1));
-        holder.Arrive(Down(1));
+        EXPECT_TRUE(holder.Arrive(Up(1)));
+        EXPECT_TRUE(holder.Arrive(Down(1)));
     }
+    EXPECT_TRUE(holder.Arrive(Up(1)));
     // Ten presses wait: the eleventh and its release are dropped, the other button's press is not.
     EXPECT_FALSE(holder.Arrive(Down(1)));
     EXPECT_TRUE(holder.Arrive(Down(0)));
