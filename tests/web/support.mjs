@@ -239,7 +239,9 @@ export function assertPictureBox(m) {
     assert.ok(m.backing[0] === m.available.width || m.backing[1] >= m.available.height - 1, 'as large as fits');
     assert.equal(m.backing[1], Math.floor((m.backing[0] * 3) / 4), 'at 4:3');
   }
-  // Device column c shows framebuffer column floor(c * 640 / W): every column floor(W / 640) or one more wide.
+  // Device column c shows framebuffer column floor(c * 640 / W): every column floor(W / 640) or one more wide
+  // (a canvas narrower than the screen leaves columns out).
+  if (m.backing[0] < 640) return assert.equal(m.wrong, 0, 'each device pixel shows its framebuffer pixel');
   const widths = new Set();
   for (let x = 0, c = 0; x < 640; ++x) {
     const from = c;

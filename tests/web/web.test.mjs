@@ -570,7 +570,10 @@ test('the picture is laid out again, sharp, when the window changes size', async
   const native = nativeRun(t, 'short.script', [], { screenshot: true });
   const { page } = await openGame(t, '?script=scripts/short.script');
   await waitFor(page, () => vrtulnik.done, undefined, 60000);
-  assert.equal(await page.evaluate(() => canvas.width), 640);
+  // At 1100x860 the stage has room for a 1x that would leave it mostly empty: the 4:3 box, then 2x.
+  const first = await measurePicture(page, native.screenshot);
+  assertPictureBox(first);
+  assert.ok(first.backing[0] > 640 && first.backing[0] < 1280, `${first.backing[0]} wide`);
   await page.setViewportSize({ width: 1500, height: 1300 });
   await waitFor(page, () => canvas.width === 1280);
   const m = await measurePicture(page, native.screenshot);
