@@ -161,7 +161,7 @@ function nativeRecording(t, script) {
 
 test('a playback on a phone: its keys listed, buttons and a slider for fingers, the label follows the drag', async (t) => {
   const recording = nativeRecording(t, 'play_vga.script');
-  const { page, errors, tap } = await openPhone(t, Phones[0], '', { clockRate: FastClockRate });
+  const { page, errors, finger, tap } = await openPhone(t, Phones[0], '', { clockRate: FastClockRate });
   await Promise.all([page.waitForNavigation(), page.setInputFiles('#recording-file', recording)]);
   await waitFor(page, () => vrtulnik.playback && vrtulnik.trace.some((r) => r.event === 'frame'));
   assert.equal(await page.locator('#touch').isVisible(), false, 'no game buttons: they would do nothing');
@@ -188,19 +188,25 @@ test('a playback on a phone: its keys listed, buttons and a slider for fingers, 
   await tap(centre(await button('ArrowLeft')));
   await waitFor(page, () => vrtulnik.trace.filter((r) => r.event === 'seek').length >= 2);
 
-  // Dragged, the slider's label shows where it goes before it is let go.
+  // Dragged by a finger, the slider's label shows where it goes before it is let go, and the playback does
+  // not write over it; let go, the playback seeks there.
   await tap(centre(await button(' ')));
   await waitFor(page, () => vrtulnik.playback.paused);
-  const label = await page.evaluate(() => {
-    const seek = document.getElementById('seek');
-    seek.value = String(Math.floor(Number(seek.max) / 2));
-    seek.dispatchEvent(new Event('input'));
-    return { text: document.getElementById('playback-text').textContent, value: Number(seek.value), max: Number(seek.max) };
-  });
+  const seeks = await page.evaluate(() => vrtulnik.trace.filter((r) => r.event === 'seek').length);
+  await finger('touchStart', slider.x + 10, slider.y0);
+  for (let i = 1; i <= 5; ++i) {
+    await finger('touchMove', slider.x + 10 + (i * (slider.width / 2 - 10)) / 5, slider.y0);
+    await page.waitForTimeout(20);
+  }
+  const dragged = await page.evaluate(() => ({ value: Number(document.getElementById('seek').value),
+    max: Number(document.getElementById('seek').max), text: document.getElementById('playback-text').textContent }));
   const clock = (ms) => `${Math.floor(ms / 60000)}:${String(Math.floor(ms / 1000) % 60).padStart(2, '0')}`;
-  assert.equal(label.text, `posun na ${clock(label.value)} / ${clock(label.max)}`);
+  assert.ok(Math.abs(dragged.value - dragged.max / 2) < dragged.max / 10, `the slider at ${dragged.value} of ${dragged.max}`);
+  assert.equal(dragged.text, `posun na ${clock(dragged.value)} / ${clock(dragged.max)}`);
   await page.waitForTimeout(300);
-  assert.equal(await page.locator('#playback-text').textContent(), label.text, 'the playback does not write over it');
+  assert.equal(await page.locator('#playback-text').textContent(), dragged.text, 'the playback does not write over it');
+  await finger('touchEnd');
+  await waitFor(page, (n) => vrtulnik.trace.filter((r) => r.event === 'seek').length > n, seeks);
   assert.deepEqual(errors, []);
 });
 
