@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "make_host.hpp"
 #include "platform/hosts/host_web.hpp"
+#include "platform/hosts/host_web_keys.hpp"
 #include "run/images/png.hpp"
 #include "system/files.hpp"
 #include "system/held_files.hpp"
@@ -114,6 +116,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vrtulnik_touch_point(double clientX, double
     if (auto* host = platform::WebHost::Listening()) host->QueuePointer(emscripten_get_now(), clientX, clientY);
 }
 
+// A finger on the picture used as a touchpad moved by (dx, dy) CSS pixels, at the page's speed already: the
+// pointer moves as far, as a captured mouse's does.
+extern "C" EMSCRIPTEN_KEEPALIVE void vrtulnik_touch_motion(double dx, double dy) {
+    if (auto* host = platform::WebHost::Listening()) host->QueueMotion(emscripten_get_now(), dx, dy);
+}
+
 // A touch button for the driver's button (0 left, 1 right) pressed (down 1) or let go (down 0). A tap is
 // shorter than a frame, so its release always waits until a frame has seen the press.
 extern "C" EMSCRIPTEN_KEEPALIVE void vrtulnik_touch_button(int button, int down) {
@@ -127,6 +135,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vrtulnik_touch_key(int code) {
     if (code < 1 || code > 255) return;
     if (auto* host = platform::WebHost::Listening())
         host->QueueKey(emscripten_get_now(), platform::EventKind::Key, static_cast<std::uint8_t>(code));
+}
+
+// A playback's button, named by the page's key it stands for (" ", "+", "-", "ArrowLeft", "ArrowRight"): it
+// acts as that key does. Without a playback it does nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE void vrtulnik_playback_key(const char* key) {
+    const std::optional<platform::PlaybackKey> playbackKey = platform::PagePlaybackKey(key);
+    if (auto* host = platform::WebHost::Playing(); host != nullptr && playbackKey)
+        host->PlaybackKeyPressed(*playbackKey, false);
 }
 
 // The playback's slider, let go at ms of game time: a seek there (kept to the recording). Without a

@@ -24,6 +24,8 @@ struct MachineSettings {
     bool PauseWhenAway = true;  // the game waits while the window has not the focus
     bool HoldClicks = false;    // a button's release is held back until a frame has seen its press
     int MouseSpeed = 100;       // the captured pointer's speed, in percent of the mouse's own motion
+    bool Touchpad = false;      // the page's finger moves the pointer by its motion, not to where it is
+    int TouchpadSpeed = 100;    // that motion's speed, in percent of the finger's own
     bool operator==(const MachineSettings&) const = default;
 };
 
@@ -85,6 +87,9 @@ inline constexpr std::array SettingKeys{
     // Ten times slower to ten times faster than the mouse itself: beyond that the helicopter cannot be steered.
     NumberKey("mouse-speed", &MachineSettings::MouseSpeed, 10, 1000, KeptNowhere,
               {"--mouse-speed", "PCT", "window only: captured pointer's speed, 10 to 1000 (100)", 10}),
+    // The page's alone, kept by its own controls: a desktop has a mouse.
+    YesNoKey("touchpad", &MachineSettings::Touchpad, KeptInPage, {}),
+    NumberKey("touchpad-speed", &MachineSettings::TouchpadSpeed, 10, 1000, KeptInPage, {}),
 };
 
 inline constexpr std::size_t SettingCount = SettingKeys.size();

@@ -24,6 +24,8 @@ TEST(MachineSettings, EveryKeysDefaultIsTheWindowAsItAlwaysWas) {
         {"hold-clicks", 0, KeptInPage},
         {"pause-when-away", 1, KeptInFile | KeptInPage},
         {"mouse-speed", 100, KeptNowhere},
+        {"touchpad", 0, KeptInPage},
+        {"touchpad-speed", 100, KeptInPage},
     };
     ASSERT_EQ(std::size(expected), SettingCount);
     for (const auto& e : expected) {

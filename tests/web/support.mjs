@@ -187,3 +187,67 @@ export function verifyNatively(recording, records) {
   fs.writeFileSync(trace, records.map((r) => JSON.stringify(r)).join('\n') + '\n');
   execFileSync(Native, ['--headless', '--script', recording, '--verify', trace], { stdio: ['ignore', 'ignore', 'inherit'] });
 }
+
+// The canvas's backing store against its box in device pixels, and every device pixel against the
+// framebuffer pixel it shows (given as the native screenshot's indices): the mismatches are counted.
+export async function measurePicture(page, expected) {
+  return page.evaluate(async ({ palette, pixels, width, height }) => {
+    const c = document.getElementById('canvas');
+    const box = await new Promise((resolve) => {
+      const observer = new ResizeObserver((entries) => {
+        observer.disconnect();
+        resolve(entries[0].devicePixelContentBoxSize[0]);
+      });
+      observer.observe(c, { box: 'device-pixel-content-box' });
+    });
+    const ratio = devicePixelRatio;
+    const r = document.getElementById('stage').getBoundingClientRect();
+    const available = {
+      width: Math.floor(r.right * ratio + 0.01) - Math.ceil(r.left * ratio - 0.01),
+      height: Math.floor(r.bottom * ratio + 0.01) - Math.ceil(r.top * ratio - 0.01),
+    };
+    const source = Uint8Array.from(atob(pixels), (ch) => ch.charCodeAt(0));
+    const W = c.width;
+    const H = c.height;
+    const rgba = c.getContext('2d').getImageData(0, 0, W, H).data;
+    let wrong = 0;
+    for (let y = 0; y < H; ++y) {
+      const sy = Math.floor((y * height) / H);
+      for (let x = 0; x < W; ++x) {
+        const i = (y * W + x) * 4;
+        const rgb = palette[source[sy * width + Math.floor((x * width) / W)]];
+        if (((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]) !== rgb) ++wrong;
+      }
+    }
+    return { box: [box.inlineSize, box.blockSize], backing: [W, H], available, wrong };
+  }, { palette: Palette, pixels: Buffer.from(expected.pixels).toString('base64'), width: expected.width, height: expected.height });
+}
+
+// A measured picture (measurePicture) is the box the page promises: one canvas pixel for each device pixel,
+// the largest whole multiple of 640x480, unless that leaves more than a quarter of both the width and the
+// height empty or does not fit, where it is the largest 4:3 box; and every device pixel its framebuffer
+// pixel, never a blend, so that each framebuffer column is one of two neighbouring widths.
+export function assertPictureBox(m) {
+  assert.deepEqual(m.backing, m.box, 'one canvas pixel for each device pixel');
+  const fits = Math.floor(Math.min(m.available.width / 640, m.available.height / 480));
+  const [w, h] = [640 * fits, 480 * fits];
+  if (fits >= 1 && (4 * w >= 3 * m.available.width || 4 * h >= 3 * m.available.height)) {
+    // EGA fills the same 4:3 box with whole columns.
+    assert.deepEqual(m.backing, [w, h]);
+  } else {
+    assert.ok(m.backing[0] <= m.available.width && m.backing[1] <= m.available.height, 'it fits');
+    assert.ok(m.backing[0] === m.available.width || m.backing[1] >= m.available.height - 1, 'as large as fits');
+    assert.equal(m.backing[1], Math.floor((m.backing[0] * 3) / 4), 'at 4:3');
+  }
+  // Device column c shows framebuffer column floor(c * 640 / W): every column floor(W / 640) or one more wide
+  // (a canvas narrower than the screen leaves columns out).
+  if (m.backing[0] < 640) return assert.equal(m.wrong, 0, 'each device pixel shows its framebuffer pixel');
+  const widths = new Set();
+  for (let x = 0, c = 0; x < 640; ++x) {
+    const from = c;
+    while (c < m.backing[0] && Math.floor((c * 640) / m.backing[0]) === x) ++c;
+    widths.add(c - from);
+  }
+  assert.ok(Math.max(...widths) - Math.min(...widths) <= 1 && Math.min(...widths) >= 1, `column widths ${[...widths]}`);
+  assert.equal(m.wrong, 0, 'each device pixel shows its framebuffer pixel, and nothing is blended');
+}

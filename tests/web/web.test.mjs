@@ -7,8 +7,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 
-import { FastClockRate, Palette, Site, decodePng, downloadRecording, launchChromium, nativeRun, openPage, readCanvas,
-  useBrowser, verifyNatively, waitFor }
+import { FastClockRate, Palette, Site, decodePng, downloadRecording, launchChromium, assertPictureBox, measurePicture, nativeRun,
+  openPage, readCanvas, useBrowser, verifyNatively, waitFor }
   from './support.mjs';
 
 const Green = 2;
@@ -511,9 +511,12 @@ test('touch plays a whole game: move, drag, bomb, shot, faster, slower, end; its
     await frameWith('f.FrameDelay === arg', delay);
   }
 
+  // Konec asks first; the second tap ends the game.
   const stop = await centreOf(page, '#touch-end');
-  await finger('touchStart', stop.x, stop.y);
-  await finger('touchEnd');
+  for (let i = 0; i < 2; ++i) {
+    await finger('touchStart', stop.x, stop.y);
+    await finger('touchEnd');
+  }
   await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'report'));
   await finger('touchStart', stop.x, stop.y);
   await finger('touchEnd');
@@ -527,41 +530,6 @@ test('touch plays a whole game: move, drag, bomb, shot, faster, slower, end; its
 });
 
 // ---- Whole device pixels ----
-
-// The canvas's backing store against its box in device pixels, and every device pixel against the
-// framebuffer pixel it shows (given as the native screenshot's indices): the mismatches are counted.
-async function measurePicture(page, expected) {
-  return page.evaluate(async ({ palette, pixels, width, height }) => {
-    const c = document.getElementById('canvas');
-    const box = await new Promise((resolve) => {
-      const observer = new ResizeObserver((entries) => {
-        observer.disconnect();
-        resolve(entries[0].devicePixelContentBoxSize[0]);
-      });
-      observer.observe(c, { box: 'device-pixel-content-box' });
-    });
-    const ratio = devicePixelRatio;
-    const r = document.getElementById('stage').getBoundingClientRect();
-    const available = {
-      width: Math.floor(r.right * ratio + 0.01) - Math.ceil(r.left * ratio - 0.01),
-      height: Math.floor(r.bottom * ratio + 0.01) - Math.ceil(r.top * ratio - 0.01),
-    };
-    const source = Uint8Array.from(atob(pixels), (ch) => ch.charCodeAt(0));
-    const W = c.width;
-    const H = c.height;
-    const rgba = c.getContext('2d').getImageData(0, 0, W, H).data;
-    let wrong = 0;
-    for (let y = 0; y < H; ++y) {
-      const sy = Math.floor((y * height) / H);
-      for (let x = 0; x < W; ++x) {
-        const i = (y * W + x) * 4;
-        const rgb = palette[source[sy * width + Math.floor((x * width) / W)]];
-        if (((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]) !== rgb) ++wrong;
-      }
-    }
-    return { box: [box.inlineSize, box.blockSize], backing: [W, H], available, wrong };
-  }, { palette: Palette, pixels: Buffer.from(expected.pixels).toString('base64'), width: expected.width, height: expected.height });
-}
 
 // A browser whose screen has ratio device pixels to the CSS pixel, as a HiDPI screen or a zoom gives it:
 // the ratio is the browser's own, not an emulation (whose device-pixel boxes stay in CSS pixels).
@@ -593,17 +561,7 @@ for (const { ratio, script, viewport } of [
     await waitFor(page, () => vrtulnik.done, undefined, 60000);
     const m = await measurePicture(page, native.screenshot);
     t.diagnostic(JSON.stringify(m));
-    assert.deepEqual(m.backing, m.box, 'one canvas pixel for each device pixel');
-    const fits = Math.floor(Math.min(m.available.width / 640, m.available.height / 480));
-    if (fits >= 1) {
-      // The largest whole multiple of 640x480; EGA fills the same 4:3 box with whole columns.
-      assert.deepEqual(m.backing, [640 * fits, 480 * fits]);
-    } else {
-      assert.ok(m.backing[0] <= m.available.width && m.backing[1] <= m.available.height, 'it fits');
-      assert.ok(m.backing[0] === m.available.width || m.backing[1] >= m.available.height - 1, 'as large as fits');
-      assert.equal(m.backing[1], Math.floor((m.backing[0] * 3) / 4), 'at 4:3');
-    }
-    assert.equal(m.wrong, 0, 'each device pixel shows its framebuffer pixel, and nothing is blended');
+    assertPictureBox(m);
     assert.deepEqual(errors, []);
   });
 }
@@ -612,7 +570,10 @@ test('the picture is laid out again, sharp, when the window changes size', async
   const native = nativeRun(t, 'short.script', [], { screenshot: true });
   const { page } = await openGame(t, '?script=scripts/short.script');
   await waitFor(page, () => vrtulnik.done, undefined, 60000);
-  assert.equal(await page.evaluate(() => canvas.width), 640);
+  // At 1100x860 the stage has room for a 1x that would leave it mostly empty: the 4:3 box, then 2x.
+  const first = await measurePicture(page, native.screenshot);
+  assertPictureBox(first);
+  assert.ok(first.backing[0] > 640 && first.backing[0] < 1280, `${first.backing[0]} wide`);
   await page.setViewportSize({ width: 1500, height: 1300 });
   await waitFor(page, () => canvas.width === 1280);
   const m = await measurePicture(page, native.screenshot);

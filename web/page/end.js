@@ -54,6 +54,43 @@ function finish(code, error) {
     ? 'Novou hru nabizi tlacitko Hrat znovu; zaznam hry lze prehrat i v programu vrtulnik.'
     : 'Novou hru nabizi tlacitko Hrat znovu.';
   if (typeof Module !== 'undefined') offerRecording();
+  // The game's touch buttons are done with.
+  document.getElementById('touch').hidden = true;
   // Not focused: a key still pressed after the report must not start a new game by itself.
   end.hidden = false;
+  layout();
+}
+
+// The end box hides nothing of the report, which fills the picture's middle half: it goes below the
+// picture where the stage has room, else beside it, else over the picture's lowest quarter, else beside
+// the report inside the picture; where none has room, at the stage's foot.
+function placeEnd() {
+  if (end.hidden) return;
+  const s = stage.getBoundingClientRect();
+  const p = canvas.getBoundingClientRect();
+  const report = { left: p.left + p.width / 4, top: p.top + p.height / 4, right: p.right - p.width / 4,
+    bottom: p.bottom - p.height / 4 };
+  const m = 8;
+  // Each place: its left (null: centred in the stage), its top (null: at the stage's foot) and its width.
+  const places = [
+    [null, p.bottom + m, s.width - 2 * m],
+    [p.right + m, p.top, s.right - p.right - 2 * m],
+    [s.left + m, p.top, p.left - s.left - 2 * m],
+    [null, null, s.width - 2 * m],
+    [report.right + m, p.top + m, p.right - report.right - 2 * m],
+    [null, null, s.width - 2 * m],
+  ];
+  for (const [i, [left, top, room]] of places.entries()) {
+    end.style.maxWidth = Math.max(room, 0) + 'px';
+    end.style.left = '0px';
+    const box = end.getBoundingClientRect();
+    const x = left === null ? s.left + (s.width - box.width) / 2 : left;
+    const y = top === null ? s.bottom - m - box.height : top;
+    end.style.left = x - s.left + 'px';
+    end.style.top = y - s.top + 'px';
+    const clear =
+      x + box.width <= report.left || x >= report.right || y + box.height <= report.top || y >= report.bottom;
+    const inside = x >= s.left && x + box.width <= s.right + 0.5 && y >= s.top && y + box.height <= s.bottom + 0.5;
+    if (i === places.length - 1 || (room >= 120 && clear && inside)) return;
+  }
 }

@@ -21,6 +21,11 @@ if (playback) {
   // A playback, like a scripted game, reads none of the player's settings, and the game sees no input.
   document.getElementById('settings').hidden = true;
   document.getElementById('playback').hidden = false;
+  // The game's controls do nothing in a playback: its keys are listed instead.
+  document.getElementById('game-keys').hidden = true;
+  document.getElementById('playback-keys').hidden = false;
+  document.body.classList.add('playing');
+  if (touchScreen()) enterTouchMode();
   hint.textContent =
     'Prehrava se zaznam: mezernik pauza, + a - rychlost, sipky o 10 s, PgUp a PgDn o 60 s, Home na zacatek.';
 } else if (!scripted) {

@@ -3,14 +3,18 @@
 
 // The canvas's backing store is its box in device pixels, one for one, so that the browser never scales the
 // picture: the host paints each framebuffer pixel as a block of whole device pixels. The box is the largest
-// whole multiple of 640x480 that fits the stage, centred on whole device pixels with black bars; only where
-// not even 640x480 fits it is the largest 4:3 box. EGA's 350 rows fill the same 4:3 box: whole columns,
-// rows of two neighbouring heights.
+// whole multiple of 640x480 that fits the stage, centred on whole device pixels with black bars. Where that
+// would leave more than a quarter of both the width and the height empty (a phone's 1x in a screen of three
+// times as many pixels), or not even 640x480 fits, it is the largest 4:3 box: each framebuffer column then
+// one of two neighbouring widths of whole device pixels, and each row one of two heights, as EGA's 350 rows
+// fill the 4:3 box always.
 function pictureBox(availableWidth, availableHeight) {
   const scale = Math.floor(Math.min(availableWidth / PictureWidth, availableHeight / PictureHeight));
-  if (scale >= 1) return { width: PictureWidth * scale, height: PictureHeight * scale, scale };
-  const width = Math.max(4, Math.min(availableWidth, Math.floor((availableHeight * 4) / 3)));
-  return { width, height: Math.floor((width * 3) / 4), scale: null };
+  const width = PictureWidth * scale;
+  const height = PictureHeight * scale;
+  if (scale >= 1 && (4 * width >= 3 * availableWidth || 4 * height >= 3 * availableHeight)) return { width, height, scale };
+  const fill = Math.max(4, Math.min(availableWidth, Math.floor((availableHeight * 4) / 3)));
+  return { width: fill, height: Math.floor((fill * 3) / 4), scale: null };
 }
 
 function setBackingStore(width, height) {
@@ -105,6 +109,7 @@ function layout() {
   canvas.style.height = box.height / ratio + 'px';
   run.layout = { ratio, width: box.width, height: box.height, scale: box.scale };
   setBackingStore(box.width, box.height);
+  placeEnd();
 }
 
 // Where the browser snaps the box a device pixel differently, the backing store follows the box it drew.

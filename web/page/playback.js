@@ -2,21 +2,29 @@
 // Playing a recording: the slider and title of a playback, and a recording chosen or dropped on the
 // picture handed to a fresh page.
 
-// The playback's keys are the host's; the slider and the line beside it show where it stands.
+// The playback's keys are the host's, and so are its buttons, which name the key each stands for; the
+// slider and the line beside it show where it stands, and while the slider is dragged, where it goes.
 const seekSlider = document.getElementById('seek');
+const playbackText = document.getElementById('playback-text');
 let sliding = false;
+
+// m:ss, as the host's title gives a time.
+const clockText = (ms) => Math.floor(ms / 60000) + ':' + String(Math.floor(ms / 1000) % 60).padStart(2, '0');
 
 function showPlayback(position, length, paused, title) {
   run.playback = { position, length, paused, title };
   document.title = 'Vrtulnik - ' + title;
-  document.getElementById('playback-text').textContent = title;
   seekSlider.max = String(length);
-  if (!sliding) seekSlider.value = String(position);
+  if (!sliding) {
+    playbackText.textContent = title;
+    seekSlider.value = String(position);
+  }
 }
 
 function bindSlider() {
   seekSlider.addEventListener('input', () => {
     sliding = true;
+    playbackText.textContent = Texts.seekTo + clockText(+seekSlider.value) + ' / ' + clockText(+seekSlider.max);
   });
   // The seek happens where the slider is let go.
   seekSlider.addEventListener('change', () => {
@@ -24,6 +32,13 @@ function bindSlider() {
     if (window.Module && Module._vrtulnik_playback_seek) Module._vrtulnik_playback_seek(Number(seekSlider.value));
     seekSlider.blur(); // the arrows and Space belong to the playback
   });
+  for (const button of document.querySelectorAll('#playback button')) {
+    button.addEventListener('click', () => {
+      button.blur();
+      if (window.Module && Module._vrtulnik_playback_key)
+        passString(button.dataset.key, (key) => Module._vrtulnik_playback_key(key));
+    });
+  }
 }
 
 // A chosen recording is played by a fresh page: whatever runs now ends, and the playback starts from a

@@ -47,14 +47,19 @@ function saveSetting(key, value) {
   }
 }
 
-// A yes-or-no key is its checkbox.
+// A yes-or-no key is its checkbox, a number its field (a number out of range is put back).
 function bindSettingToggles() {
   for (const key of PageSettingKeys) {
-    if (key.kind !== 'yes-no') continue;
-    const box = document.getElementById('setting-' + scriptName(key.name));
-    box.checked = settings[scriptName(key.name)];
+    const name = scriptName(key.name);
+    const box = document.getElementById('setting-' + name);
+    if (!box) continue;
+    const yesNo = key.kind === 'yes-no';
+    const show = () => (yesNo ? (box.checked = settings[name]) : (box.value = String(settings[name])));
+    show();
     box.addEventListener('change', () => {
-      saveSetting(key, box.checked);
+      const value = yesNo ? box.checked : SettingKinds.number.read(box.value, key);
+      if (value !== undefined) saveSetting(key, value);
+      show();
       box.blur(); // Space belongs to the game
     });
   }

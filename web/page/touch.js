@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: MIT
-// Touch: a finger on the picture leads the pointer, and the touch buttons give the driver's buttons and keys.
+// Touch: a finger on the picture leads the pointer (or, as on a touchpad, moves it by its own motion), the
+// touch buttons give the driver's buttons and keys, and Konec ends the game only when meant.
+
+// How long a press of Konec ends the game by itself, and how long its question waits for the second tap.
+const LongPressMs = 600;
+const AskMs = 3000;
+// The key a tap on the picture types at the report: any key leaves it.
+const TapKey = 13;
 
 function enterTouchMode() {
   if (touchMode) return;
   touchMode = true;
   document.body.classList.add('touch');
-  document.getElementById('touch').hidden = false;
+  // A playback's own buttons are its controls: the game's would do nothing.
+  document.getElementById('touch').hidden = Boolean(playback) || run.done;
   showPointerHint();
   layout();
 }
@@ -14,13 +22,30 @@ function touchProgram() {
   return window.Module && Module._vrtulnik_touch_point ? Module : null;
 }
 
-// A finger on the picture puts the pointer under it, and a drag takes it along; the page neither scrolls
-// nor zooms, and no mouse event follows (so no pointer lock and no click).
+function touchKey(code) {
+  if (touchProgram()) Module._vrtulnik_touch_key(code);
+}
+
+function atReport() {
+  return !run.done && run.trace.some((record) => record.event === 'report');
+}
+
+// A finger on the picture puts the pointer under it, and a drag takes it along; as a touchpad (the
+// setting) it moves the pointer by the finger's motion at the kept speed, so that the finger never covers
+// the helicopter. The page neither scrolls nor zooms, and no mouse event follows (so no pointer lock and
+// no click). At the report a tap leaves it.
 function bindTouchCanvas() {
   let finger = null;
+  let last = null;
   const follow = (event) => {
     const program = touchProgram();
-    if (program) program._vrtulnik_touch_point(event.clientX, event.clientY);
+    if (program && settings.touchpad) {
+      const speed = settings.touchpadSpeed / 100;
+      program._vrtulnik_touch_motion((event.clientX - last.x) * speed, (event.clientY - last.y) * speed);
+    } else if (program) {
+      program._vrtulnik_touch_point(event.clientX, event.clientY);
+    }
+    last = { x: event.clientX, y: event.clientY };
   };
   canvas.addEventListener('pointerdown', (event) => {
     if (event.pointerType !== 'touch') return;
@@ -28,7 +53,9 @@ function bindTouchCanvas() {
     enterTouchMode();
     finger = event.pointerId;
     canvas.setPointerCapture(event.pointerId);
-    follow(event);
+    last = { x: event.clientX, y: event.clientY };
+    if (atReport()) touchKey(TapKey);
+    else follow(event);
   });
   canvas.addEventListener('pointermove', (event) => {
     if (event.pointerId === finger) follow(event);
@@ -66,6 +93,41 @@ function bindTouchButton(element, press, release) {
   element.addEventListener('focus', () => element.blur());
 }
 
+// Konec types Esc at a second tap while it asks "Opravdu konec?", or at a press held long; at the report
+// a tap leaves it at once, as any key does.
+function bindEndButton() {
+  const button = document.getElementById('touch-end');
+  let asking = null;
+  let holding = null;
+  const calm = () => {
+    clearTimeout(asking);
+    asking = null;
+    button.textContent = Texts.endButton;
+  };
+  const quit = () => {
+    calm();
+    touchKey(EscKey);
+  };
+  bindTouchButton(
+    button,
+    () => {
+      holding = setTimeout(() => {
+        holding = null;
+        quit();
+      }, LongPressMs);
+    },
+    () => {
+      // A press held long has typed its Esc already.
+      if (holding === null) return;
+      clearTimeout(holding);
+      holding = null;
+      if (asking !== null || atReport()) return quit();
+      button.textContent = Texts.endAsk;
+      asking = setTimeout(calm, AskMs);
+    }
+  );
+}
+
 function bindTouchButtons() {
   const button = (id, driverButton) =>
     bindTouchButton(
@@ -73,13 +135,12 @@ function bindTouchButtons() {
       () => touchProgram() && Module._vrtulnik_touch_button(driverButton, 1),
       () => touchProgram() && Module._vrtulnik_touch_button(driverButton, 0)
     );
-  const key = (id, code) =>
-    bindTouchButton(document.getElementById(id), () => touchProgram() && Module._vrtulnik_touch_key(code));
+  const key = (id, code) => bindTouchButton(document.getElementById(id), () => touchKey(code));
   button('touch-bomb', LeftButton);
   button('touch-shot', RightButton);
   key('touch-faster', 'a'.charCodeAt(0));
   key('touch-slower', 'z'.charCodeAt(0));
-  key('touch-end', EscKey);
+  bindEndButton();
 }
 
 // A touch screen shows its buttons from the start; a finger anywhere shows them later too.

@@ -1,12 +1,32 @@
 // SPDX-License-Identifier: MIT
 #include "platform/hosts/click_holder.hpp"
 
+#include <algorithm>
+
 namespace platform {
 
-void ClickHolder::Arrive(ButtonChange change) {
+bool ClickHolder::Arrive(ButtonChange change) {
+    if (change.Button < dropped_.size()) {
+        bool& dropped = dropped_[change.Button];
+        // A release whose press was dropped goes with it: the driver never sees a button go up that it had
+        // not seen go down.
+        if (!change.Down && dropped) {
+            dropped = false;
+            return false;
+        }
+        if (change.Down) {
+            // Counted for each button: the game keeps ten bombs and ten shots in the air.
+            const auto presses = std::count_if(waiting_.begin(), waiting_.end(), [&](const ButtonChange& c) {
+                return c.Down && c.Button == change.Button;
+            });
+            dropped = static_cast<std::size_t>(presses) >= MaxWaitingPresses;
+            if (dropped) return false;
+        }
+    }
     // Everything after a held release waits behind it: a press overtaking it would reach the driver while
     // the driver still has the button down, and the clicks would merge into one.
     waiting_.push_back(change);
+    return true;
 }
 
 ButtonChange ClickHolder::Take(std::uint64_t framesEnded) {

@@ -3,8 +3,11 @@
 // Quick clicks made to count: the game looks at the buttons once a frame, so a press and its release
 // within one frame would leave no mark. The holder keeps such a release (and what comes after it) back
 // until the frame in which the press was delivered has ended, so that the next frame's start sees it.
+// Quick clicks wait their turn, a frame each, up to ten presses of a button waiting: the most bombs or shots
+// the game keeps in the air, so that a burst of taps never launches long after the fingers stopped.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -21,8 +24,11 @@ struct ButtonChange {
 // The button changes of the player in arrival order, given out as soon as each may be delivered.
 class ClickHolder {
 public:
-    // Takes a change as it arrives; Next gives it out, at once or later.
-    void Arrive(ButtonChange change);
+    // The most presses of one button that wait at once; a press beyond them is dropped, and so is its release.
+    static constexpr std::size_t MaxWaitingPresses = 10;
+
+    // Takes a change as it arrives, which Next gives out, at once or later; false when it is dropped.
+    bool Arrive(ButtonChange change);
     // The next change to deliver now that framesEnded frames have ended, or nothing while the first waiting
     // one is the release of a press delivered since the last frame ended. The caller delivers it at once.
     std::optional<ButtonChange> Next(std::uint64_t framesEnded);
@@ -38,6 +44,8 @@ private:
     std::deque<ButtonChange> waiting_;
     // For each button, the count of ended frames when its press was delivered; nothing while it is up.
     std::array<std::optional<std::uint64_t>, 3> pressedAt_{};
+    // For each button, whether its last press was dropped, so that its release is dropped too.
+    std::array<bool, 3> dropped_{};
 };
 
 }  // namespace platform
