@@ -263,6 +263,21 @@ std::uint64_t PlayEngine::PlaybackWait(std::uint64_t now) {
     return due;
 }
 
+void PlayEngine::HoldLastPicture() {
+    if (!playing_ || hooks_.Closed()) return;
+    // A seek still under way at the end has nothing left to land on: the run it was part of is over.
+    seekTo_.reset();
+    nextLook_.reset();
+    dismissed_ = false;
+    holdingLast_ = true;
+    hooks_.LastPictureHeld(true);
+    // Asleep in the event queue, as while the viewer has the playback paused: the window's own keys and a
+    // close are handled as ever, and any other key or a click ends the hold.
+    while (!dismissed_ && !hooks_.Closed()) WaitUntil(Now() + rules_.HoldSlice * rate_, rules_.HoldSlice);
+    holdingLast_ = false;
+    hooks_.LastPictureHeld(false);
+}
+
 void PlayEngine::HoldPlayback() {
     owed_ = 0;
     hooks_.ShowPlayback(true);
