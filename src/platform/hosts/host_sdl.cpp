@@ -539,7 +539,7 @@ void SdlHost::Present(const Framebuffer& screen, const ScreenChange& change) {
                 sent_.push_back(SDL_Rect{out.X, out.Y, out.W, out.H});
                 changed += static_cast<std::int64_t>(r.W) * r.H;
                 KeepShown(screen, r);
-                underOverlay = underOverlay || (out.X < box.X + box.W && box.X < out.X + out.W &&
+                underOverlay = underOverlay || (box.W > 0 && out.X < box.X + box.W && box.X < out.X + out.W &&
                                                 out.Y < box.Y + box.H && box.Y < out.Y + out.H);
             }
             // The overlay stays over whatever the game drew under it.
