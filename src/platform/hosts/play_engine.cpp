@@ -289,7 +289,8 @@ void PlayEngine::HoldPlayback() {
 void PlayEngine::PlaybackKeyPressed(PlaybackKey key, bool repeat) {
     // An arrow held down seeks on and on; Space and the speed keys act once a press.
     if (repeat && !PlaybackControl::RepeatsWhileHeld(key)) return;
-    if (hooks_.Quitting()) return;
+    // Once the run is over nothing is left to pause or seek: its outputs are finished.
+    if (hooks_.Quitting() || holdingLast_) return;
     // Seeks during a seek go on from where it goes.
     const PlaybackAction action = control_.Press(key, seekTo_.value_or(position_));
     if (action.What == PlaybackAction::Kind::Seek)
@@ -299,6 +300,7 @@ void PlayEngine::PlaybackKeyPressed(PlaybackKey key, bool repeat) {
 }
 
 void PlayEngine::SeekTo(std::uint64_t target) {
+    if (holdingLast_) return;
     target = std::min(target, control_.Length());
     if (target != seekTo_.value_or(position_)) Seek(target);
 }
