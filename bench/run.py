@@ -356,7 +356,16 @@ def window_rows(release, tmp, seconds, starts):
             window = game_window(x)
             mover = threading.Thread(target=move_pointer, args=(x, window, stop), daemon=True)
             mover.start()
-            _, err = proc.communicate(timeout=seconds + 60)
+            # The playback keeps its last picture until a key: one is pressed, again and again, once the
+            # title says it has reached its end ("x" is none of the playback's keys).
+            deadline = time.time() + seconds + 60
+            while proc.poll() is None and time.time() < deadline:
+                title = x.xdotool("getwindowname", window, check=False)
+                at = re.search(r"prehravani (\S+) / (\S+),", title)
+                if at and at.group(1) == at.group(2):
+                    x.xdotool("key", "--clearmodifiers", "x", check=False)
+                time.sleep(0.2)
+            _, err = proc.communicate(timeout=60)
         finally:
             stop.set()
             if proc.poll() is None:

@@ -182,6 +182,10 @@ int main(int argc, char** argv) try {
     // Each in its turn: the clip holds its last screen until the game time at the end, the trace gives its
     // verdict, and the recording ends with the code the program ends with.
     code = outputs.Finish(code);
+    // A playback's last picture stays until the viewer is done with it, the trace and every output whole by
+    // now; the code is the run's, whatever ends the hold.
+    host->RunEnded(code);
+    host->Close();
     platform::SetHost(nullptr);
     return code;
 } catch (const std::bad_alloc&) {

@@ -34,6 +34,9 @@ public:
     virtual bool QuitRequested(std::uint64_t now) = 0;
     // Called after every frame with its number; the headless host decides its end here.
     virtual void FrameEnded(std::uint64_t frame) { (void)frame; }
+    // The run has ended with code and every output is complete: a host that plays a recording in real time
+    // keeps its last picture until the viewer's key, click or close; the others return at once.
+    virtual void RunEnded(int code) { (void)code; }
     // Wall-clock time of day in milliseconds, for seeding: the system clock, the same for every real host.
     virtual std::uint64_t TimeOfDayMs() const;
 };

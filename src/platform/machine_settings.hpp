@@ -26,6 +26,7 @@ struct MachineSettings {
     int MouseSpeed = 100;       // the captured pointer's speed, in percent of the mouse's own motion
     bool Touchpad = false;      // the page's finger moves the pointer by its motion, not to where it is
     int TouchpadSpeed = 100;    // that motion's speed, in percent of the finger's own
+    bool Osd = false;           // the status drawn on the picture also where the title bar shows
     bool operator==(const MachineSettings&) const = default;
 };
 
@@ -90,6 +91,9 @@ inline constexpr std::array SettingKeys{
     // The page's alone, kept by its own controls: a desktop has a mouse.
     YesNoKey("touchpad", &MachineSettings::Touchpad, KeptInPage, {}),
     NumberKey("touchpad-speed", &MachineSettings::TouchpadSpeed, 10, 1000, KeptInPage, {}),
+    // Fullscreen shows the status on the picture anyway, where no title bar can be seen.
+    YesNoKey("osd", &MachineSettings::Osd, KeptInFile,
+             {"--osd", "", "window only: pause and playback status on the picture"}),
 };
 
 inline constexpr std::size_t SettingCount = SettingKeys.size();

@@ -131,6 +131,40 @@ def helicopter_box(x, y):
     return x - 20, y - 8, x + 35, y + 5
 
 
+def overlay_box(text, picture):
+    """Where the window draws its status over picture (x, y, w, h, window pixels): 8x8 letters at the picture's
+    whole scale, two of its pixels around them, four from the picture's right edge, from row 14 of 480."""
+    px, py, pw, ph = picture
+    unit = max(1, pw // 640)
+    w = (8 * len(text) + 4) * unit
+    return px + pw - 4 * unit - w, py + ph * 14 // 480, w, 12 * unit
+
+
+def colours_in(image, box):
+    """The colours of a window's picture inside box."""
+    x, y, w, h = box
+    return {image.at(i, j) for j in range(y, y + h) for i in range(x, x + w)}
+
+
+def outside_box_matches(testcase, image, png_rows, box):
+    """The window's picture, sampled back at framebuffer pixels, is the PNG's screen everywhere but under box,
+    where the PNG has the game's black: the overlay is the window's alone. Gives how many pixels it covers."""
+    shown = to_framebuffer(image, (640, len(png_rows)))
+    rx, ry, rw, rh = picture_rect(image.width, image.height)
+    x, y, w, h = box
+    covered = 0
+    for fy, row in enumerate(png_rows):
+        wy = ry + (2 * fy + 1) * rh // (2 * len(png_rows))
+        for fx, p in enumerate(row):
+            wx = rx + (2 * fx + 1) * rw // 1280
+            if x <= wx < x + w and y <= wy < y + h:
+                covered += 1
+                testcase.assertEqual(p, 0, f"the screen holds something at ({fx}, {fy}), under the overlay")
+            else:
+                testcase.assertEqual(PALETTE[p], shown[fy][fx], f"pixel ({fx}, {fy})")
+    return covered
+
+
 class Desktop(XServer):
     """An X server of our own with a window manager on it: click to focus, Alt+F4 to close."""
 
@@ -814,10 +848,14 @@ class Away(WindowTest):
         game = self.start("--scale", 1, "--script", script, seed=5)
         self.assertRegex(game.title(), r"^Vrtulnik - prehravani 0:0\d / 0:08, 1x$")
         self.turn_away(game)
-        self.assertEqual(game.wait_exit(), 0)
+        game.wait("the playback's end in the trace", lambda: game.trace() and game.trace()[-1]["event"] == "exit")
         # Eight seconds of game time, played in about as much real time, never held.
         self.assertLess(time.monotonic() - began, 14)
         self.assertGreaterEqual(game.frames()[-1]["time"], 8000)
+        # Its last picture stays until the viewer, back in the window, presses a key.
+        self.come_back(game)
+        game.key("space")
+        self.assertEqual(game.wait_exit(), 0)
 
 
 class RealClock(WindowTest):
@@ -903,6 +941,118 @@ class RealClock(WindowTest):
                                    "BGI Error: Graphics not initialized (use InitGraph)\n")
         # One line of ours, and nothing of what the libraries behind the window say when they find no display.
         self.assertEqual(r.stderr, "vrtulnik: no display for the window: set DISPLAY, or run with --headless\n")
+
+
+class StatusAndHold(WindowTest):
+    """What the title says drawn on the picture where no title bar shows, never into what the game writes; and a
+    playback's last picture held until a key, a click or a close, its outputs complete before."""
+
+    CLOCK_RATE = FAST_CLOCK_RATE
+
+    def status(self, game):
+        return game.title().removeprefix("Vrtulnik - ")
+
+    @real_clock
+    def test_in_fullscreen_the_pause_and_a_screenshot_are_on_the_picture_and_never_in_the_screenshot(self):
+        game = self.start("--fullscreen")
+        game.wait("fullscreen", lambda: game.size() == (SCREEN_W, SCREEN_H))
+        game.helicopter_at(300, 200)
+        picture = picture_rect(SCREEN_W, SCREEN_H)
+        game.key("Pause")
+        game.wait("the pause in the title", lambda: game.title() == PAUSED_TITLE)
+        paused = overlay_box("Pauza", picture)
+        game.wait("'Pauza' on the picture", lambda: colours_in(game.image(), paused) == {BLUE, WHITE})
+        game.key("F12")
+        line = game.wait("the screenshot's console line", lambda: next(
+            (l for l in game.read("stdout.txt").splitlines() if l.startswith("vrtulnik: screenshot saved as ")), None))
+        path = os.path.join(game.dir, line.removeprefix("vrtulnik: screenshot saved as "))
+        note = overlay_box("ulozeno: " + os.path.basename(path), picture)
+        image = game.wait("the saved file's name on the picture", lambda: (
+            lambda im: im if colours_in(im, note) == {BLUE, WHITE} else None)(game.image()))
+        width, height, _, rows = read_png(path)
+        self.assertEqual((width, height), (640, 480))
+        self.assertGreater(outside_box_matches(self, image, rows, note), 100)
+        # Going on takes the overlay away once the note's time is over; in a window it is not drawn at all.
+        game.key("Pause")
+        game.wait("the title without the pause", lambda: game.title() == "Vrtulnik", timeout=10)
+        game.wait("the picture without the overlay", lambda: colours_in(game.image(), note) == {0})
+        game.key("alt+Return")
+        game.wait("a window", lambda: game.size() != (SCREEN_W, SCREEN_H))
+        game.key("Pause")
+        game.wait("the pause in the title", lambda: game.title() == PAUSED_TITLE)
+        time.sleep(0.5)
+        self.assertEqual(colours_in(game.image(), overlay_box("Pauza", picture_rect(*game.size()))), {0})
+        game.key("Pause")
+        game.wait("the title without the pause", lambda: game.title() == "Vrtulnik")
+        self.end_with_esc(game)
+
+    def test_with_osd_a_playback_shows_where_it_stands_and_holds_its_report_with_its_outputs_whole(self):
+        script = os.path.join(self.desktop.dir, "osd.txt")
+        with open(script, "w") as f:
+            f.write("seed 5\n0 move 300 200\n3000 move 330 230\n12000 key esc\n12600 key x\n")
+        headless = tempfile.mkdtemp(prefix="headless-", dir=self.desktop.dir)
+        r = subprocess.run([PROGRAM, "--headless", "--script", script, "--trace", "t.jsonl", "--screenshot",
+                            "end.png"], cwd=headless, capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        game = self.start("--scale", 1, "--osd", "--script", script, "--screenshot", "end.png", seed=5)
+        window = picture_rect(640, 480)
+
+        def status_drawn():
+            status = self.status(game)
+            return status.startswith("prehravani ") and colours_in(game.image(), overlay_box(status, window)) == {
+                BLUE, WHITE}
+        game.wait("where the playback stands, on the picture", status_drawn)
+        # The run is over and everything it writes is whole, as the headless replay writes it, while the
+        # window still shows the report.
+        game.wait("the trace's exit record", lambda: game.trace() and game.trace()[-1]["event"] == "exit")
+        with open(os.path.join(headless, "t.jsonl")) as f:
+            self.assertEqual(game.trace_text(), f.read())
+        with open(os.path.join(headless, "end.png"), "rb") as a, open(os.path.join(game.dir, "end.png"), "rb") as b:
+            self.assertEqual(a.read(), b.read(), "the window's --screenshot differs from the headless one")
+        time.sleep(0.5)
+        self.assertIsNone(game.process.poll(), "the playback's window closed at its end")
+        status = self.status(game)
+        self.assertRegex(status, r"^prehravani 0:12 / 0:12, 1x$")
+        _, _, _, rows = read_png(os.path.join(game.dir, "end.png"))
+        # The report as the player saw it, the game's figures still there, the status over its corner; after
+        # fullscreen and back (every pixel drawn again) just the same.
+        for size, key in (((640, 480), None), ((SCREEN_W, SCREEN_H), "alt+Return")):
+            if key:
+                game.key(key)
+                game.wait("fullscreen", lambda: game.size() == size)
+            box = overlay_box(status, picture_rect(*size))
+            image = game.wait("the held picture with the status", lambda: (
+                lambda im: im if colours_in(im, box) == {BLUE, WHITE} else None)(game.image()))
+            self.assertGreater(outside_box_matches(self, image, rows, box), 100)
+        # A modifier alone is no key of the viewer's; another key ends the hold with the run's own code.
+        game.key("shift")
+        time.sleep(0.5)
+        self.assertIsNone(game.process.poll(), "Shift alone ended the hold")
+        game.key("x")
+        self.assertEqual(game.wait_exit(), 0)
+        self.assertEqual(game.trace()[-1], {"event": "exit", "code": 0})
+
+    def test_a_playback_that_ended_by_a_quit_stays_until_a_click_or_a_close(self):
+        script = os.path.join(self.desktop.dir, "quit.txt")
+        with open(script, "w") as f:
+            f.write("seed 5\n0 move 300 200\n6000 quit\n")
+        for how in ("click", "close"):
+            with self.subTest(how=how):
+                game = self.start("--fullscreen", "--script", script, seed=5)
+                game.wait("the trace's exit record", lambda: game.trace() and game.trace()[-1]["event"] == "exit")
+                self.assertEqual([r["event"] for r in game.trace()[-2:]], ["report", "exit"])
+                time.sleep(0.5)
+                self.assertIsNone(game.process.poll(), "the playback's window closed at its end")
+                self.assertEqual(game.size(), (SCREEN_W, SCREEN_H))
+                # Fullscreen shows the status on the picture without --osd.
+                box = overlay_box(self.status(game), picture_rect(SCREEN_W, SCREEN_H))
+                game.wait("the status on the picture", lambda: colours_in(game.image(), box) == {BLUE, WHITE})
+                if how == "click":
+                    game.desktop.xdotool("click", 1)
+                else:
+                    game.key("alt+F4")
+                self.assertEqual(game.wait_exit(), 0)
+                self.assertEqual(game.trace()[-1], {"event": "exit", "code": 0})
 
 
 class CapturedPointer:

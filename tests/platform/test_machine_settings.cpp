@@ -26,6 +26,7 @@ TEST(MachineSettings, EveryKeysDefaultIsTheWindowAsItAlwaysWas) {
         {"mouse-speed", 100, KeptNowhere},
         {"touchpad", 0, KeptInPage},
         {"touchpad-speed", 100, KeptInPage},
+        {"osd", 0, KeptInFile},
     };
     ASSERT_EQ(std::size(expected), SettingCount);
     for (const auto& e : expected) {

@@ -38,7 +38,7 @@ def fail(message):
 
 class Playback:
     def __init__(self, x, binary, trace):
-        self.x = x
+        self.x, self.trace = x, trace
         self.process = subprocess.Popen([binary, "--scale", "1", "--script", SCRIPT, "--trace", trace],
                                         env=with_clock_rate(x.env, CLOCK_RATE),
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -75,9 +75,11 @@ class Playback:
         return at, time.monotonic()
 
     def finish(self, timeout=120):
+        """The playback's end: its last picture stays, the trace complete, until a key."""
         try:
+            self.x.dismiss_held_playback(self.process, self.trace.exists, timeout=timeout)
             out, err = self.process.communicate(timeout=timeout)
-        except subprocess.TimeoutExpired:
+        except (subprocess.TimeoutExpired, RuntimeError):
             self.process.kill()
             fail("the playback did not end")
         if self.process.returncode != 0:

@@ -96,10 +96,18 @@ def main():
             fail(f"headless replay differs: {v.stderr.strip()}")
 
         # The replay is played by game time, which may run faster than the real clock: it proves nothing about it.
-        r = subprocess.run([binary, "--scale", "1", "--script", record, "--trace", replayed],
-                           env=with_clock_rate(x.env, FAST_CLOCK_RATE), capture_output=True, text=True, timeout=300)
-        if r.returncode != 0:
-            fail(f"window replay exited {r.returncode}: {r.stderr}")
+        # Its window keeps the last picture, the trace complete, until a key.
+        replay = subprocess.Popen([binary, "--scale", "1", "--script", record, "--trace", replayed],
+                                  env=with_clock_rate(x.env, FAST_CLOCK_RATE), stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, text=True)
+        try:
+            x.dismiss_held_playback(replay, replayed.exists, timeout=300)
+            _, err = replay.communicate(timeout=60)
+        except (subprocess.TimeoutExpired, RuntimeError):
+            replay.kill()
+            fail("the window replay did not end")
+        if replay.returncode != 0:
+            fail(f"window replay exited {replay.returncode}: {err}")
         if replayed.read_text() != played.read_text():
             fail("the window replay differs from the game it replays")
         print(f"window-replay: ok ({frames} frames, {len(record.read_text().splitlines())} recorded lines)")

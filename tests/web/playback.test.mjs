@@ -108,7 +108,36 @@ test('a recording chosen with the picker plays back, pauses with Space, goes fas
     assert.deepEqual(trace[i], native.records[i], `record ${i + 1}`);
   assert.equal(trace.length, native.records.length);
   assert.equal(await page.evaluate(() => vrtulnik.exitCode), 0);
+  // The last picture stays until a key; the end box follows it.
+  await page.keyboard.press('x');
+  await page.locator('#end').waitFor({ state: 'visible' });
   assert.equal(await page.locator('#end-text').textContent(), 'Zaznam dobehl.');
+  assert.deepEqual(faults, []);
+});
+
+test('a playback at its end keeps its last picture, done and its code set, until a click on the picture', async (t) => {
+  const native = nativeRecording(t, 'play_vga.script');
+  const dir = tempDir(t);
+  execFileSync(Native, ['--headless', '--script', native.recording, '--screenshot', path.join(dir, 'end.png')],
+    { stdio: ['ignore', 'ignore', 'inherit'] });
+  const last = decodePng(fs.readFileSync(path.join(dir, 'end.png')));
+  const { page, faults } = await openWatched(t);
+  await choose(page, native.recording);
+  await waitFor(page, () => vrtulnik.done, undefined, 120000);
+  // Everything is there before the hold: the whole trace, its exit record last, and the code.
+  assert.deepEqual(await page.evaluate(() => vrtulnik.trace), native.records);
+  assert.equal(await page.evaluate(() => vrtulnik.exitCode), 0);
+  // The report stays on the picture, as the native program last showed it, with nothing over it; a
+  // modifier alone is no key.
+  await page.keyboard.press('Shift');
+  await page.waitForTimeout(500);
+  assert.equal(await page.locator('#end').isVisible(), false, 'the end box came before a key or a click');
+  const canvas = await readCanvas(page);
+  assert.ok(Buffer.from(canvas.pixels).equals(Buffer.from(last.pixels)), 'the held picture is the last screen');
+  await page.click('#canvas');
+  await page.locator('#end').waitFor({ state: 'visible' });
+  assert.equal(await page.locator('#end-text').textContent(), 'Zaznam dobehl.');
+  assert.equal(await page.evaluate(() => vrtulnik.exitCode), 0);
   assert.deepEqual(faults, []);
 });
 

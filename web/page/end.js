@@ -30,13 +30,19 @@ function offerRecording() {
   }
 }
 
-function finish(code, error) {
+// The run's end for tools: the whole trace, the code, done. A playback says it before its last picture's
+// hold, which a key or a click on the picture ends; the end box follows.
+function settle(code, error) {
   // The committed file is the whole trace, its exit record included.
   const whole = error === undefined ? readTrace() : null;
   if (whole && whole.length >= run.trace.length) run.trace.splice(0, run.trace.length, ...whole);
   run.exitCode = code;
   run.error = error === undefined ? null : String(error);
   run.done = true;
+}
+
+function finish(code, error) {
+  settle(code, error);
   canvas.classList.add('ended');
   pauseBox.hidden = true;
   const message = endMessage(code, error);

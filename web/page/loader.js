@@ -108,6 +108,7 @@ function loadProgram(scriptText) {
     drawScreen,
     pageState,
     onPlayback: showPlayback,
+    onRunEnded: (code) => settle(code),
     onRuntimeInitialized: () => startProgram(scriptText),
     onAbort: (what) => {
       if (!run.done) finish(null, 'abort: ' + what);

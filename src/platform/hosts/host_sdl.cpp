@@ -61,9 +61,8 @@ constexpr std::uint32_t WarpEchoMs = 500;
 constexpr std::uint64_t SeekLookEveryNs = 50'000'000;
 
 constexpr std::string_view Title = "Vrtulnik";
-constexpr std::string_view PausedTitle = " - Pauza";
-constexpr std::string_view SavedTitle = " - ulozeno: ";
-constexpr std::string_view PlaybackTitle = " - ";
+// Between the name and the status (status_overlay: the pause, a playback, a screenshot saved).
+constexpr std::string_view StatusSeparator = " - ";
 constexpr std::string_view CapturedTitle = " - mys zachycena (Alt+Tab ji uvolni)";
 constexpr std::string_view ReleasedTitle = " - kliknutim zachytis mys";
 
@@ -131,6 +130,7 @@ SdlHost::SdlHost(WindowSettings settings)
 }
 
 SdlHost::~SdlHost() {
+    endHeld_ = true;
     Close();
     StopWantingScreenChanges();
 }
@@ -154,7 +154,7 @@ bool SdlHost::Open(Adapter adapter) {
     videoStarted_ = true;
     WatchDisplay();
     if (DriverIsNoDisplay()) {
-        Close();
+        CloseWindow();
         noDisplay_ = true;
         return false;
     }
@@ -189,7 +189,7 @@ bool SdlHost::Open(Adapter adapter) {
     if (settings_.Machine.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(Title.data(), at.X, at.Y, w, h, flags);
     if (window_ == nullptr) {
-        Close();
+        CloseWindow();
         return false;
     }
     WatchWindow(window_);
@@ -202,7 +202,7 @@ bool SdlHost::Open(Adapter adapter) {
     // The picture goes into the window's own pixels and only what changed is sent to the screen: a
     // renderer would copy and scale the whole window at every present, some ten times the work.
     if (!TakeSurface()) {
-        Close();
+        CloseWindow();
         return false;
     }
     // In absolute mode the helicopter is the only mark of the pointer; a pointer that is not captured stays
@@ -222,6 +222,25 @@ bool SdlHost::Open(Adapter adapter) {
 }
 
 void SdlHost::Close() {
+    // A playback's window outlives the game's own close: its last picture stays until the run's outputs are
+    // whole and the viewer has seen it (RunEnded). A close, a lost display or a signal ends it at once.
+    if (playing_ && !endHeld_ && window_ && !Closed()) return;
+    CloseWindow();
+}
+
+void SdlHost::RunEnded(int) {
+    if (playing_ && !endHeld_ && window_) {
+        try {
+            engine_.HoldLastPicture();
+        } catch (const ProgramExit&) {
+            // The display went while the last picture stood: the run had ended already, with its own code.
+        }
+    }
+    endHeld_ = true;
+    Close();
+}
+
+void SdlHost::CloseWindow() {
     if (noDisplay_) {
         // Said after the graphics' own error, which InitGraph's failure has printed by now.
         noDisplay_ = false;
@@ -271,19 +290,65 @@ void SdlHost::GiveBack() {
 
 void SdlHost::UpdateTitle() {
     if (!window_) return;
+    UpdateOverlay();
     std::string title(Title);
-    if (noteUntil_)
-        title += std::string(SavedTitle) + note_;
-    else if (playing_)
-        title += std::string(PlaybackTitle) + engine_.Control().Title(engine_.Position());
-    else if (Held())
-        title += PausedTitle;
+    if (const std::string status = StatusText(Status()); !status.empty())
+        title += std::string(StatusSeparator) + status;
     else if (mode_ == PointerMode::Capture)
         title += captured_ ? CapturedTitle : ReleasedTitle;
     // The title is set only when it changes: the window manager redraws the frame for every change.
     if (title == shownTitle_) return;
     shownTitle_ = title;
     SDL_SetWindowTitle(window_, title.c_str());
+}
+
+WindowStatus SdlHost::Status() const {
+    WindowStatus status;
+    if (noteUntil_) status.Saved = note_;
+    if (playing_) status.Playback = engine_.Control().Title(engine_.Position());
+    status.Paused = !playing_ && Held();
+    return status;
+}
+
+bool SdlHost::OverlayWanted() const {
+    // Where the title bar cannot be seen, or wherever the player asks for it.
+    return window_ && (settings_.Machine.Osd || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0);
+}
+
+void SdlHost::PaintOverlayInto(SDL_Surface* target) {
+    // The game's blue and white, as the report's box is drawn: the overlay reads as the machine's own.
+    PaintOverlay(overlay_, palette_[15], palette_[1], static_cast<std::uint8_t*>(target->pixels), target->pitch,
+                 target->w, target->h);
+}
+
+void SdlHost::UpdateOverlay() {
+    if (!window_ || surface_ == nullptr || DisplayLost()) return;
+    std::string text = OverlayWanted() ? StatusText(Status()) : std::string();
+    if (text == overlayText_ && PlaceOverlay(scaler_.Picture(), text).Box == overlay_.Box) return;
+    SDL_Surface* target = canvas_ ? canvas_ : surface_;
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    sent_.clear();
+    // What lay under the old box comes back as the window showed it, then the new box goes over it.
+    const PixelRect old = overlay_.Box;
+    if (old.W > 0 && old.H > 0 && shown_.Width == width_ && shown_.Height == height_) {
+        const PixelRect under = scaler_.ScreenRectOf(old);
+        if (under.W > 0 && under.H > 0) {
+            scaler_.Paint(shown_, under, palette_, static_cast<std::uint8_t*>(target->pixels), target->pitch);
+            const PixelRect out = scaler_.OutputOf(under);
+            sent_.push_back(SDL_Rect{out.X, out.Y, out.W, out.H});
+        }
+    }
+    overlayText_ = std::move(text);
+    overlay_ = PlaceOverlay(scaler_.Picture(), overlayText_);
+    PaintOverlayInto(target);
+    if (overlay_.Box.W > 0 && overlay_.Box.H > 0)
+        sent_.push_back(SDL_Rect{overlay_.Box.X, overlay_.Box.Y, overlay_.Box.W, overlay_.Box.H});
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (sent_.empty()) return;
+    if (canvas_) {
+        for (SDL_Rect& r : sent_) SDL_BlitSurface(canvas_, &r, surface_, &r);
+    }
+    SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
 }
 
 void SdlHost::Place() {
@@ -415,17 +480,29 @@ void SdlHost::Redraw() {
     if (!TakeSurface()) return;
     SDL_Surface* target = canvas_ ? canvas_ : surface_;
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    const Framebuffer& screen = Screen();
+    // A playback's last picture is what the window showed: the game's tear-down has erased its figures from
+    // the framebuffer since.
+    const bool held = engine_.HoldingLastPicture();
+    const Framebuffer& screen = held ? shown_ : Screen();
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     if (screen.Width == width_ && screen.Height == height_) {
-        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
         scaler_.Paint(screen, {0, 0, width_, height_}, palette_, static_cast<std::uint8_t*>(target->pixels), target->pitch);
-        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-        // The services' changes are against the screen as last presented, which is this picture unless
-        // something was drawn since.
-        behind_ = !screen.Dirty.Empty();
+        if (!held) {
+            shown_.Width = screen.Width;
+            shown_.Height = screen.Height;
+            shown_.Pixels = screen.Pixels;
+            // The services' changes are against the screen as last presented, which is this picture unless
+            // something was drawn since.
+            behind_ = !screen.Dirty.Empty();
+        }
     } else {
         behind_ = true;
     }
+    // The overlay over it all, placed in the picture as it is now.
+    overlayText_ = OverlayWanted() ? StatusText(Status()) : std::string();
+    overlay_ = PlaceOverlay(scaler_.Picture(), overlayText_);
+    PaintOverlayInto(target);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (canvas_) SDL_BlitSurface(canvas_, nullptr, surface_, nullptr);
     SDL_UpdateWindowSurface(window_);
 }
@@ -454,11 +531,21 @@ void SdlHost::Present(const Framebuffer& screen, const ScreenChange& change) {
             SDL_Surface* target = canvas_ ? canvas_ : surface_;
             if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
             sent_.clear();
+            const PixelRect& box = overlay_.Box;
+            bool underOverlay = false;
             for (const PixelRect& r : rects) {
                 scaler_.Paint(screen, r, palette_, static_cast<std::uint8_t*>(target->pixels), target->pitch);
                 const PixelRect out = scaler_.OutputOf(r);
                 sent_.push_back(SDL_Rect{out.X, out.Y, out.W, out.H});
                 changed += static_cast<std::int64_t>(r.W) * r.H;
+                KeepShown(screen, r);
+                underOverlay = underOverlay || (box.W > 0 && out.X < box.X + box.W && box.X < out.X + out.W &&
+                                                out.Y < box.Y + box.H && box.Y < out.Y + out.H);
+            }
+            // The overlay stays over whatever the game drew under it.
+            if (underOverlay) {
+                PaintOverlayInto(target);
+                sent_.push_back(SDL_Rect{box.X, box.Y, box.W, box.H});
             }
             if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
             if (canvas_) {
@@ -468,6 +555,15 @@ void SdlHost::Present(const Framebuffer& screen, const ScreenChange& change) {
         }
     }
     if (TimingOn()) NotePresent(begin, TimingClock::now(), changed);
+}
+
+void SdlHost::KeepShown(const Framebuffer& screen, const PixelRect& r) {
+    if (shown_.Width != screen.Width || shown_.Height != screen.Height) return;
+    const auto width = static_cast<std::size_t>(screen.Width);
+    for (int y = r.Y; y < r.Y + r.H; ++y) {
+        const std::size_t from = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(r.X);
+        std::copy_n(&screen.Pixels[from], r.W, &shown_.Pixels[from]);
+    }
 }
 
 bool SdlHost::DeliverPointer(int windowX, int windowY, std::uint64_t stamp) {
@@ -566,6 +662,16 @@ bool SdlHost::PlaybackKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 bool SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key, std::uint64_t stamp) {
+    if (engine_.HoldingLastPicture()) {
+        // Fullscreen still goes on and off; any other key ends the hold, but not a modifier on its own, which
+        // may begin one of the desktop's keys.
+        if (key.repeat != 0 || SdlModifierKey(key.keysym.sym)) return false;
+        if (SdlWindowKey(key.keysym.sym, key.keysym.mod) == WindowKey::Fullscreen)
+            ToggleFullscreen();
+        else
+            engine_.Dismiss();
+        return false;
+    }
     // The machine's own keys never reach the game.
     if (MachineKey(key)) return false;
     // A game that waits takes no keys: they would be acted on all at once when it goes on.
@@ -597,6 +703,8 @@ bool SdlHost::HandleMotion(const SDL_Event& event, std::uint64_t stamp) {
 }
 
 bool SdlHost::HandleButton(const SDL_MouseButtonEvent& button, std::uint64_t stamp) {
+    // A click ends the hold of a playback's last picture.
+    if (engine_.HoldingLastPicture() && button.type == SDL_MOUSEBUTTONDOWN) engine_.Dismiss();
     if (playing_) return false;
     const int index = DriverButtonIndex(button.button);
     if (index < 0) return false;
@@ -754,7 +862,15 @@ void SdlHost::Pump() {
 }
 
 bool SdlHost::Quitting() {
-    return quit_ || DisplayLost() || QuitSignal() != 0 || engine_.PlaybackEnded();
+    return Closed() || engine_.PlaybackEnded();
+}
+
+bool SdlHost::Closed() {
+    return quit_ || DisplayLost() || QuitSignal() != 0;
+}
+
+void SdlHost::LastPictureHeld(bool) {
+    UpdateTitle();
 }
 
 std::optional<std::uint64_t> SdlHost::HeldSince() {

@@ -15,6 +15,7 @@
 #include "platform/hosts/host_sdl_gamepad.hpp"
 #include "platform/hosts/play_engine.hpp"
 #include "platform/hosts/present_rects.hpp"
+#include "platform/hosts/status_overlay.hpp"
 #include "platform/hosts/window_geometry.hpp"
 #include "platform/hosts/window_module.hpp"
 
@@ -51,6 +52,8 @@ public:
     void WarpPointer(std::uint16_t x, std::uint16_t y) override;
     bool QuitRequested(std::uint64_t now) override;
     void FrameEnded(std::uint64_t frame) override;
+    // A playback's window stays with its last picture until a key, a click or a close; then it closes.
+    void RunEnded(int code) override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -81,6 +84,8 @@ private:
     void Pump() override;
     // The engine's hooks.
     bool Quitting() override;
+    bool Closed() override;
+    void LastPictureHeld(bool began) override;
     std::optional<std::uint64_t> HeldSince() override;
     void HoldBegan() override;
     void HoldEnded(std::uint64_t since, std::uint64_t back) override;
@@ -114,12 +119,24 @@ private:
     // The game's name and, where it matters, a screenshot just saved, the pause, how the pointer is held or
     // that a recording plays.
     void UpdateTitle();
+    // What the title and the overlay say now.
+    WindowStatus Status() const;
+    // True where the overlay is shown: in fullscreen, or always with --osd.
+    bool OverlayWanted() const;
+    // Copies framebuffer rectangle r of screen, just painted, into shown_.
+    void KeepShown(const Framebuffer& screen, const PixelRect& r);
+    // The overlay over the picture as the status and the window now have it: drawn, changed or taken away.
+    void UpdateOverlay();
+    // Paints the overlay into the window's pixels (it lies within target's), not yet sent to the screen.
+    void PaintOverlayInto(SDL_Surface* target);
     // Saves the screen through the settings' writer and names the file on the console.
     void TakeScreenshot();
     // Shows the whole framebuffer again, bars and all (a new window size, an exposed window).
     void Redraw();
     // The window's surface, taken afresh when the window has changed size; false when there is none.
     bool TakeSurface();
+    // The window and SDL given back for good.
+    void CloseWindow();
 
     WindowSettings settings_;
     // Pauses, waits, holds, held clicks and a recording's playback.
@@ -165,6 +182,15 @@ private:
     // The window does not show the screen as last presented (a present it skipped, a redraw of drawing not
     // yet presented): the next present draws all of it.
     bool behind_ = true;
+    // The framebuffer as the window shows it: what a redraw paints while a playback's last picture is held
+    // (the game's tear-down has erased its figures from the framebuffer since), and what lies under the
+    // overlay.
+    Framebuffer shown_;
+    // The overlay's text and where it is drawn now (output pixels; empty when it is not).
+    std::string overlayText_;
+    OverlayLayout overlay_;
+    // The run is over and its last picture has been held: the next close is the window's end.
+    bool endHeld_ = false;
     PictureScaler scaler_;
     std::vector<SDL_Rect> sent_;
     int width_ = 640;

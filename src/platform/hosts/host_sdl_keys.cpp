@@ -100,4 +100,15 @@ std::optional<WindowKey> SdlWindowKey(std::int32_t keycode, std::uint16_t modifi
     return std::nullopt;
 }
 
+bool SdlModifierKey(std::int32_t keycode) {
+    switch (keycode) {
+    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT: case SDLK_RALT:
+    case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace platform

@@ -28,5 +28,8 @@ enum class WindowKey : std::uint8_t {
 };
 // The window's key a key press is, or nothing for a key that may go to the game. modifiers are SDL's KMOD_ bits.
 std::optional<WindowKey> SdlWindowKey(std::int32_t keycode, std::uint16_t modifiers);
+// True for a key that only modifies others (Shift, Ctrl, Alt, the system keys, the locks): pressed on its
+// own it is no key of the player's yet, and may begin one of the desktop's (Alt+Tab).
+bool SdlModifierKey(std::int32_t keycode);
 
 }  // namespace platform

@@ -74,6 +74,11 @@ EM_JS(void, JsPublishTrace, (const char* text, int length), {
     if (Module.onTraceRecord) Module.onTraceRecord(UTF8ToString(text, length));
 });
 
+// The run is over with code and every output is whole: the page shows it to tools before a playback's hold.
+EM_JS(void, JsRunEnded, (int code), {
+    if (Module.onRunEnded) Module.onRunEnded(code);
+});
+
 // Where a playback stands, in milliseconds of game time, and its title ("prehravani 1:23 / 4:56, 2x").
 EM_JS(void, JsPlayback, (double position, double length, int paused, const char* title), {
     if (Module.onPlayback) Module.onPlayback(position, length, paused !== 0, UTF8ToString(title));
@@ -206,6 +211,28 @@ EM_BOOL OnPlaybackKeyDown(int, const EmscriptenKeyboardEvent* event, void* data)
     if (!key) return EM_FALSE;
     static_cast<WebHost*>(data)->PlaybackKeyPressed(*key, event->repeat != 0);
     return EM_TRUE;
+}
+
+// While a playback's last picture is held: a key ends it, but not a modifier alone, nor the browser's own
+// shortcuts.
+EM_BOOL OnHeldKeyDown(int, const EmscriptenKeyboardEvent* event, void* data) {
+    if (event->ctrlKey || event->altKey || event->metaKey || event->repeat) return EM_FALSE;
+    const std::string_view key = event->key;
+    for (const std::string_view modifier : {"Shift", "Control", "Alt", "AltGraph", "Meta", "OS", "Fn", "CapsLock",
+                                            "NumLock", "ScrollLock"})
+        if (key == modifier) return EM_FALSE;
+    static_cast<WebHost*>(data)->Dismiss();
+    return EM_TRUE;
+}
+
+EM_BOOL OnHeldClick(int, const EmscriptenMouseEvent*, void* data) {
+    static_cast<WebHost*>(data)->Dismiss();
+    return EM_TRUE;
+}
+
+EM_BOOL OnHeldTouch(int, const EmscriptenTouchEvent*, void* data) {
+    static_cast<WebHost*>(data)->Dismiss();
+    return EM_FALSE;
 }
 
 EM_BOOL OnPointerLockChange(int, const EmscriptenPointerlockChangeEvent* event, void* data) {
@@ -405,6 +432,20 @@ bool WebHost::QuitRequested(std::uint64_t now) {
 void WebHost::FrameEnded(std::uint64_t frame) {
     if (clock_ == WebClock::Virtual) headless_.FrameEnded(frame);
     engine_.FrameEnded(frame);
+}
+
+void WebHost::RunEnded(int code) {
+    if (clock_ != WebClock::Playback) return;
+    // Every output is whole by now: the page says the run is done before the picture's hold.
+    JsRunEnded(code);
+    auto* data = static_cast<void*>(this);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, EM_FALSE, OnHeldKeyDown);
+    emscripten_set_mousedown_callback(CanvasTarget, data, EM_FALSE, OnHeldClick);
+    emscripten_set_touchstart_callback(CanvasTarget, data, EM_FALSE, OnHeldTouch);
+    engine_.HoldLastPicture();
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, data, EM_FALSE, nullptr);
+    emscripten_set_mousedown_callback(CanvasTarget, data, EM_FALSE, nullptr);
+    emscripten_set_touchstart_callback(CanvasTarget, data, EM_FALSE, nullptr);
 }
 
 void WebHost::PlaybackKeyPressed(PlaybackKey key, bool repeat) {

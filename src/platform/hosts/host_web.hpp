@@ -37,6 +37,11 @@ public:
     void WarpPointer(std::uint16_t x, std::uint16_t y) override;
     bool QuitRequested(std::uint64_t now) override;
     void FrameEnded(std::uint64_t frame) override;
+    // A playback tells the page its end (done, the exit code, the whole trace), then keeps its last picture
+    // until a key or a click on the picture.
+    void RunEnded(int code) override;
+    // The viewer's key or click while a playback's last picture is held.
+    void Dismiss() { engine_.Dismiss(); }
 
     // Input from the page's event handlers, queued until the game's next delivery point.
     // at is the page's clock (emscripten_get_now) when the event arrived.

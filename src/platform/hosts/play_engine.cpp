@@ -263,6 +263,21 @@ std::uint64_t PlayEngine::PlaybackWait(std::uint64_t now) {
     return due;
 }
 
+void PlayEngine::HoldLastPicture() {
+    if (!playing_ || hooks_.Closed()) return;
+    // A seek still under way at the end has nothing left to land on: the run it was part of is over.
+    seekTo_.reset();
+    nextLook_.reset();
+    dismissed_ = false;
+    holdingLast_ = true;
+    hooks_.LastPictureHeld(true);
+    // Asleep in the event queue, as while the viewer has the playback paused: the window's own keys and a
+    // close are handled as ever, and any other key or a click ends the hold.
+    while (!dismissed_ && !hooks_.Closed()) WaitUntil(Now() + rules_.HoldSlice * rate_, rules_.HoldSlice);
+    holdingLast_ = false;
+    hooks_.LastPictureHeld(false);
+}
+
 void PlayEngine::HoldPlayback() {
     owed_ = 0;
     hooks_.ShowPlayback(true);
@@ -274,7 +289,8 @@ void PlayEngine::HoldPlayback() {
 void PlayEngine::PlaybackKeyPressed(PlaybackKey key, bool repeat) {
     // An arrow held down seeks on and on; Space and the speed keys act once a press.
     if (repeat && !PlaybackControl::RepeatsWhileHeld(key)) return;
-    if (hooks_.Quitting()) return;
+    // Once the run is over nothing is left to pause or seek: its outputs are finished.
+    if (hooks_.Quitting() || holdingLast_) return;
     // Seeks during a seek go on from where it goes.
     const PlaybackAction action = control_.Press(key, seekTo_.value_or(position_));
     if (action.What == PlaybackAction::Kind::Seek)
@@ -284,6 +300,7 @@ void PlayEngine::PlaybackKeyPressed(PlaybackKey key, bool repeat) {
 }
 
 void PlayEngine::SeekTo(std::uint64_t target) {
+    if (holdingLast_) return;
     target = std::min(target, control_.Length());
     if (target != seekTo_.value_or(position_)) Seek(target);
 }

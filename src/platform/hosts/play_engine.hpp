@@ -34,6 +34,11 @@ class PlayHooks : public PlayClock {
 public:
     // True once the loops must stop waiting (a closed window, a lost display, a signal, a playback's end).
     virtual bool Quitting() { return false; }
+    // True once the program is to end now: a closed window, a lost display, a signal (a playback that has
+    // played everything is no such end).
+    virtual bool Closed() { return Quitting(); }
+    // A playback's last picture is held from now on (began), or no more.
+    virtual void LastPictureHeld(bool began) { (void)began; }
     // The real time since which the player's absence or pause holds the live game's clock, or nothing.
     virtual std::optional<std::uint64_t> HeldSince() { return std::nullopt; }
     // The live game's clock has begun to stand.
@@ -119,6 +124,14 @@ public:
     // True once the playback has handed out all its events and its last wait ended the run.
     bool PlaybackEnded() const { return ended_; }
 
+    // The run is over, every output complete: a playback's last picture (its report) stays until the
+    // viewer's key or click (Dismiss) or a close; a live game ends at once.
+    void HoldLastPicture();
+    // The viewer's key or click while the last picture is held: the hold ends.
+    void Dismiss() { dismissed_ = true; }
+    // True while HoldLastPicture holds the last picture.
+    bool HoldingLastPicture() const { return holdingLast_; }
+
 private:
     enum class Mode : std::uint8_t { Fixed, LivePause };
 
@@ -171,6 +184,9 @@ private:
     // Game time, in nanoseconds, that the last pause's late wake let pass beyond its end.
     std::uint64_t owed_ = 0;
     bool ended_ = false;
+    // The last picture's hold, and whether the viewer has ended it.
+    bool holdingLast_ = false;
+    bool dismissed_ = false;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -26,6 +27,22 @@ PixelRect PictureScaler::OutputOf(const PixelRect& r) const {
     const int oy0 = rowStart_[static_cast<std::size_t>(r.Y)];
     const int oy1 = rowStart_[static_cast<std::size_t>(r.Y + r.H)];
     return {picture_.X + ox0, picture_.Y + oy0, ox1 - ox0, oy1 - oy0};
+}
+
+PixelRect PictureScaler::ScreenRectOf(const PixelRect& out) const {
+    if (columnStart_.size() < 2 || rowStart_.size() < 2) return {};
+    // The framebuffer pixels whose output spans meet [from, to) of the picture's own output pixels.
+    const auto span = [](const std::vector<int>& starts, int from, int to) {
+        const int count = static_cast<int>(starts.size()) - 1;
+        const int first = static_cast<int>(std::upper_bound(starts.begin(), starts.end(), from) - starts.begin()) - 1;
+        const int last = static_cast<int>(std::lower_bound(starts.begin(), starts.end(), to) - starts.begin());
+        const int s0 = std::clamp(first, 0, count);
+        const int s1 = std::clamp(last, 0, count);
+        return std::pair<int, int>{s0, std::max(s0, s1)};
+    };
+    const auto [x0, x1] = span(columnStart_, out.X - picture_.X, out.X + out.W - picture_.X);
+    const auto [y0, y1] = span(rowStart_, out.Y - picture_.Y, out.Y + out.H - picture_.Y);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void PictureScaler::Paint(const Framebuffer& screen, const PixelRect& r, const std::array<std::uint32_t, 16>& palette,

@@ -22,6 +22,8 @@ public:
     const PixelRect& Picture() const { return picture_; }
     // The output rectangle that framebuffer rectangle r covers.
     PixelRect OutputOf(const PixelRect& r) const;
+    // The smallest framebuffer rectangle whose output covers output rectangle out, cut to the picture.
+    PixelRect ScreenRectOf(const PixelRect& out) const;
     // Converts framebuffer rectangle r through palette and writes it, scaled, into 32-bit pixels whose
     // rows are pitch bytes apart.
     void Paint(const Framebuffer& screen, const PixelRect& r, const std::array<std::uint32_t, 16>& palette,

@@ -194,4 +194,18 @@ TEST(SdlKeys, TheWindowKeepsItsOwnKeysForFullscreenScreenshotsAndThePause) {
     for (const auto& c : cases) EXPECT_EQ(SdlWindowKey(c.sym, c.modifiers), c.expected) << c.name;
 }
 
+TEST(SdlKeys, AModifierOnItsOwnIsNoKeyThatEndsTheLastPicturesHold) {
+    const struct {
+        SDL_Keycode sym;
+        bool modifier;
+    } cases[] = {
+        {SDLK_LSHIFT, true}, {SDLK_RSHIFT, true}, {SDLK_LCTRL, true},   {SDLK_RCTRL, true},
+        {SDLK_LALT, true},   {SDLK_RALT, true},   {SDLK_LGUI, true},    {SDLK_RGUI, true},
+        {SDLK_MODE, true},   {SDLK_CAPSLOCK, true}, {SDLK_NUMLOCKCLEAR, true}, {SDLK_SCROLLLOCK, true},
+        {SDLK_SPACE, false}, {SDLK_ESCAPE, false}, {SDLK_a, false},     {SDLK_RETURN, false},
+        {SDLK_F4, false},    {SDLK_TAB, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::SdlModifierKey(c.sym), c.modifier) << c.sym;
+}
+
 }  // namespace

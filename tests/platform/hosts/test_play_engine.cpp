@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -45,6 +46,9 @@ public:
     int landed = 0;
     int refused = 0;
     std::vector<std::uint64_t> holdsEnded;  // from Origin
+    std::vector<bool> lastPictureHeld;      // what LastPictureHeld was told, in order
+    // As the window: a playback that has played everything stops the loops' waits, but is no close.
+    bool playbackEndQuits = false;
     PlayEngine* engine = nullptr;
 
     void At(std::uint64_t ms, std::function<void()> what) { script.emplace_back(Origin + ms * Ms, std::move(what)); }
@@ -69,7 +73,9 @@ public:
             what();
         }
     }
-    bool Quitting() override { return quit; }
+    bool Quitting() override { return quit || (playbackEndQuits && engine->PlaybackEnded()); }
+    bool Closed() override { return quit; }
+    void LastPictureHeld(bool began) override { lastPictureHeld.push_back(began); }
     std::optional<std::uint64_t> HeldSince() override { return awaySince; }
     void HoldEnded(std::uint64_t, std::uint64_t back) override { holdsEnded.push_back(back - Origin); }
     void Landed() override { ++landed; }
@@ -388,6 +394,53 @@ TEST_F(Engine, ASeekBackRunsTheGameAgainOnlyWhereARestartIsAllowed) {
         EXPECT_EQ(fake.Elapsed(), before);
         EXPECT_EQ(e.Position(), 5000u);
         EXPECT_EQ(fake.landed, 1);
+    }
+}
+
+TEST_F(Engine, APlaybacksLastPictureStaysUntilAKeyOrAClickOrAClose) {
+    const struct {
+        std::string name;
+        bool playback;
+        bool closedBefore;
+        std::optional<std::uint64_t> dismissAtMs;  // the viewer's key or click, in real time
+        std::optional<std::uint64_t> closeAtMs;    // the window closed, a signal
+        std::uint64_t realMs;                      // how long the hold lasted
+        std::vector<bool> told;
+    } cases[] = {
+        {"a key after three seconds", true, false, 3000, std::nullopt, 3000, {true, false}},
+        {"a close before any key", true, false, 9000, 1200, 1200, {true, false}},
+        {"a key at once", true, false, 0, std::nullopt, 0, {true, false}},
+        {"a playback closed already", true, true, std::nullopt, std::nullopt, 0, {}},
+        {"a live game", false, false, std::nullopt, std::nullopt, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake = FakeHost{};
+        fake.playbackEndQuits = true;
+        EventList recording{{100, EventKind::Key, 'k', 0}};
+        PlayEngine& e = c.playback ? Make(WindowLike(), recording) : Make(WindowLike());
+        if (c.playback) {
+            // The recording played to its end: its last wait ends the run, and the loops stop waiting.
+            e.WaitForInput(0);
+            e.WaitForInput(100);
+            ASSERT_TRUE(e.PlaybackEnded());
+            ASSERT_TRUE(e.QuitRequested(100));
+        }
+        fake.quit = c.closedBefore;
+        const std::uint64_t from = fake.Elapsed();
+        bool heldMeanwhile = true;
+        if (c.dismissAtMs) fake.At(*c.dismissAtMs + from / Ms, [&] {
+            heldMeanwhile = heldMeanwhile && e.HoldingLastPicture();
+            e.Dismiss();
+        });
+        if (c.closeAtMs) fake.At(*c.closeAtMs + from / Ms, [&] { fake.quit = true; });
+        std::stable_sort(fake.script.begin(), fake.script.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        e.HoldLastPicture();
+        EXPECT_EQ(fake.Elapsed() - from, c.realMs * Ms);
+        EXPECT_EQ(fake.lastPictureHeld, c.told);
+        EXPECT_TRUE(heldMeanwhile);
+        EXPECT_FALSE(e.HoldingLastPicture());
     }
 }
 

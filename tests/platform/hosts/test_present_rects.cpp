@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -81,6 +82,38 @@ TEST(PictureScaler, PaintsEveryOutputPixelFromItsNearestFramebufferPixelAndNothi
             }
         }
         EXPECT_EQ(mismatched, 0);
+    }
+}
+
+TEST(PictureScaler, TheScreenRectangleOfAnOutputRectangleIsTheSmallestWhoseOutputCoversIt) {
+    const struct {
+        ScaleCase scale;
+        PixelRect out;
+        PixelRect screen;
+    } cases[] = {
+        // A whole scale: output pixels 1184 to 1271, rows 60 to 83 of a picture from row 32.
+        {{640, 480, {0, 32, 1280, 960}}, {1184, 60, 88, 24}, {592, 14, 44, 12}},
+        // Not on the blocks' edges: the blocks it touches, whole.
+        {{640, 480, {0, 0, 1280, 960}}, {3, 5, 2, 1}, {1, 2, 2, 1}},
+        // Tall pixels and a broken scale.
+        {{640, 350, {0, 0, 640, 480}}, {600, 14, 36, 12}, {600, 10, 36, 9}},
+        // Past the picture: cut to it; wholly beside it: nothing.
+        {{640, 480, {0, 32, 1280, 960}}, {1270, 0, 40, 40}, {635, 0, 5, 4}},
+        {{640, 480, {0, 32, 1280, 960}}, {0, 0, 100, 20}, {0, 0, 50, 0}},
+    };
+    for (const auto& c : cases) {
+        PictureScaler scaler;
+        scaler.Set(c.scale.W, c.scale.H, c.scale.Picture);
+        const PixelRect screen = scaler.ScreenRectOf(c.out);
+        EXPECT_EQ(screen, c.screen) << c.out.X << "," << c.out.Y;
+        if (screen.W == 0 || screen.H == 0) continue;
+        // Its output covers the rectangle wherever the rectangle lies on the picture.
+        const PixelRect back = scaler.OutputOf(screen);
+        const PixelRect& p = c.scale.Picture;
+        EXPECT_LE(back.X, std::max(c.out.X, p.X));
+        EXPECT_LE(back.Y, std::max(c.out.Y, p.Y));
+        EXPECT_GE(back.X + back.W, std::min(c.out.X + c.out.W, p.X + p.W));
+        EXPECT_GE(back.Y + back.H, std::min(c.out.Y + c.out.H, p.Y + p.H));
     }
 }
 

@@ -264,7 +264,8 @@ TEST(Settings, WrittenFilesReadBackAsTheyWereWritten) {
               "scale = 2\n"
               "fullscreen = yes\n"
               "capture = no\n"
-              "pause-when-away = yes\n");
+              "pause-when-away = yes\n"
+              "osd = no\n");
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "config/vrtulnik"))
         names.push_back(entry.path().filename());
@@ -279,18 +280,18 @@ TEST(Settings, ANewVersionKeepsThePlayersLines) {
     };
     const Case cases[] = {
         {"# mine\nscale=3 # big\n\nunknown = 1\r\ncapture = no\r\n", {5, true, true, true},
-         "# mine\nscale = 5 # big\n\nunknown = 1\r\ncapture = yes\r\nfullscreen = yes\npause-when-away = yes\n"},
+         "# mine\nscale = 5 # big\n\nunknown = 1\r\ncapture = yes\r\nfullscreen = yes\npause-when-away = yes\nosd = no\n"},
         {"fullscreen = yes", {0, false, false, false},
-         "fullscreen = no\nscale = 0\ncapture = no\npause-when-away = no\n"},
+         "fullscreen = no\nscale = 0\ncapture = no\npause-when-away = no\nosd = no\n"},
         // A second line of one key would make the file broken; the first one says the value.
         {"scale = 1\nscale = 2\n", {3, false, false, true},
-         "scale = 3\nfullscreen = no\ncapture = no\npause-when-away = yes\n"},
+         "scale = 3\nfullscreen = no\ncapture = no\npause-when-away = yes\nosd = no\n"},
         // Blank lines alone are an empty file.
         {"\n \n\r\n", {4, false, false, true},
          "# vrtulnik: the window's settings that stay from one game to the next.\n"
          "# The window writes a value here when the player changes it; the command line's options win.\n"
          "# scale: 0 (the largest that fits the desktop) or 1 to 16; the others: yes or no.\n"
-         "scale = 4\nfullscreen = no\ncapture = no\npause-when-away = yes\n"},
+         "scale = 4\nfullscreen = no\ncapture = no\npause-when-away = yes\nosd = no\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Previous);
@@ -498,7 +499,8 @@ TEST(Settings, APlayersCommentsAndUnknownKeysSurviveTheWindowsWrites) {
     ASSERT_TRUE(keeper.Changed({2, true, false, true}, error)) << error;
     EXPECT_EQ(testsupport::ReadWholeFile(path),
               "# my machine\nscale = 2 # a small screen\nfuture-key = on\nfullscreen = yes\ncapture = no\n"
-              "pause-when-away = yes\n");
+              "pause-when-away = yes\n"
+              "osd = no\n");
 }
 
 TEST(Settings, ABrokenFileIsNeverWrittenOver) {

@@ -105,6 +105,26 @@ class XServer:
             time.sleep(0.1)
         raise RuntimeError(f"no window of process {process.pid} appeared")
 
+    def dismiss_held_playback(self, process, ready, key="space", timeout=TIMEOUT):
+        """A recording played in a window keeps its last picture until a key: waits until ready() says the
+        run's outputs are complete, then presses key in the program's window. Returns at once when the
+        program has ended by itself (its own checks then say why)."""
+        deadline = time.monotonic() + timeout
+        while not ready():
+            if process.poll() is not None:
+                return
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"the playback's outputs were not complete within {timeout} s")
+            time.sleep(0.05)
+        windows = self.xdotool("search", "--pid", process.pid, check=False).split()
+        for window in windows:
+            if "IsViewable" in self.run("xwininfo", "-id", window, check=False):
+                # With a window manager the window is activated; without one it is given the focus.
+                self.xdotool("windowactivate", "--sync", window, check=False)
+                self.xdotool("windowfocus", "--sync", window, check=False)
+                break
+        self.xdotool("key", key, check=False)
+
     def close(self):
         for process in (self.wm, self.xvfb):
             if process and process.poll() is None:
