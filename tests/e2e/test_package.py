@@ -131,8 +131,11 @@ class PackageTest(unittest.TestCase):
         report = result.stdout + result.stderr
         self.assertNotRegex(result.stdout, r"(?m)^[EW]: ", report)
         self.assertEqual(result.returncode, 0, report)
-        for tag in BUILD_TAGS:
-            self.assertNotRegex(result.stdout, rf"(?m)^\w: vrtulnik[^:]*: {tag}\b", report)
+        # lintian shows the tags of how the binaries were built (what an unhardened, unstripped build has)
+        # only when they are asked for by name.
+        named = run(["lintian", "--tags", ",".join(BUILD_TAGS), self.deb])
+        self.assertEqual(named.returncode, 0, named.stdout + named.stderr)
+        self.assertEqual(re.findall(r"(?m)^\w: .*$", named.stdout), [])
         # What is left (notes of the pedantic and informational kinds) is shown, not failed on.
         print(result.stdout, end="")
 
