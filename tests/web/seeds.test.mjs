@@ -10,7 +10,8 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { FastClockRate, Native, Scripts, nativeRun, openPage, tempDir, useBrowser, waitFor } from './support.mjs';
+import { FastClockRate, Native, Scripts, downloadRecording, nativeRun, openPage, tempDir, useBrowser, verifyNatively, waitFor }
+  from './support.mjs';
 
 const browser = useBrowser();
 
@@ -18,7 +19,10 @@ const browser = useBrowser();
 const PastExact = '9007199254740993';
 
 function openFast(t, query) {
-  return openPage(browser(), t, query, { contextOptions: { serviceWorkers: 'block' }, clockRate: FastClockRate });
+  return openPage(browser(), t, query, {
+    contextOptions: { serviceWorkers: 'block', acceptDownloads: true },
+    clockRate: FastClockRate,
+  });
 }
 
 const startRecord = (page) => page.evaluate(() => vrtulnik.trace.find((r) => r.event === 'start'));
@@ -65,6 +69,11 @@ test('a seed above 2^53 in the address is the native game, shown exactly, and pl
   assert.ok((await page.locator('#status').textContent()).includes(PastExact), 'the status line shows every digit');
   assert.equal(await page.locator('#notice').isVisible(), false, 'no notice: the seed is good');
   await playToTheEnd(page);
+  // The game's recording carries the seed, and the page's trace, written back, is what it replays into.
+  await waitFor(page, () => vrtulnik.done, undefined, 60000);
+  const recording = await downloadRecording(page, t);
+  assert.match(fs.readFileSync(recording, 'utf8'), new RegExp(`^seed ${PastExact}$`, 'm'));
+  verifyNatively(recording, await page.evaluate(() => vrtulnik.trace));
   await sameGameAgain(page, PastExact, 'ega');
   assert.deepEqual(errors, []);
 });
