@@ -136,7 +136,7 @@ bench:
 	cmake --build --preset release -j $(JOBS)
 	cmake --preset bench-count
 	cmake --build --preset bench-count -j $(JOBS) --target vrtulnik
-	web/build.sh >/dev/null
+	JOBS=$(JOBS) web/build.sh >/dev/null
 	@cd tests/web && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error; }
 	python3 bench/run.py --release build-release --count build-bench-count --doc docs/performance.md
 

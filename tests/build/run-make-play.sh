@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# CTest entry: `make play` builds what a player needs and no more: its build step names the one target
+# CTest entry: `make play` builds what a player needs and no more (and `make web` passes JOBS on): its
+# build step names the one target
 # vrtulnik_play, which (asked of a Ninja build of its own, configured with the tests and benchmarks on) is
 # made of the program's and the window module's sources, and of none of the tests', benchmarks' or tools'.
 # $1 is the program inside its build folder (only its build's presence matters here).
@@ -15,6 +16,9 @@ builds=$(grep -E '^cmake --build' <<<"$recipe" || true)
 [ "$builds" = "cmake --build --preset default -j 3 --target vrtulnik_play" ] ||
   fail "the play recipe builds: ${builds:-nothing}"
 grep -qx './build/vrtulnik' <<<"$recipe" || fail "the play recipe does not start the game"
+# The page's build takes the same number of jobs.
+web=$(make -C "$root" --no-print-directory -n web JOBS=3)
+[ "$web" = "JOBS=3 web/build.sh" ] || fail "make web runs: $web"
 
 command -v ninja >/dev/null || fail "ninja is missing (scripts/install-deps.sh test installs ninja-build)"
 work=$(mktemp -d)
