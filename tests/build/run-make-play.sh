@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # CTest entry: `make play` builds what a player needs and no more (and `make web` passes JOBS on): its
-# build step names the one target
-# vrtulnik_play, which (asked of a Ninja build of its own, configured with the tests and benchmarks on) is
-# made of the program's and the window module's sources, and of none of the tests', benchmarks' or tools'.
+# build step names the one target vrtulnik_play, which (asked of a Ninja build of its own, configured with
+# the tests and benchmarks on) is made of the program's and the window module's sources, and of none of the
+# tests', benchmarks' or tools'.
 # $1 is the program inside its build folder (only its build's presence matters here).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
