@@ -167,12 +167,15 @@ class PackageTest(unittest.TestCase):
                         link = f.read().split(b"\0")[0].decode()
                 self.assertEqual(link, os.path.basename(debug))
                 self.assertIn(".debug_info", elf_sections(debug))
-                # No folder of the build machine in either.
-                for name in (packaged, debug):
-                    with open(name, "rb") as f:
-                        data = f.read()
-                    self.assertNotIn(os.path.realpath(SOURCE).encode(), data, name)
-                    self.assertNotIn(os.path.realpath(self.build).encode(), data, name)
+                # No folder of the build machine in either: not in the bytes, nor in the debug information's
+                # strings (compressed in the debug file), which name the sources from ./ and build/.
+                strings = subprocess.run(["readelf", "-z", "--string-dump=.debug_str", "--string-dump=.debug_line_str",
+                                          debug], capture_output=True, text=True, errors="replace").stdout
+                self.assertTrue(re.search(r"\]  \./src/\S+\.cpp$", strings, re.M), f"{debug}: no source named from ./")
+                for name, data in ((packaged, open(packaged, "rb").read()), (debug, open(debug, "rb").read()),
+                                   (debug + " (its strings)", strings.encode())):
+                    for folder in (SOURCE, self.build):
+                        self.assertFalse(os.path.realpath(folder).encode() in data, f"{name} names {folder}")
         listing = run(["dpkg-deb", "-c", self.deb]).stdout
         self.assertNotIn(".debug", listing)
 
