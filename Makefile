@@ -16,7 +16,11 @@ build: deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 
-play: build
+# Only what a player needs: the program and its window module (the CMake target vrtulnik_play), not the
+# tests, the benchmarks or the tools.
+play: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS) --target vrtulnik_play
 	./build/vrtulnik
 
 # Every deterministic test must pass the first time. The suites labelled realtime (the real window, the
@@ -109,7 +113,7 @@ endif
 # e.g. python3 -m http.server -d build-web/site, and open it in a browser.
 .PHONY: web
 web:
-	@web/build.sh
+	@JOBS=$(JOBS) web/build.sh
 
 # The Debian package, build-release/vrtulnik_VERSION_ARCH.deb: the program in /usr/games, its desktop entry,
 # icons, metainfo, manual page, copyright and changelog, with the dependencies dpkg-shlibdeps finds in what
@@ -132,7 +136,7 @@ bench:
 	cmake --build --preset release -j $(JOBS)
 	cmake --preset bench-count
 	cmake --build --preset bench-count -j $(JOBS) --target vrtulnik
-	web/build.sh >/dev/null
+	JOBS=$(JOBS) web/build.sh >/dev/null
 	@cd tests/web && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error; }
 	python3 bench/run.py --release build-release --count build-bench-count --doc docs/performance.md
 

@@ -212,7 +212,15 @@ A faithful remake of a small 16-colour arcade game from the DOS days, with a
 sharp 4:3 picture in a window or fullscreen, screenshots, and recorded games
 that replay exactly.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# Stripping is the one step below, not cpack's own: it keeps the debug information apart in the build
+# (debug/, beside the package, never in it) and dates the files by the last commit, for a package that two
+# builds of one commit make byte for byte alike.
+set(CPACK_STRIP_FILES OFF)
+set(VRTULNIK_DEBUG_DIR ${PROJECT_BINARY_DIR}/debug)
+find_program(CMAKE_OBJCOPY objcopy REQUIRED)
+find_program(CMAKE_STRIP strip REQUIRED)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/package_strip.cmake.in ${PROJECT_BINARY_DIR}/package_strip.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/package_strip.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

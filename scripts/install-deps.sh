@@ -21,7 +21,7 @@ for group in "${groups[@]}"; do
     test)  packages+=(cmake make g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev libgif-dev
                       googletest libgtest-dev libgmock-dev libbenchmark-dev
                       xvfb xauth xdotool openbox x11-utils x11-apps python3
-                      dpkg-dev file lintian desktop-file-utils appstream groff-base) ;;
+                      dpkg-dev file lintian desktop-file-utils appstream groff-base ninja-build) ;;
     # What `make package` needs besides the build: dpkg-shlibdeps (dpkg-dev) and file, by which cpack
     # finds the package's dependencies. The test group adds Debian's checkers of the package and its files.
     package) packages+=(dpkg-dev file) ;;

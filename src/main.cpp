@@ -103,6 +103,12 @@ int main(int argc, char** argv) try {
     const platform::Adapter adapter =
         options.AdapterGiven ? options.Adapter : script.ScriptAdapter.value_or(platform::Adapter::Vga);
     const std::optional<std::uint64_t> seed = options.Seed ? options.Seed : script.Seed;
+    // A window starts as the player's window last was, the command line winning; headless and scripted runs,
+    // and --no-config, never read the settings file. A bad file is one warning and the defaults. Read with
+    // the other inputs, so that what it and the command line say together is checked before any output opens.
+    run::WindowStart window = StartWindowFor(options);
+    if (std::string complaint = run::MouseSpeedWithoutCapture(options, window.Values); !complaint.empty())
+        return Fail(complaint);
 
     // Every input is read before any output is opened, and every output is tried before the first is opened:
     // a fault found late must not leave a file behind, nor find a pipe's reader already waiting.
@@ -125,9 +131,6 @@ int main(int argc, char** argv) try {
     request.FramesGiven = options.Frames.has_value();
     request.ScriptGiven = options.ScriptPath.has_value();
     request.Script = std::move(script.Events);
-    // A window starts as the player's window last was, the command line winning; headless and scripted runs,
-    // and --no-config, never read the settings file. A bad file is one warning and the defaults.
-    run::WindowStart window = StartWindowFor(options);
     if (!window.Warning.empty()) std::fprintf(stderr, "%s\n", window.Warning.c_str());
     request.Machine = window.Values;
     request.Settings = std::move(window.Keeper);

@@ -230,6 +230,12 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(rating.get("type"), "oars-1.1")
         self.assertEqual({a.get("id"): a.text for a in rating}, {"violence-cartoon": "mild"})
         self.assertIn("Game", [c.text for c in root.iter("category")])
+        # How it is played, as the window takes it: the mouse and the keyboard, or a gamepad alone; a touch
+        # screen is no more than a one-button pointer there, so it is not claimed.
+        self.assertEqual([c.text for c in root.findall("recommends/control")], ["pointing", "keyboard"])
+        self.assertEqual([c.text for c in root.findall("supports/control")], ["gamepad"])
+        self.assertNotIn("touch", [c.text for c in root.iter("control")])
+        self.assertEqual([lang.text for lang in root.findall("languages/lang")], ["cs", "en"])
         # Nothing the project does not have: no home page, no screenshots.
         self.assertIsNone(root.find("url"))
         self.assertIsNone(root.find("screenshots"))
@@ -262,6 +268,9 @@ class InstallTest(unittest.TestCase):
             self.assertTrue(re.search(paragraph, page), f"{option} has no paragraph in the manual page")
         for code in ("0", "1", "2", "3", "128+"):
             self.assertRegex(page, r"\n\.BI? " + re.escape(code))
+        # It describes the installed program: no folder of a build from the sources, which a user of the
+        # package does not have (README tells a builder of them).
+        self.assertNotRegex(page, r"build\\?-(web|release)|build/|make\s+(web|package|play)")
         result = subprocess.run([tool(self, "groff"), "-man", "-Tutf8", "-ww", "-z"], input=page,
                                 capture_output=True, text=True)
         self.assertEqual((result.returncode, result.stderr), (0, ""))

@@ -12,6 +12,7 @@ root the install is; where CI=true either fails instead.
 """
 import fcntl
 import glob
+import hashlib
 import os
 import re
 import shutil
@@ -25,7 +26,11 @@ PROGRAM = None
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 IN_CI = os.environ.get("CI", "").lower() in ("true", "1", "yes")
 TOOLS = ("cmake", "cpack", "dpkg", "dpkg-deb", "dpkg-query", "dpkg-shlibdeps", "dpkg-architecture", "file",
-         "lintian", "desktop-file-validate", "appstreamcli")
+         "lintian", "desktop-file-validate", "appstreamcli", "readelf", "objcopy", "ar", "git")
+# What lintian says of a binary built without Debian's hardening or shipped with its debug information: the
+# package must give it no reason for any of them, at any level.
+BUILD_TAGS = ("hardening-no-bindnow", "hardening-no-fortify-functions", "hardening-no-pie", "hardening-no-relro",
+              "unstripped-binary-or-object", "binary-has-unneeded-section")
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 # Who builds the package says who they are in these, as for Debian's own tools; the test's own builds
 # start without them, so that the default maintainer is the one checked.
@@ -70,6 +75,25 @@ def dpkg(*args):
         time.sleep(5)
 
 
+def make_package(build):
+    """The package as `make package` makes it, in the build folder build: its path."""
+    result = configure(build)
+    assert result.returncode == 0, result.stdout + result.stderr
+    result = run(["cmake", "--build", build, "-j", os.environ.get("JOBS") or str(os.cpu_count() or 2)])
+    assert result.returncode == 0, result.stdout[-4000:] + result.stderr[-4000:]
+    for old in glob.glob(os.path.join(build, "*.deb")):
+        os.remove(old)
+    result = run(["cpack", "-G", "DEB"], cwd=build)
+    assert result.returncode == 0, result.stdout + result.stderr
+    debs = glob.glob(os.path.join(build, "*.deb"))
+    assert len(debs) == 1, debs
+    return debs[0]
+
+
+def elf_sections(path):
+    return set(re.findall(r"^\s*\[\s*\d+\]\s+(\S+)", run(["readelf", "-SW", path]).stdout, re.M))
+
+
 def installed_status():
     result = run(["dpkg-query", "-W", "-f=${Status}", "vrtulnik"])
     return result.stdout if result.returncode == 0 else ""
@@ -82,17 +106,7 @@ class PackageTest(unittest.TestCase):
         if absent:
             missing(cls, "missing " + ", ".join(absent) + " (scripts/install-deps.sh test installs them)")
         cls.build = os.path.join(os.path.dirname(PROGRAM), "package-test")
-        result = configure(cls.build)
-        assert result.returncode == 0, result.stdout + result.stderr
-        result = run(["cmake", "--build", cls.build, "-j", str(os.cpu_count() or 2)])
-        assert result.returncode == 0, result.stdout[-4000:] + result.stderr[-4000:]
-        for old in glob.glob(os.path.join(cls.build, "*.deb")):
-            os.remove(old)
-        result = run(["cpack", "-G", "DEB"], cwd=cls.build)
-        assert result.returncode == 0, result.stdout + result.stderr
-        debs = glob.glob(os.path.join(cls.build, "*.deb"))
-        assert len(debs) == 1, debs
-        cls.deb = debs[0]
+        cls.deb = make_package(cls.build)
         cls.version = run([os.path.join(cls.build, "vrtulnik"), "--version"]).stdout.split()[1]
         cls.arch = run(["dpkg", "--print-architecture"]).stdout.strip()
         cls.multiarch = run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"]).stdout.strip()
@@ -117,8 +131,79 @@ class PackageTest(unittest.TestCase):
         report = result.stdout + result.stderr
         self.assertNotRegex(result.stdout, r"(?m)^[EW]: ", report)
         self.assertEqual(result.returncode, 0, report)
+        # lintian shows the tags of how the binaries were built (what an unhardened, unstripped build has)
+        # only when they are asked for by name.
+        named = run(["lintian", "--tags", ",".join(BUILD_TAGS), self.deb])
+        self.assertEqual(named.returncode, 0, named.stdout + named.stderr)
+        self.assertEqual(re.findall(r"(?m)^\w: .*$", named.stdout), [])
         # What is left (notes of the pedantic and informational kinds) is shown, not failed on.
         print(result.stdout, end="")
+
+    def test_the_binaries_are_hardened_and_stripped_with_their_debug_information_kept_apart(self):
+        binaries = {"usr/games/vrtulnik": "program", f"usr/lib/{self.multiarch}/vrtulnik/vrtulnik-window.so": "module"}
+        for path in binaries:
+            with self.subTest(path=path):
+                packaged = os.path.join(self.unpacked, path)
+                header = run(["readelf", "-hdlW", packaged]).stdout
+                # Position-independent (the program a PIE), full RELRO: relocated at once, then read-only.
+                self.assertRegex(header, r"Type:\s+DYN ")
+                self.assertRegex(header, r"\(FLAGS\)\s+BIND_NOW")
+                self.assertIn("GNU_RELRO", header)
+                symbols = run(["readelf", "--dyn-syms", "-W", packaged]).stdout
+                self.assertRegex(symbols, r"__\w+_chk\b", "fortified functions")
+                self.assertIn("__stack_chk_fail", symbols)
+                sections = elf_sections(packaged)
+                self.assertFalse({s for s in sections if s.startswith(".debug") or s in (".symtab", ".comment")},
+                                 sections)
+                self.assertIn(".gnu_debuglink", sections)
+                # The debug file is in the build, named by the link, and holds what the package lacks.
+                debug = os.path.join(self.build, "debug", path + ".debug")
+                self.assertTrue(os.path.isfile(debug), debug)
+                with tempfile.TemporaryDirectory() as scratch:
+                    section = os.path.join(scratch, "link")
+                    subprocess.run(["objcopy", f"--dump-section=.gnu_debuglink={section}", packaged,
+                                    os.path.join(scratch, "copy")], check=True)
+                    with open(section, "rb") as f:
+                        link = f.read().split(b"\0")[0].decode()
+                self.assertEqual(link, os.path.basename(debug))
+                self.assertIn(".debug_info", elf_sections(debug))
+                # No folder of the build machine in either: not in the bytes, nor in the debug information's
+                # strings (compressed in the debug file), which name the sources from ./ and build/.
+                strings = subprocess.run(["readelf", "-z", "--string-dump=.debug_str", "--string-dump=.debug_line_str",
+                                          debug], capture_output=True, text=True, errors="replace").stdout
+                self.assertTrue(re.search(r"\]  \./src/\S+\.cpp$", strings, re.M), f"{debug}: no source named from ./")
+                for name, data in ((packaged, open(packaged, "rb").read()), (debug, open(debug, "rb").read()),
+                                   (debug + " (its strings)", strings.encode())):
+                    for folder in (SOURCE, self.build):
+                        self.assertFalse(os.path.realpath(folder).encode() in data, f"{name} names {folder}")
+        listing = run(["dpkg-deb", "-c", self.deb]).stdout
+        self.assertNotIn(".debug", listing)
+
+    def test_two_builds_of_one_commit_in_two_folders_give_the_same_package(self):
+        # The files are dated by the last commit (SOURCE_DATE_EPOCH, which the builder may set instead).
+        epoch = int(run(["git", "-C", SOURCE, "log", "-1", "--format=%ct"]).stdout)
+        if os.environ.get("SOURCE_DATE_EPOCH"):
+            epoch = int(os.environ["SOURCE_DATE_EPOCH"])
+        utc = dict(os.environ, TZ="UTC0")
+        members = run(["ar", "tv", self.deb], env=utc).stdout.splitlines()
+        self.assertEqual(len(members), 3, members)
+        stamp = " ".join(time.strftime("%b %e %H:%M %Y", time.gmtime(epoch)).split())
+        for line in members:
+            self.assertIn(stamp, " ".join(line.split()))
+        files = run(["dpkg-deb", "-c", self.deb], env=utc).stdout.splitlines()
+        self.assertTrue(files)
+        for line in files:
+            self.assertIn(time.strftime("%Y-%m-%d %H:%M", time.gmtime(epoch)), line)
+        # A second build from nothing, in another folder (so that no path of the first can be in its bytes).
+        again = os.path.join(os.path.dirname(PROGRAM), "package-test-again")
+        shutil.rmtree(again, ignore_errors=True)
+        try:
+            second = make_package(again)
+            with open(self.deb, "rb") as a, open(second, "rb") as b:
+                self.assertEqual(hashlib.sha256(a.read()).hexdigest(), hashlib.sha256(b.read()).hexdigest(),
+                                 "the same commit, built twice, is the same package")
+        finally:
+            shutil.rmtree(again, ignore_errors=True)
 
     def test_the_desktop_entry_and_the_metainfo_pass_their_validators(self):
         desktop = os.path.join(self.unpacked, "usr", "share", "applications", "vrtulnik.desktop")

@@ -25,7 +25,7 @@ TEST(Program, BadCommandLinesStopBeforeAnythingStarts) {
         {{"--bogus"}, "--bogus"},
         {{"--seed"}, "--seed"},
         {{"--seed", "-1"}, "--seed"},
-        {{"--seed", "4294967296"}, "--seed"},
+        {{"--seed", "18446744073709551616"}, "--seed"},
         {{"--frames", "x"}, "--frames"},
         {{"--frames", "0"}, "--frames"},
         {{"--shot", "5"}, "--shot"},
@@ -106,6 +106,46 @@ TEST(Program, SameSeedAndScriptGiveTheSameTrace) {
     EXPECT_EQ(r.ExitCode, 3);
     EXPECT_EQ(r.Err, "verify: frame 5: FrameDelay: expected 99, got 57\n");
     for (const auto& p : {script, a, b}) std::remove(p.c_str());
+}
+
+// The seed is one 64-bit range: --seed and a script's header take the same values, give the same game, and
+// the trace and --info write them back as given.
+TEST(Program, EverySeedGivenEitherWayGivesTheSameGame) {
+    const std::string events = "0 move 100 100\n300 down left\n320 up left\n600 move 500 200\n900 down right\n";
+    const std::string bare = testsupport::TempPath("seedless.txt");
+    const std::string headed = testsupport::TempPath("seeded.txt");
+    const std::string a = testsupport::TempPath("by-option.jsonl");
+    const std::string b = testsupport::TempPath("by-header.jsonl");
+    testsupport::WriteFile(bare, events);
+    std::vector<std::string> games;
+    for (const char* seed : {"0", "1", "4294967295", "4294967296", "4294967297", "1798678401518", "9007199254740993",
+                             "18446744073709551615"}) {
+        SCOPED_TRACE(seed);
+        testsupport::WriteFile(headed, std::string("seed ") + seed + "\n" + events);
+        ASSERT_EQ(RunProgram({"--headless", "--seed", seed, "--script", bare, "--frames", "300", "--trace", a}).ExitCode,
+                  0);
+        ASSERT_EQ(RunProgram({"--headless", "--script", headed, "--frames", "300", "--trace", b}).ExitCode, 0);
+        const std::string trace = testsupport::ReadWholeFile(a);
+        EXPECT_EQ(trace, testsupport::ReadWholeFile(b));
+        EXPECT_NE(trace.find(std::string("\"seed\":") + seed + ","), std::string::npos);
+        const auto info = RunProgram({"--info", headed});
+        EXPECT_EQ(info.ExitCode, 0);
+        EXPECT_NE(info.Out.find(std::string("\nseed: ") + seed + "\n"), std::string::npos) << info.Out;
+        games.push_back(trace.substr(trace.find('\n')));
+    }
+    // Seeds apart only above their low 32 bits (1 and 4294967297) are different games: every bit counts.
+    EXPECT_NE(games[1], games[4]);
+    // One past the range is refused both ways, as a negative seed is.
+    for (const char* seed : {"18446744073709551616", "-1"}) {
+        SCOPED_TRACE(seed);
+        testsupport::WriteFile(headed, std::string("seed ") + seed + "\n" + events);
+        const auto byOption = RunProgram({"--headless", "--seed", seed, "--script", bare, "--frames", "3"});
+        EXPECT_EQ(byOption.ExitCode, 2);
+        EXPECT_EQ(byOption.Err, std::string("vrtulnik: --seed: '") + seed +
+                                    "' is not a whole number from 0 to 18446744073709551615 (see --help)\n");
+        EXPECT_EQ(RunProgram({"--headless", "--script", headed, "--frames", "3"}).ExitCode, 2);
+    }
+    for (const auto& p : {bare, headed, a, b}) std::remove(p.c_str());
 }
 
 }  // namespace

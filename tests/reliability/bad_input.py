@@ -51,7 +51,7 @@ def rows(d):
         ("missing value at the end", ["--headless", "--seed"], "--seed", False),
         ("missing value before an option", ["--script", "--headless"], "--script", False),
         ("seed below its range", ["--seed", "-1"], "--seed", False),
-        ("seed above its range", ["--seed", "4294967296"], "--seed", False),
+        ("seed above its range", ["--seed", "18446744073709551616"], "--seed", False),
         ("frames not a number", ["--frames", "x"], "--frames", False),
         ("frames zero", ["--frames", "0"], "--frames", False),
         ("shot without a file", ["--shot", "5"], "--shot", False),

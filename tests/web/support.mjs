@@ -166,9 +166,16 @@ export function nativeRun(t, script, args = [], { screenshot = false } = {}) {
   return { records, screenshot: decodePng(bytes), screenshotSize: bytes.length };
 }
 
-// Trace records (JSON lines) as objects.
+// Trace records (JSON lines) as objects, as the page reads them: the start record's seed as text, since a
+// JavaScript number would change a seed above 2^53.
 export function parseTrace(text) {
-  return text.split('\n').filter(Boolean).map((line) => JSON.parse(line));
+  return text.split('\n').filter(Boolean).map((line) =>
+    JSON.parse(line.startsWith('{"event":"start",') ? line.replace(/"seed":([0-9]+)/, '"seed":"$1"') : line));
+}
+
+// Trace records as the program writes them, the seed a number again.
+export function formatTrace(records) {
+  return records.map((r) => JSON.stringify(r).replace(/^(\{"event":"start",.*"seed":)"([0-9]+)"/, '$1$2')).join('\n') + '\n';
 }
 
 // The recording the page offers once its game is over, saved in a folder of its own that the test removes.
@@ -184,7 +191,7 @@ export async function downloadRecording(page, t) {
 // 3 at the first record that differs, which fails the test.
 export function verifyNatively(recording, records) {
   const trace = path.join(path.dirname(recording), 'trace.jsonl');
-  fs.writeFileSync(trace, records.map((r) => JSON.stringify(r)).join('\n') + '\n');
+  fs.writeFileSync(trace, formatTrace(records));
   execFileSync(Native, ['--headless', '--script', recording, '--verify', trace], { stdio: ['ignore', 'ignore', 'inherit'] });
 }
 

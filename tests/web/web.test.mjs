@@ -359,12 +359,12 @@ for (const { name, query, args, endsAtReportWait } of [
 for (const { query, named, adapter, seed } of [
   { query: '?seed=', named: 'seed=' },
   { query: '?seed=abc', named: 'seed=abc' },
-  { query: '?seed=4294967296', named: 'seed=4294967296' },
+  { query: '?seed=18446744073709551616', named: 'seed=18446744073709551616' },
   { query: '?seed=-5&adapter=ega', named: 'seed=-5', adapter: 'ega' },
   { query: '?seed=&adapter=ega', named: 'seed=', adapter: 'ega' },
-  { query: '?adapter=xyz&seed=31', named: 'adapter=xyz', seed: 31 },
+  { query: '?adapter=xyz&seed=31', named: 'adapter=xyz', seed: '31' },
   { query: '?adapter=EGA', named: 'adapter=EGA' },
-  { query: '?frames=-1&seed=32', named: 'frames=-1', seed: 32 },
+  { query: '?frames=-1&seed=32', named: 'frames=-1', seed: '32' },
   { query: '?frames=0', named: 'frames=0' },
   { query: '?frames=12x', named: 'frames=12x' },
 ]) {
@@ -389,7 +389,7 @@ test('a good address shows no notice', async (t) => {
   const { page } = await openFastGame(t, '?seed=0&adapter=vga&frames=100000');
   await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame'));
   assert.equal(await page.locator('#notice').isVisible(), false);
-  assert.equal(await page.evaluate(() => vrtulnik.trace[0].seed), 0);
+  assert.equal(await page.evaluate(() => vrtulnik.trace[0].seed), '0');
 });
 
 for (const { name, query, says } of [
@@ -692,7 +692,7 @@ test('after a first visit the page starts without a network', async (t) => {
   await context.setOffline(true);
   await page.reload();
   await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame') && vrtulnik.firstDrawMs !== null);
-  assert.equal(await page.evaluate(() => vrtulnik.trace[0].seed), 19);
+  assert.equal(await page.evaluate(() => vrtulnik.trace[0].seed), '19');
   // The worker is named for its build: the name is a hash, and the cache holds the site's files.
   const cached = await page.evaluate(async () => {
     const names = await caches.keys();

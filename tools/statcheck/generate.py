@@ -20,7 +20,8 @@ import sys
 MASK64 = (1 << 64) - 1
 FRAME_MS = 5 * 55  # a frame's five pauses at the starting FrameDelay
 MAX_TIME = (1 << 63) - 1
-MAX_OPTION_SEED = (1 << 32) - 1
+# Most games take a seed of 32 bits, one in 200 a seed of all 64 (as the clock's milliseconds are).
+MAX_NARROW_SEED = (1 << 32) - 1
 
 BUTTONS = ("left", "right", "middle")
 NAMED_KEYS = ("space", "esc", "enter", "backspace", "tab", "up", "down", "left", "right", "home", "end",
@@ -247,13 +248,12 @@ def make_game(run_seed, number):
 
 def machine(r):
     """The game's seed and adapter: the options that give them, and the header lines that do."""
-    seed = r.next() if r.chance(200) else r.below(MAX_OPTION_SEED + 1)
+    seed = r.next() if r.chance(200) else r.below(MAX_NARROW_SEED + 1)
     adapter = r.pick(("vga", "ega"))
     header = {}
     out = []
-    # The seed: in the header, on the command line, or in both (the same value); an option seed must fit
-    # in 32 bits, a header seed may take all 64.
-    where = r.below(3) if seed <= MAX_OPTION_SEED else 0
+    # The seed: in the header, on the command line, or in both (the same value), any 64-bit one either way.
+    where = r.below(3)
     if where in (0, 2):
         header["seed"] = seed
     if where in (1, 2):

@@ -85,7 +85,7 @@ class GeneratorTest(unittest.TestCase):
                 seen.add(("trailing comment",))
             for header in re.findall(r"^(seed|adapter) (\S+)", text, re.M):
                 seen.add(("header", header[0], header[1] if header[0] == "adapter" else ""))
-                if header[0] == "seed" and int(header[1]) > generate.MAX_OPTION_SEED:
+                if header[0] == "seed" and int(header[1]) > generate.MAX_NARROW_SEED:
                     seen.add(("wide seed",))
             times = [t for t, _ in events_of(game)]
             self.assertEqual(times, sorted(times), f"game {game.name}: time goes back")

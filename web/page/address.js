@@ -5,7 +5,10 @@
 // Checks one value of the address; the value to pass on, or null with the reason why not.
 const AddressChecks = {
   seed(value) {
-    return /^[0-9]{1,10}$/.test(value) && Number(value) <= MaxSeed ? String(Number(value)) : null;
+    // Kept as text: a JavaScript number would change the digits of a seed above 2^53.
+    if (!/^[0-9]{1,20}$/.test(value)) return null;
+    const n = BigInt(value);
+    return n <= MaxSeed ? n.toString() : null;
   },
   adapter(value) {
     return value === 'vga' || value === 'ega' ? value : null;

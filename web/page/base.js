@@ -22,12 +22,18 @@ const PlaybackKey = 'vrtulnik.prehrat';
 // The picture's shape on the screen whatever the adapter: EGA's 350 rows were shown at 4:3 too.
 const PictureWidth = 640;
 const PictureHeight = 480;
-const MaxSeed = 4294967295;
+const MaxSeed = 18446744073709551615n;
 const MaxFrames = 18446744073709551615n;
 // The driver's buttons and the PC's characters that the touch buttons give.
 const LeftButton = 0;
 const RightButton = 1;
 const EscKey = 27;
+
+// A trace record parsed. The start record's seed stays the text the program wrote: a JavaScript number
+// holds whole numbers exactly only up to 2^53, and a seed is any 64-bit number.
+function parseRecord(text) {
+  return JSON.parse(text.startsWith('{"event":"start",') ? text.replace(/"seed":([0-9]+)/, '"seed":"$1"') : text);
+}
 
 const params = new URLSearchParams(location.search);
 const run = (window.vrtulnik = { trace: [], done: false, exitCode: null, firstDrawMs: null, error: null });

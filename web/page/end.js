@@ -13,7 +13,7 @@ function gameAddress(seed) {
 function readTrace() {
   try {
     const text = readText(TraceFile);
-    return text.split('\n').filter((line) => line !== '').map((line) => JSON.parse(line));
+    return text.split('\n').filter((line) => line !== '').map(parseRecord);
   } catch (e) {
     return null;
   }

@@ -100,7 +100,7 @@ function loadProgram(scriptText) {
       lastError = line;
     },
     onTraceRecord: (text) => {
-      const record = JSON.parse(text);
+      const record = parseRecord(text);
       run.trace.push(record);
       onRecord(record);
     },

@@ -13,7 +13,9 @@ namespace run {
 
 namespace {
 
-constexpr std::uint64_t MaxSeed = std::numeric_limits<std::uint32_t>::max();
+// A seed is any 64-bit number, as a recording's header and the clock's milliseconds give it, so that every
+// game the trace or --info names can be asked for again.
+constexpr std::uint64_t MaxSeed = std::numeric_limits<std::uint64_t>::max();
 constexpr std::uint64_t MaxFrame = std::numeric_limits<std::uint64_t>::max();
 constexpr std::uint64_t MaxClipScale = MaxGifScale;
 // Where --help starts the text of each option and control.
@@ -43,7 +45,7 @@ constexpr std::array<OptionSpec, 14> LeadingOptions{{
     {Id::Headless, "--headless", "", "no window: virtual clock, input only from --script"},
     {Id::Script, "--script", "FILE", "input events by game time; in a window, a replay"},
     {Id::AllowCut, "--allow-cut", "", "replay a recording cut short (NAME.part) up to its cut"},
-    {Id::Seed, "--seed", "N", "seed with N (0 to 4294967295) instead of the clock"},
+    {Id::Seed, "--seed", "N", "seed with N (0 to 18446744073709551615), not the clock"},
     {Id::Frames, "--frames", "N", "quit right after frame N (1 to 18446744073709551615)"},
     {Id::Trace, "--trace", "FILE", "write the trace of every frame (JSON Lines); - is stdout"},
     {Id::Screenshot, "--screenshot", "FILE", "write the screen as PNG as last seen (after the report)"},

@@ -309,4 +309,12 @@ WindowStart StartWindow(const Options& options, const sys::Environment& env) {
     return start;
 }
 
+std::string MouseSpeedWithoutCapture(const Options& options, const Settings& start) {
+    // The speed scales the captured pointer's relative motion alone; an absolute pointer is where the desktop
+    // puts it. Said rather than ignored, so that a player who asks for a speed knows it needs the capture.
+    constexpr std::size_t speed = *platform::FindSettingKey("mouse-speed");
+    if (!options.WindowGiven[speed] || options.Headless || start.Capture) return {};
+    return "vrtulnik: --mouse-speed needs --capture (or capture = yes in the settings file) (see --help)";
+}
+
 }  // namespace run

@@ -86,4 +86,8 @@ struct WindowStart {
 // Reads the settings file for a run with options (only when KeepsSettings) and merges the command line.
 WindowStart StartWindow(const Options& options, const sys::Environment& env);
 
+// The one line for a window that would start with --mouse-speed and an uncaptured pointer (neither --capture
+// nor the settings file's capture = yes), whose speed it would not change; empty when the two go together.
+std::string MouseSpeedWithoutCapture(const Options& options, const Settings& start);
+
 }  // namespace run

@@ -24,7 +24,7 @@ constexpr std::string_view RecordingEnd = "# end of recording";
 constexpr std::uint64_t MaxTime = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 constexpr std::uint64_t MaxCoordinate = 65535;
 // A recording carries the seed the game really used, which is the time of day in milliseconds when none
-// was given; the header therefore takes any 64-bit seed, not only what --seed accepts.
+// was given; the header therefore takes any 64-bit seed, as --seed does.
 constexpr std::uint64_t MaxSeed = std::numeric_limits<std::uint64_t>::max();
 
 namespace pc = platform::pc;

@@ -34,6 +34,18 @@ TEST(Options, NoArgumentsIsTheGameAsItAlwaysWas) {
     EXPECT_EQ(o.Window.MouseSpeed, 100);
 }
 
+// Every 64-bit seed, the clock's milliseconds and the numbers above JavaScript's exact range included.
+TEST(Options, SeedTakesTheWhole64BitRange) {
+    for (const std::uint64_t seed : {std::uint64_t{0}, std::uint64_t{4294967295u}, std::uint64_t{4294967296u},
+                                     std::uint64_t{1798678401518u}, std::uint64_t{9007199254740993u},
+                                     std::uint64_t{18446744073709551615u}}) {
+        const std::string text = std::to_string(seed);
+        const OptionsResult r = Parse({"--seed", text});
+        ASSERT_TRUE(r.Ok) << r.Error;
+        EXPECT_EQ(r.Value.Seed, seed);
+    }
+}
+
 TEST(Options, EveryOptionInBothSpellings) {
     const OptionsResult r = Parse({"--headless", "--adapter", "ega", "--script", "game.txt", "--seed=4294967295",
                                    "--frames", "1", "--trace=t.jsonl", "--screenshot", "end.png", "--shot", "5:a.png",
@@ -163,12 +175,12 @@ TEST(Options, BadCommandLinesGiveOneLineNamingTheOption) {
         {{"--seed="}, "vrtulnik: --seed needs a value (see --help)"},
         {{"--trace", ""}, "vrtulnik: --trace needs a value (see --help)"},
         {{"--script", "--headless"}, "vrtulnik: --script needs a value (see --help)"},
-        {{"--seed", "-1"}, "vrtulnik: --seed: '-1' is not a whole number from 0 to 4294967295 (see --help)"},
-        {{"--seed", "4294967296"},
-         "vrtulnik: --seed: '4294967296' is not a whole number from 0 to 4294967295 (see --help)"},
-        {{"--seed= 5"}, "vrtulnik: --seed: ' 5' is not a whole number from 0 to 4294967295 (see --help)"},
-        {{"--seed", "0x10"}, "vrtulnik: --seed: '0x10' is not a whole number from 0 to 4294967295 (see --help)"},
-        {{"--seed", "5\n"}, "vrtulnik: --seed: '5\\x0a' is not a whole number from 0 to 4294967295 (see --help)"},
+        {{"--seed", "-1"}, "vrtulnik: --seed: '-1' is not a whole number from 0 to 18446744073709551615 (see --help)"},
+        {{"--seed", "18446744073709551616"},
+         "vrtulnik: --seed: '18446744073709551616' is not a whole number from 0 to 18446744073709551615 (see --help)"},
+        {{"--seed= 5"}, "vrtulnik: --seed: ' 5' is not a whole number from 0 to 18446744073709551615 (see --help)"},
+        {{"--seed", "0x10"}, "vrtulnik: --seed: '0x10' is not a whole number from 0 to 18446744073709551615 (see --help)"},
+        {{"--seed", "5\n"}, "vrtulnik: --seed: '5\\x0a' is not a whole number from 0 to 18446744073709551615 (see --help)"},
         {{"--frames", "0"},
          "vrtulnik: --frames: '0' is not a whole number from 1 to 18446744073709551615 (see --help)"},
         {{"--frames", "x"},

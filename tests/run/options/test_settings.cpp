@@ -573,5 +573,46 @@ TEST(Settings, TheProgramRefusesAWindowsOptionWithoutAWindow) {
     }
 }
 
+// The mouse's speed is the captured pointer's: without a capture, from the command line or the settings
+// file, it is refused before anything starts, rather than ignored.
+TEST(Settings, TheProgramRefusesAMouseSpeedWithoutACapture) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directory(dir / "vrtulnik");
+    const std::string path = dir / "vrtulnik/settings";
+    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + dir.Path(), "DISPLAY=", "WAYLAND_DISPLAY=",
+                                          "SDL_VIDEODRIVER="};
+    const std::string trace = dir / "trace.jsonl";
+    const struct {
+        const char* File;  // the settings file, or null for none
+        std::vector<std::string> Args;
+        bool Refused;
+    } cases[] = {
+        {nullptr, {"--mouse-speed", "50"}, true},
+        {nullptr, {"--mouse-speed=200", "--no-config", "--trace", trace}, true},
+        {"capture = no\n", {"--mouse-speed", "50"}, true},
+        {"capture = yes\n", {"--mouse-speed", "50", "--no-config"}, true},
+        {nullptr, {"--mouse-speed", "50", "--capture"}, false},
+        {nullptr, {"--capture", "--no-config", "--mouse-speed=10"}, false},
+        {"capture = yes\n", {"--mouse-speed", "50"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args[0] + " " + c.Args[1] + (c.File ? std::string(" with ") + c.File : ""));
+        std::filesystem::remove(path);
+        if (c.File) testsupport::WriteFile(path, c.File);
+        const testsupport::ProgramResult r = testsupport::RunProgram(c.Args, env);
+        if (c.Refused) {
+            EXPECT_EQ(r.ExitCode, 2);
+            EXPECT_EQ(r.Out, "");
+            EXPECT_EQ(r.Err, "vrtulnik: --mouse-speed needs --capture (or capture = yes in the settings file) (see "
+                             "--help)\n");
+            EXPECT_FALSE(std::filesystem::exists(trace)) << "refused before any output opens";
+        } else {
+            // Accepted: the window's start, here without a display.
+            EXPECT_EQ(r.ExitCode, 1) << r.Err;
+            EXPECT_EQ(r.Err.find("mouse-speed"), std::string::npos) << r.Err;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace run
