@@ -87,7 +87,7 @@ inline constexpr std::array SettingKeys{
              {"--no-pause-when-away", "", "window only: play on when the window loses the focus"}),
     // Ten times slower to ten times faster than the mouse itself: beyond that the helicopter cannot be steered.
     NumberKey("mouse-speed", &MachineSettings::MouseSpeed, 10, 1000, KeptNowhere,
-              {"--mouse-speed", "PCT", "window only: with --capture, pointer speed 10 to 1000 (100)", 10}),
+              {"--mouse-speed", "PCT", "window only: with --capture, pointer speed 10-1000 (100)", 10}),
     // The page's alone, kept by its own controls: a desktop has a mouse.
     YesNoKey("touchpad", &MachineSettings::Touchpad, KeptInPage, {}),
     NumberKey("touchpad-speed", &MachineSettings::TouchpadSpeed, 10, 1000, KeptInPage, {}),
