@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The GIF format under a clip: giflib's encoder on the desktop (gif_giflib.cpp), none in the browser builds
-// (gif_page.cpp), which refuse a clip before the game starts.
+// The GIF format under a clip: the desktop's own encoder (gif_writer.cpp, no library), none in the browser
+// builds (gif_page.cpp), which refuse a clip before the game starts and so keep the page small.
 
 #include <cstdint>
 #include <memory>

@@ -14,6 +14,8 @@
 #include "platform/painter/screen_changes.hpp"
 #include "run/images/clip.hpp"
 #include "support/gif_reader.hpp"
+#include "support/giflib_encoder.hpp"
+#include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
 namespace run {
@@ -82,6 +84,56 @@ std::vector<int> Holds(const std::vector<std::uint64_t>& times, std::uint64_t en
     std::vector<int> holds;
     for (const auto& image : gif.Images) holds.push_back(image.Delay);
     return holds;
+}
+
+// A clip of frames screens of width x height, each changing a few boxes of the last, made by encoder at
+// scale; the file's bytes.
+std::string ClipBytes(std::unique_ptr<ClipEncoder> encoder, int width, int height, int scale, int frames,
+                      const std::string& path) {
+    Clip clip(std::move(encoder));
+    Presenter presenter;
+    std::string error;
+    EXPECT_TRUE(clip.Open(path, scale, error)) << error;
+    Framebuffer screen = Pattern(width, height);
+    // A fixed generator of boxes and colours: noise, stripes and flat areas, so that the table fills and
+    // clears within one image and strings of every length are found.
+    std::uint32_t state = 12345;
+    const auto next = [&](std::uint32_t below) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % below;
+    };
+    for (int f = 0; f < frames; ++f) {
+        const int x0 = static_cast<int>(next(static_cast<std::uint32_t>(width)));
+        const int y0 = static_cast<int>(next(static_cast<std::uint32_t>(height)));
+        const int x1 = std::min(width - 1, x0 + static_cast<int>(next(static_cast<std::uint32_t>(width))));
+        const int y1 = std::min(height - 1, y0 + static_cast<int>(next(40)));
+        const std::uint32_t kind = next(3);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                screen.Pixels[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(
+                    kind == 0 ? next(16) : kind == 1 ? (x / 5 + f) & 15 : static_cast<int>(f & 15));
+        presenter.Present(clip, screen, Box(x0, y0, x1, y1), static_cast<std::uint64_t>(f) * 55);
+    }
+    EXPECT_TRUE(clip.Finish(static_cast<std::uint64_t>(frames) * 55 + 700, error)) << error;
+    return testsupport::ReadWholeFile(path);
+}
+
+TEST(GifWriter, WritesGiflibsBytesImageForImage) {
+    testsupport::TempDir dir;
+    const struct {
+        int Width, Height, Scale, Frames;
+    } cases[] = {{640, 480, 1, 40}, {640, 350, 1, 20}, {64, 35, 3, 30}, {200, 120, 2, 25}, {7, 5, 8, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height) + " at " + std::to_string(c.Scale));
+        const std::string ours = ClipBytes(Gif(), c.Width, c.Height, c.Scale, c.Frames, dir / "ours.gif");
+        const std::string theirs = ClipBytes(std::make_unique<testsupport::GiflibEncoder>(), c.Width, c.Height,
+                                             c.Scale, c.Frames, dir / "giflib.gif");
+        ASSERT_GT(ours.size(), 800u);
+        EXPECT_EQ(ours.size(), theirs.size());
+        EXPECT_TRUE(ours == theirs) << "first difference at byte "
+                                    << std::mismatch(ours.begin(), ours.end(), theirs.begin(), theirs.end()).first -
+                                           ours.begin();
+    }
 }
 
 TEST(ClipPixelSize, RowsAreDoubledWhereThatIsNearerFourToThree) {
