@@ -167,6 +167,12 @@ bool Clip::Finish(std::uint64_t end, std::string& error) {
     // The last image is held at least the final hold, past the game's end if need be; a clip that was cut
     // has had its hold already.
     if (!failed_ && !cut_) WritePending(end, Ticks(limits_.FinalHoldMs));
+    if (cut_ && !wroteAny_ && !failed_) {
+        // A clip without a single image would show nothing at all.
+        file_.Abandon();
+        error = path_ + ": the first screen alone would pass --gif-max-bytes, so no " + format + " was written";
+        return false;
+    }
     if (!failed_ && !encoder_->End()) failed_ = true;
     if (failed_ && !encoder_->WriteFailed()) {
         file_.Abandon();

@@ -51,8 +51,9 @@ public:
     // Writes the image before this one, now that its time is known, and keeps this one's change.
     void OnPresent(const platform::Framebuffer& screen, const platform::ScreenChange& change,
                    std::uint64_t time) override;
-    // Holds the last image until game time end and puts the file under its name; false with "PATH: why", and
-    // then nothing is left under path (also when no screen was ever shown).
+    // Holds the last image until game time end (and at least the final hold) and puts the file under its
+    // name; false with "PATH: why", and then nothing is left under path (also when no screen was ever shown,
+    // or the first would not fit the limit).
     bool Finish(std::uint64_t end, std::string& error);
     // The bytes the file holds so far.
     std::uint64_t Bytes() const { return encoder_->Bytes(); }

@@ -17,6 +17,13 @@ constexpr int MaxGifScale = 8;
 // The longest hold one image can carry: the format's 16-bit count of hundredths, 655.35 s.
 constexpr std::uint64_t MaxGifDelay = 65535;
 
+// A clip's last image stays at least this long unless --gif-hold says otherwise: 3 s, for the report.
+constexpr std::uint64_t DefaultGifHoldHundredths = 300;
+
+// A clip ends before it passes this size unless --gif-max-bytes says otherwise: 256 MiB, some two hours of
+// the busy game at scale 1, twenty minutes at scale 2.
+constexpr std::uint64_t DefaultGifMaxBytes = 256ull * 1024 * 1024;
+
 // Whether this build writes GIF clips: a constant, so that a build without them leaves the clip out.
 extern const bool GifEncoderBuilt;
 // A GIF89a encoder; nullptr, with why ("this build writes no GIF clips ..."), in a build without one.

@@ -180,7 +180,7 @@ TEST(GifProgram, AHeadlessClipHoldsTheGameTimeAndBeginsAndEndsWithTheScreenshots
         const std::uint64_t frames = 40;
         const auto r = testsupport::RunProgram({"--headless", "--seed", "3", "--adapter", c.Adapter, "--frames",
                                                 std::to_string(frames), "--gif", dir / "game.gif", "--gif-scale",
-                                                std::to_string(c.Scale), "--shot", "1:" + (dir / "first.png"),
+                                                std::to_string(c.Scale), "--gif-hold", "0", "--shot", "1:" + (dir / "first.png"),
                                                 "--screenshot", dir / "last.png", "--trace", dir / "trace.jsonl"});
         ASSERT_EQ(r.ExitCode, 0) << r.Err;
         EXPECT_EQ(r.Err, "");
