@@ -112,10 +112,18 @@ ClipEncoder::Placed GifWriter::Put(const ClipImage& image, ClipPixels size, std:
         const std::uint8_t* row = image.Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.W);
         // Each screen pixel is a block of size: its row size.X times across, the row size.Y times down.
         for (int i = 0; i < size.Y; ++i) {
-            if (size.X == 1)
+            if (size.X == 1) {
                 lzw_.Add(row, static_cast<std::size_t>(image.W));
-            else
-                for (int x = 0; x < image.W; ++x) lzw_.Repeat(row[x], size.X);
+                continue;
+            }
+            // A stretch of one colour stays one stretch, size.X times as long, whatever the scale.
+            for (int x = 0; x < image.W;) {
+                const auto colour = static_cast<std::uint8_t>(row[x] & 15);
+                int end = x + 1;
+                while (end < image.W && (row[end] & 15) == colour) ++end;
+                lzw_.Repeat(colour, static_cast<std::size_t>(end - x) * static_cast<std::size_t>(size.X));
+                x = end;
+            }
         }
     }
     lzw_.End();
