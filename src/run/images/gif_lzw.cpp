@@ -92,6 +92,7 @@ void GifLzw::Grow(std::size_t at, std::uint8_t pixel) {
             runCode_[pixel][length + 1] = static_cast<std::uint16_t>(nextCode_);
             longestRun_[pixel] = static_cast<std::uint16_t>(length + 1);
         }
+        entryAt_[static_cast<std::size_t>(nextCode_)] = static_cast<std::uint32_t>(at);
         next_[at] = static_cast<std::uint16_t>(nextCode_++);
     }
 }
@@ -119,8 +120,7 @@ void GifLzw::Byte(std::uint8_t byte) {
 }
 
 void GifLzw::Clear() {
-    // Only the rows of codes given out so far can hold an entry.
-    std::memset(next_.data(), 0, static_cast<std::size_t>(nextCode_) * Colours * sizeof next_[0]);
+    for (int code = FirstFree; code < nextCode_; ++code) next_[entryAt_[static_cast<std::size_t>(code)]] = 0;
     std::memset(runLength_.data() + FirstFree, 0, static_cast<std::size_t>(nextCode_ - FirstFree) * sizeof runLength_[0]);
     longestRun_.fill(1);
 }

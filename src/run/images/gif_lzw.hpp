@@ -61,6 +61,9 @@ private:
     // The code for a string that is code c followed by pixel p, at c * 16 + p; 0 for none (no string has
     // code 0 but the first single pixel, which is never an entry).
     std::array<std::uint16_t, (LastCode + 1) * Colours> next_{};
+    // Where the entries given out since the last clear stand in next_, by code: a clear empties those
+    // alone, some 4,000 stores instead of the whole 128 KiB table.
+    std::array<std::uint32_t, LastCode + 1> entryAt_{};
     // For a code whose string is one colour repeated, how many times (0 for any other string), and the
     // codes of each colour's repeats by their length (1 is the colour itself) up to the longest in the table.
     std::array<std::uint16_t, LastCode + 1> runLength_{};

@@ -17,7 +17,11 @@ constexpr auto Interval = std::chrono::milliseconds(250);
 // "1:23" or "1:02:03" of game time.
 std::string GameClock(std::uint64_t ms) {
     const std::uint64_t seconds = ms / 1000;
-    const auto two = [](std::uint64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    const auto two = [](std::uint64_t n) {
+        std::string text = std::to_string(n);
+        if (n < 10) text.insert(text.begin(), '0');
+        return text;
+    };
     if (seconds >= 3600)
         return std::to_string(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
     return std::to_string(seconds / 60) + ":" + two(seconds % 60);
