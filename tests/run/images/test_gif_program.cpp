@@ -295,6 +295,8 @@ TEST(GifProgram, TheStandardOutputGetsTheClipTheFileWouldHaveAndALimitEndsItWith
     const DecodedGif gif = ReadGif(dir / "cut.gif");
     ASSERT_TRUE(gif.Ok) << gif.Error;
     const DecodedGif whole = ReadGif(dir / "game.gif");
+    ASSERT_TRUE(whole.Ok) << whole.Error;
+    EXPECT_GE(whole.Images.back().Delay, 300) << "the report is held 3 s unless --gif-hold says otherwise";
     ASSERT_LT(gif.Images.size(), whole.Images.size());
     EXPECT_EQ(gif.Images.back().Delay, 300) << "the final hold";
 }
