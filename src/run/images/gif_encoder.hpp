@@ -20,8 +20,8 @@ constexpr std::uint64_t MaxGifDelay = 65535;
 // A clip's last image stays at least this long unless --gif-hold says otherwise: 3 s, for the report.
 constexpr std::uint64_t DefaultGifHoldHundredths = 300;
 
-// A clip ends before it passes this size unless --gif-max-bytes says otherwise: 256 MiB, some two hours of
-// the busy game at scale 1, twenty minutes at scale 2.
+// A clip ends before it passes this size unless --gif-max-bytes says otherwise: 256 MiB, some six hours of
+// the busy game at scale 1, three at scale 2, half an hour at scale 8.
 constexpr std::uint64_t DefaultGifMaxBytes = 256ull * 1024 * 1024;
 
 // Whether this build writes GIF clips: a constant, so that a build without them leaves the clip out.
