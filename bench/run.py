@@ -3,13 +3,13 @@
 """Runs every benchmark of the game and prints one table: figure, goal, measured, how measured.
 
     bench/run.py [--release DIR] [--count DIR] [--windows DIR] [--doc docs/performance.md] [--quick]
-                 [--only headless|footprint|window|browser|windows]
+                 [--only headless|footprint|clips|window|browser|windows]
 
 --release is a Release build with the benchmarks (build-release/), --count the same sources built with
 VRTULNIK_COUNT_PIXELS=ON (build-bench-count/). --doc rewrites the table and the machine in that file.
 --quick shortens the window run and the repeats (for trying the harness, not for the figures).
---only runs one group; footprint is the part of headless that needs neither valgrind nor the counting
-build: the libraries a headless run loads, its start-up and its peak memory. --windows is the Windows build
+--only runs one group; clips is the part of headless that measures the GIF clips alone; footprint is the
+part of headless that needs neither valgrind nor the counting build: the libraries a headless run loads, its start-up and its peak memory. --windows is the Windows build
 (build-windows/, with `make windows-package`): its rows (the packages' sizes, the start-up under Wine) are
 measured when it holds vrtulnik.exe.
 """
@@ -140,8 +140,63 @@ def headless_rows(release, count, tmp, repeats, pairs):
                     f"the busy game's first {clip_frames:,} frames with --gif FILE, whole run timed, best of {repeats}",
                     t_gif <= GIF_GOAL_S))
 
+    rows += clip_rows(release, tmp, script, repeats, t_plain)
     rows += footprint_rows(release, tmp, script, repeats, pairs)
     return rows
+
+
+# What a clip costs beside the game: the whole busy game with --gif against it without, the encoder's share
+# of that, and the cost at the larger scales against their pixels.
+
+CLIP_GOAL = 100
+SCALE_FRAMES = 1000
+
+
+def clip_rows(release, tmp, script, repeats, t_plain=None):
+    binary = str(release / "vrtulnik")
+    game = [binary, "--headless", "--script", str(script), "--frames", str(HEADLESS_FRAMES)]
+    if t_plain is None:
+        t_plain = wall(game, repeats)
+    t_gif = wall([*game, "--gif", str(tmp / "cost.gif")], repeats)
+    ratio = t_gif / t_plain
+    share = encoder_share(binary, script, tmp)
+    share_text = "encoder's share not measured (no valgrind)" if share is None else \
+        f"{share * 100:.0f} % of its instructions in the GIF encoder"
+    rows = [Row("GIF clip cost", f"<= {CLIP_GOAL}x the run without it",
+                f"{ratio:.0f}x ({t_gif:.2f} s against {t_plain:.3f} s; {share_text})",
+                f"the {HEADLESS_FRAMES:,}-frame busy game with --gif FILE at scale 1 against it without, whole runs, "
+                f"best of {repeats} each; the share: callgrind Ir inside GifWriter::Put of {SCALE_FRAMES:,} frames "
+                "over the run's", ratio <= CLIP_GOAL)]
+    short = [binary, "--headless", "--script", str(script), "--frames", str(SCALE_FRAMES)]
+    base = wall(short, repeats)
+    costs = {}
+    for scale in (1, 2, 4, 8):
+        costs[scale] = wall([*short, "--gif", str(tmp / "scale.gif"), "--gif-scale", str(scale)], repeats) - base
+    per_pixel = {scale: costs[scale] / (scale * scale) / costs[1] for scale in (2, 4, 8)}
+    rows.append(Row("GIF clip at larger scales", "cost per pixel at scale 2, 4 and 8 <= scale 1's",
+                    ", ".join(f"scale {s}: {costs[s]:.2f} s, {per_pixel[s]:.2f} of scale 1's a pixel" for s in (2, 4, 8))
+                    + f" (scale 1: {costs[1]:.2f} s)",
+                    f"the busy game's first {SCALE_FRAMES:,} frames with --gif-scale N, less the run without a clip, "
+                    f"best of {repeats}", max(per_pixel.values()) <= 1.0))
+    return rows
+
+
+def encoder_share(binary, script, tmp):
+    """The share of a clip's instructions spent in the GIF encoder (its LZW included), by callgrind."""
+    if shutil.which("valgrind") is None:
+        return None
+    run = [binary, "--headless", "--script", str(script), "--frames", str(SCALE_FRAMES), "--gif", str(tmp / "share.gif")]
+    totals = []
+    for toggle in ([], ["--toggle-collect=*GifWriter::Put*"]):
+        out = tmp / "clip.callgrind"
+        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", *toggle, "--dump-instr=no",
+                        "--compress-strings=no", *run], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        for line in out.read_text().splitlines():
+            if line.startswith("summary:") or line.startswith("totals:"):
+                ir = int(line.split()[1])
+        totals.append(ir)
+    return totals[1] / totals[0]
 
 
 # What a headless run costs the machine besides its frames: the libraries it loads, its start-up against
@@ -547,7 +602,7 @@ def main():
     p.add_argument("--doc")
     p.add_argument("--quick", action="store_true")
     p.add_argument("--windows", default=str(ROOT / "build-windows"))
-    p.add_argument("--only", choices=["headless", "footprint", "window", "browser", "windows"])
+    p.add_argument("--only", choices=["headless", "footprint", "clips", "window", "browser", "windows"])
     a = p.parse_args()
     release, count = pathlib.Path(a.release), pathlib.Path(a.count)
     repeats = 2 if a.quick else 5
@@ -558,10 +613,13 @@ def main():
         if a.only in (None, "headless"):
             rows += headless_rows(release, count, tmp, repeats, pairs)
             rows += micro_rows(release)
-        if a.only == "footprint":
+        if a.only in ("footprint", "clips"):
             script = tmp / "busy.script"
             script.write_text(busy_game.script_text(busy_game.DETOURS))
-            rows += footprint_rows(release, tmp, script, repeats, pairs)
+            if a.only == "footprint":
+                rows += footprint_rows(release, tmp, script, repeats, pairs)
+            else:
+                rows += clip_rows(release, tmp, script, repeats)
         if a.only in (None, "window"):
             try:
                 rows += window_rows(release, tmp, 5 if a.quick else WINDOW_SECONDS, 3 if a.quick else 9)

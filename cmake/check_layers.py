@@ -98,7 +98,7 @@ LAYERS = [
     dict(name="system/page/", files="system/page/*", includes="system/", system=["standard io"]),
     dict(name="run/files/", files="run/files/*", includes="platform/ system/", system=["standard io"]),
     dict(name="run/images/", files="run/images/*", includes="run/files/ platform/ platform/painter/ system/",
-         system=["standard io", "libpng in png_libpng.cpp", "giflib in gif_giflib.cpp"]),
+         system=["standard io", "libpng in png_libpng.cpp"]),
     dict(name="run/options/", files="run/options/*", includes="run/files/ run/images/ platform/ system/",
          system=["standard io"]),
     dict(name="run/recordings/", files="run/recordings/*", includes=f"run/files/ {RULES} platform/ system/",

@@ -86,6 +86,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vrtulnik_put_file(const char* path, const ch
     return sys::PutFile(path, std::string_view(data, size > 0 ? static_cast<std::size_t>(size) : 0)) == 0 ? 1 : 0;
 }
 
+// Adds size bytes from data at the end of the file at path: the page hands a recording over in pieces, so
+// that a large one never stands whole in one of its strings; 1 when written.
+extern "C" EMSCRIPTEN_KEEPALIVE int vrtulnik_append_file(const char* path, const char* data, int size) {
+    return sys::AppendFile(path, std::string_view(data, size > 0 ? static_cast<std::size_t>(size) : 0)) == 0 ? 1 : 0;
+}
+
 // The size of the file at path, or -1 when there is no such file.
 extern "C" EMSCRIPTEN_KEEPALIVE int vrtulnik_file_size(const char* path) {
     const std::string* held = sys::HeldFile(path);

@@ -697,7 +697,8 @@ class OutputsAndClose(WindowTest):
         self.assertEqual(lines["game-time"], f"{last // 60000}:{last // 1000 % 60:02}.{last % 1000:03}")
 
     def test_a_window_game_clip_is_every_present_in_game_time_ending_on_the_screenshot(self):
-        game = self.start("--scale", 1, "--gif", "clip.gif", "--gif-scale", 2, "--screenshot", "last.png")
+        game = self.start("--scale", 1, "--gif", "clip.gif", "--gif-scale", 2, "--gif-hold", 0,
+                          "--screenshot", "last.png")
         game.helicopter_at(300, 200)
         game.helicopter_at(420, 260)
         self.end_with_esc(game)

@@ -223,6 +223,45 @@ test('seeks by key and by slider, on and back, land on the native frame and pict
   assert.deepEqual(faults, []);
 });
 
+// A recording of 60 MB, more than two hours of game with the pointer moving every 3 ms (a window records
+// every motion event); written here in pieces, never committed. Its last event's time.
+function largeRecording(file) {
+  const out = fs.openSync(file, 'w');
+  fs.writeSync(out, '# a long game\nseed 3\nadapter vga\n');
+  let time = 0;
+  let size = 0;
+  while (size < 60e6) {
+    let piece = '';
+    for (let i = 0; i < 20000; ++i, time += 3)
+      piece += `${time} move ${100 + ((time / 3) % 440)} ${120 + ((time / 7) % 200 | 0)}\n`;
+    fs.writeSync(out, piece);
+    size += piece.length;
+  }
+  fs.closeSync(out);
+  return time - 3;
+}
+
+test('a recording of hours, 60 MB, is read in pieces and plays back whole', async (t) => {
+  const file = path.join(tempDir(t), 'dlouhy.txt');
+  const last = largeRecording(file);
+  assert.ok(fs.statSync(file).size >= 60e6);
+  const { page, faults } = await openWatched(t);
+  await choose(page, file);
+  await waitFor(page, () => vrtulnik.trace.filter((r) => r.event === 'frame').length >= 3, undefined, 120000);
+  assert.equal(await page.locator('#notice').isVisible(), false, 'no notice: the file was handed over');
+  // The playback knows its whole length: every event of the file reached the program.
+  assert.equal(await page.evaluate(() => Number(document.getElementById('seek').max)), last);
+  const seconds = Math.floor(last / 1000);
+  const hours = `${Math.floor(seconds / 3600)}:${String(Math.floor(seconds / 60) % 60).padStart(2, '0')}:` +
+    String(seconds % 60).padStart(2, '0');
+  assert.ok(seconds >= 2 * 3600, `more than two hours of game: ${hours}`);
+  assert.ok((await page.evaluate(() => vrtulnik.playback.title)).includes(` / ${hours}`));
+  const start = await page.evaluate(() => vrtulnik.trace[0]);
+  assert.equal(start.event, 'start');
+  assert.equal(String(start.seed), '3');
+  assert.deepEqual(faults, []);
+});
+
 test('a file that is no recording is a Czech notice naming the file, and a new game is offered', async (t) => {
   const { page, faults } = await openWatched(t);
   await choose(page, { name: 'spatny.txt', mimeType: 'text/plain', buffer: Buffer.from('seed 1\nadapter vga\n100 jump 3 4\n') });

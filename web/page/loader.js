@@ -37,6 +37,38 @@ function putFile(name, text) {
   }
 }
 
+// Adds bytes at the end of the file name (which must be there).
+function appendFile(name, bytes) {
+  const data = Module._malloc(bytes.length + 1);
+  Module.HEAPU8.set(bytes, data);
+  try {
+    if (!passString(name, (path) => Module._vrtulnik_append_file(path, data, bytes.length)))
+      throw new Error(name + ': cannot write');
+  } finally {
+    Module._free(data);
+  }
+}
+
+// The pieces a recording is read in: a file of any size never stands whole in one string or buffer of the
+// page, only in the program's file.
+const RecordingPiece = 4 << 20;
+
+function putRecording(file) {
+  if (!(file instanceof Blob)) return Promise.reject(new Error(playback.name + ': predchozi stranka nepredala soubor'));
+  putFile(PlaybackFile, '');
+  const next = (at) =>
+    at >= file.size
+      ? Promise.resolve()
+      : file
+          .slice(at, at + RecordingPiece)
+          .arrayBuffer()
+          .then((piece) => {
+            appendFile(PlaybackFile, new Uint8Array(piece));
+            return next(at + RecordingPiece);
+          });
+  return next(0);
+}
+
 function readFile(name) {
   return passString(name, (path) => {
     const size = Module._vrtulnik_file_size(path);
@@ -61,11 +93,24 @@ function commandLine() {
   return args;
 }
 
-// main runs through ccall so that its own return value, after all its pauses, comes back as the exit code.
+// The program's files first: a recording to play is read from its file in pieces, then main starts.
 function startProgram(scriptText) {
   if (!passString(GameDir, (path) => Module._vrtulnik_make_folder(path))) throw new Error(GameDir + ': cannot make');
   if (scriptText !== null) putFile(ScriptFile, scriptText);
-  if (playback) putFile(PlaybackFile, playback.text);
+  if (!playback) {
+    runMain();
+    return;
+  }
+  takeRecordingFile()
+    .then(putRecording)
+    .then(runMain, (e) => {
+      refuseRecording(playback.name + ' nelze precist.');
+      finish(null, e.message || String(e));
+    });
+}
+
+// main runs through ccall so that its own return value, after all its pauses, comes back as the exit code.
+function runMain() {
   // A recording made here names the page it came from.
   if (Module._vrtulnik_set_address) passString(location.href, (text) => Module._vrtulnik_set_address(text));
   // Only the tests set this: their checks of the page's mechanics play faster than the real clock.

@@ -42,32 +42,71 @@ function bindSlider() {
 }
 
 // A chosen recording is played by a fresh page: whatever runs now ends, and the playback starts from a
-// clean program with the recording's own seed and adapter.
+// clean program with the recording's own seed and adapter. The file itself goes to that page through the
+// site's database, which keeps a File of any size as it is: it is never read into one string here.
 function playRecording(file) {
-  file.text().then(
-    (text) => {
+  keepRecording(file).then(
+    () => {
       try {
-        sessionStorage.setItem(PlaybackKey, JSON.stringify({ name: file.name, text }));
+        sessionStorage.setItem(PlaybackKey, JSON.stringify({ name: file.name }));
       } catch (e) {
-        refuseRecording('prohlizec ho nedokaze predat (' + file.name + ' je prilis velky?).');
+        refuseRecording('prohlizec nedovoli predat ' + file.name + ' dalsi strance.');
         return;
       }
       location.assign(location.pathname);
     },
-    () => refuseRecording(file.name + ' nelze precist.')
+    () => refuseRecording('prohlizec nedovoli predat ' + file.name + ' dalsi strance (nema databazi?).')
   );
 }
 
-// The recording a page before this one handed over, taken once: a reload is a new game again.
+// The recording a page before this one handed over, taken once: a reload is a new game again. Its name is
+// here at once; its file, in the database, is read when the program is ready for it (takeRecordingFile).
 function takeRecording() {
   try {
     const item = sessionStorage.getItem(PlaybackKey);
     sessionStorage.removeItem(PlaybackKey);
     const value = item === null ? null : JSON.parse(item);
-    return value && typeof value.name === 'string' && typeof value.text === 'string' ? value : null;
+    return value && typeof value.name === 'string' ? { name: value.name } : null;
   } catch (e) {
     return null;
   }
+}
+
+// The site's database of handed-over recordings, one at most, under PlaybackKey.
+const RecordingStore = 'recordings';
+
+function withRecordingStore(use) {
+  return new Promise((resolve, reject) => {
+    const opening = indexedDB.open('vrtulnik', 1);
+    opening.onupgradeneeded = () => opening.result.createObjectStore(RecordingStore);
+    opening.onerror = () => reject(opening.error);
+    opening.onsuccess = () => {
+      const db = opening.result;
+      const transaction = db.transaction(RecordingStore, 'readwrite');
+      const request = use(transaction.objectStore(RecordingStore));
+      transaction.oncomplete = () => {
+        db.close();
+        resolve(request.result);
+      };
+      transaction.onerror = transaction.onabort = () => {
+        db.close();
+        reject(transaction.error);
+      };
+    };
+  });
+}
+
+function keepRecording(file) {
+  return withRecordingStore((store) => store.put(file, PlaybackKey));
+}
+
+// The handed-over file, removed from the database as it is taken.
+function takeRecordingFile() {
+  return withRecordingStore((store) => {
+    const request = store.get(PlaybackKey);
+    store.delete(PlaybackKey);
+    return request;
+  });
 }
 
 function bindRecordingChoice() {

@@ -17,6 +17,10 @@ namespace {
 // a GIF.
 constexpr std::uint64_t MaxHoldSeconds = 24 * 60 * 60;
 
+// What a clip that may not grow past its limit keeps free besides the file's end: room for one more image
+// of a single screen pixel (at the largest scale, 8 x 16 file pixels), which holds the last image at a cut.
+constexpr std::uint64_t CornerRoom = 64;
+
 platform::DirtyRect OnScreen(const platform::Framebuffer& screen, platform::DirtyRect box) {
     box.x0 = std::max(box.x0, 0);
     box.y0 = std::max(box.y0, 0);
@@ -36,9 +40,10 @@ Clip::~Clip() {
     platform::StopWantingScreenChanges();
 }
 
-bool Clip::Open(const std::string& path, int scale, std::string& error) {
+bool Clip::Open(const std::string& path, int scale, std::string& error, const ClipLimits& limits) {
     path_ = Printable(path, PathLimit);
     scale_ = std::max(scale, 1);
+    limits_ = limits;
     return file_.Open(path, error);
 }
 
@@ -65,7 +70,7 @@ void Clip::Keep(const platform::Framebuffer& screen, const platform::DirtyRect& 
 
 void Clip::OnPresent(const platform::Framebuffer& screen, const platform::ScreenChange& change,
                      std::uint64_t time) {
-    if (failed_ || !file_.IsOpen() || screen.Width <= 0 || screen.Height <= 0) return;
+    if (failed_ || cut_ || !file_.IsOpen() || screen.Width <= 0 || screen.Height <= 0) return;
     if (!started_) {
         const ClipPixels size = ClipPixelSize(screen.Width, screen.Height, scale_);
         if (!encoder_->Start(file_, screen.Width * size.X, screen.Height * size.Y)) {
@@ -84,7 +89,7 @@ void Clip::OnPresent(const platform::Framebuffer& screen, const platform::Screen
     // The screen keeps its size for the whole run; a present of another size is none of this clip's.
     if (screen.Width != width_ || screen.Height != height_) return;
     WritePending(time);
-    if (failed_) return;
+    if (failed_ || cut_) return;
     platform::DirtyRect box = change.Differs;
     if (box.Empty()) {
         // A present that changed no pixel is still an image, so that every present is one: a single pixel
@@ -97,35 +102,58 @@ void Clip::OnPresent(const platform::Framebuffer& screen, const platform::Screen
     Keep(screen, box, time);
 }
 
-void Clip::WritePending(std::uint64_t until) {
+void Clip::WritePending(std::uint64_t until, std::uint64_t atLeast) {
     clipMs_ += until >= pendingTime_ ? until - pendingTime_ : 0;
     const std::uint64_t target = Ticks(clipMs_);
-    const std::uint64_t hold = target - writtenTicks_;
+    const std::uint64_t hold = std::max(target - writtenTicks_, atLeast);
     writtenTicks_ = target;
-    Put(hold);
+    if (!Put(hold) && cut_) cutAt_ = pendingTime_;
 }
 
 bool Clip::Put(std::uint64_t hold) {
-    const ClipPixels size = ClipPixelSize(width_, height_, scale_);
     const std::uint64_t most = encoder_->MaxDelay();
     hold = std::min(hold, MaxHoldSeconds * encoder_->TicksPerSecond());
     std::uint64_t now = std::min(hold, most);
     const ClipImage image{pending_.x0, pending_.y0, pending_.x1 - pending_.x0 + 1, pending_.y1 - pending_.y0 + 1,
                           pendingPixels_};
-    if (!encoder_->Put(image, size, now)) {
-        failed_ = true;
-        return false;
-    }
+    if (!Place(image, now)) return false;
     // A hold past what one image can carry goes on in images of one pixel that change nothing.
     const ClipImage corner{image.X, image.Y, 1, 1, image.Pixels.first(1)};
     for (hold -= now; hold > 0; hold -= now) {
         now = std::min(hold, most);
-        if (!encoder_->Put(corner, size, now)) {
-            failed_ = true;
-            return false;
-        }
+        if (!Place(corner, now)) return false;
     }
     return true;
+}
+
+bool Clip::Place(const ClipImage& image, std::uint64_t delay) {
+    std::uint64_t room = UINT64_MAX;
+    if (limits_.MaxBytes != 0) {
+        const std::uint64_t kept = encoder_->Bytes() + encoder_->EndBytes() + CornerRoom;
+        room = limits_.MaxBytes > kept ? limits_.MaxBytes - kept : 0;
+    }
+    switch (encoder_->Put(image, ClipPixelSize(width_, height_, scale_), delay, room)) {
+    case ClipEncoder::Placed::Written:
+        wroteAny_ = true;
+        lastX_ = image.X;
+        lastY_ = image.Y;
+        lastPixel_ = image.Pixels[0];
+        return true;
+    case ClipEncoder::Placed::NoRoom: CutHere(); return false;
+    case ClipEncoder::Placed::Failed: failed_ = true; return false;
+    }
+    return false;
+}
+
+void Clip::CutHere() {
+    cut_ = true;
+    if (limits_.FinalHoldMs == 0 || !wroteAny_) return;
+    const std::uint64_t hold = std::min(Ticks(limits_.FinalHoldMs), encoder_->MaxDelay());
+    const std::uint8_t pixel[1] = {lastPixel_};
+    const ClipImage corner{lastX_, lastY_, 1, 1, pixel};
+    // The room was kept for it: only the file itself can refuse it now.
+    if (encoder_->Put(corner, ClipPixelSize(width_, height_, scale_), hold, UINT64_MAX) != ClipEncoder::Placed::Written)
+        failed_ = true;
 }
 
 bool Clip::Finish(std::uint64_t end, std::string& error) {
@@ -136,7 +164,15 @@ bool Clip::Finish(std::uint64_t end, std::string& error) {
         error = path_ + ": no screen was shown, so no " + format + " was written";
         return false;
     }
-    if (!failed_) WritePending(end);
+    // The last image is held at least the final hold, past the game's end if need be; a clip that was cut
+    // has had its hold already.
+    if (!failed_ && !cut_) WritePending(end, Ticks(limits_.FinalHoldMs));
+    if (cut_ && !wroteAny_ && !failed_) {
+        // A clip without a single image would show nothing at all.
+        file_.Abandon();
+        error = path_ + ": the first screen alone would pass --gif-max-bytes, so no " + format + " was written";
+        return false;
+    }
     if (!failed_ && !encoder_->End()) failed_ = true;
     if (failed_ && !encoder_->WriteFailed()) {
         file_.Abandon();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // What a clip's file format does for it, behind one small interface: the clip (clip.hpp) works out the
-// images and their holds once for every format, and an encoder a format writes them (gif_giflib.cpp).
+// images and their holds once for every format, and an encoder a format writes them (gif_writer.cpp).
 
 #include <cstdint>
 #include <span>
@@ -42,11 +42,21 @@ public:
     // Begins the file: a width x height canvas in file pixels, in the 16 default colours, played in a loop;
     // false when the library or the file fails (see Why).
     virtual bool Start(OutputFile& file, int width, int height) = 0;
+    // What became of an image.
+    enum class Placed {
+        Written,  // it is in the file
+        NoRoom,   // it would have taken more than the room it was given: nothing was written
+        Failed,   // the library or the file failed (see Why)
+    };
     // Adds image at its place, each screen pixel a block of size, left in place under the next and shown for
-    // delay units (at most MaxDelay).
-    virtual bool Put(const ClipImage& image, ClipPixels size, std::uint64_t delay) = 0;
-    // Writes the file's end; false as Put.
+    // delay units (at most MaxDelay), if it takes at most room bytes of the file.
+    virtual Placed Put(const ClipImage& image, ClipPixels size, std::uint64_t delay, std::uint64_t room) = 0;
+    // Writes the file's end; false when the file fails.
     virtual bool End() = 0;
+    // The bytes written to the file so far.
+    virtual std::uint64_t Bytes() const = 0;
+    // The bytes End adds.
+    virtual std::uint64_t EndBytes() const = 0;
     // Why the last Start, Put or End failed.
     virtual const std::string& Why() const = 0;
     // Whether that failure was the file's refusal of a write, whose cause the file itself keeps.

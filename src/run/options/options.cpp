@@ -18,12 +18,17 @@ namespace {
 constexpr std::uint64_t MaxSeed = std::numeric_limits<std::uint64_t>::max();
 constexpr std::uint64_t MaxFrame = std::numeric_limits<std::uint64_t>::max();
 constexpr std::uint64_t MaxClipScale = MaxGifScale;
+// A clip's final hold: at most what one image of the format carries, 655.35 s.
+constexpr std::uint64_t MaxClipHold = MaxGifDelay;
+// A clip's limit: at least room for its header and a screen or two, at most what any file system keeps.
+constexpr std::uint64_t MinClipBytes = 4096;
+constexpr std::uint64_t MaxClipBytes = std::numeric_limits<std::int64_t>::max();
 // Where --help starts the text of each option and control.
 constexpr std::size_t HelpColumn = 22;
 
 enum class Id {
     Adapter, Headless, Script, AllowCut, Seed, Frames, Trace, Screenshot, Shot, Record, Verify,
-    Setting, NoConfig, Help, Version, Info, Gif, GifScale,
+    Setting, NoConfig, Help, Version, Info, Gif, GifScale, GifHold, GifMaxBytes,
 };
 
 // Where an option makes sense: a window's options mean nothing to a run without one.
@@ -40,7 +45,7 @@ struct OptionSpec {
 };
 
 // The options before the window's settings, in the order --help lists them.
-constexpr std::array<OptionSpec, 14> LeadingOptions{{
+constexpr std::array<OptionSpec, 16> LeadingOptions{{
     {Id::Adapter, "--adapter", "vga|ega", "vga 640x480 (the default) or ega 640x350"},
     {Id::Headless, "--headless", "", "no window: virtual clock, input only from --script"},
     {Id::Script, "--script", "FILE", "input events by game time; in a window, a replay"},
@@ -52,8 +57,10 @@ constexpr std::array<OptionSpec, 14> LeadingOptions{{
     {Id::Shot, "--shot", "N:FILE", "write the screen as PNG after frame N; may repeat"},
     {Id::Record, "--record", "FILE", "record the input as a script with seed and adapter"},
     {Id::Verify, "--verify", "TRACE", "compare the trace with TRACE; exit 3 if they differ"},
-    {Id::Gif, "--gif", "FILE", "write the run as an animated GIF, in game time"},
+    {Id::Gif, "--gif", "FILE", "write the run as an animated GIF; - is stdout"},
     {Id::GifScale, "--gif-scale", "N", "with --gif: pixel size 1 to 8 (1); EGA's rows doubled"},
+    {Id::GifHold, "--gif-hold", "S", "with --gif: hold the last image S s at least (3)"},
+    {Id::GifMaxBytes, "--gif-max-bytes", "N", "with --gif: end the clip before N bytes (256 MiB)"},
     {Id::Info, "--info", "FILE", "say what a recording or script holds; starts no game"},
 }};
 
@@ -120,6 +127,25 @@ bool WholeNumber(std::string_view text, std::uint64_t min, std::uint64_t max, st
     return ParseDecimal(text, max, value) == DecimalStatus::Ok && value >= min;
 }
 
+// Seconds to hundredths ("3", "0.5", "1.25"): whole seconds, then at most two decimals; at most max
+// hundredths.
+bool Hundredths(std::string_view text, std::uint64_t max, std::uint64_t& value) {
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    if (point != std::string_view::npos && (fraction.empty() || fraction.size() > 2)) return false;
+    std::uint64_t seconds = 0;
+    if (!WholeNumber(whole, 0, max / 100, seconds)) return false;
+    std::uint64_t parts = 0;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const char digit = i < fraction.size() ? fraction[i] : '0';
+        if (digit < '0' || digit > '9') return false;
+        parts = parts * 10 + static_cast<std::uint64_t>(digit - '0');
+    }
+    value = seconds * 100 + parts;
+    return value <= max;
+}
+
 std::string RangeText(std::uint64_t min, std::uint64_t max) {
     return "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
 }
@@ -147,6 +173,16 @@ std::string Apply(const OptionSpec& entry, std::string_view value, Options& opti
     case Id::GifScale:
         if (!WholeNumber(value, 1, MaxClipScale, number)) return BadValue(entry, value, RangeText(1, MaxClipScale));
         options.GifScale = static_cast<int>(number);
+        return {};
+    case Id::GifHold:
+        if (!Hundredths(value, MaxClipHold, number))
+            return BadValue(entry, value, "seconds from 0 to 655.35, to hundredths (2, 0.5, 1.25)");
+        options.GifHoldHundredths = number;
+        return {};
+    case Id::GifMaxBytes:
+        if (!WholeNumber(value, MinClipBytes, MaxClipBytes, number))
+            return BadValue(entry, value, RangeText(MinClipBytes, MaxClipBytes));
+        options.GifMaxBytes = number;
         return {};
     case Id::Info: options.InfoPath = std::string(value); return {};
     case Id::Seed:
@@ -238,6 +274,11 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
         return {false, {}, Complaint(std::string(firstWindowOnly) + " is for the window; --headless has none")};
     // A clip's scale without a clip would be ignored in silence, as a window's option is without one.
     if (options.GifScale != 0 && !options.GifPath) return {false, {}, Complaint("--gif-scale needs --gif")};
+    if (options.GifHoldHundredths && !options.GifPath) return {false, {}, Complaint("--gif-hold needs --gif")};
+    if (options.GifMaxBytes && !options.GifPath) return {false, {}, Complaint("--gif-max-bytes needs --gif")};
+    // One stream cannot hold two files: the trace's lines would land inside the clip's bytes.
+    if (options.GifPath == "-" && options.TracePath == "-")
+        return {false, {}, Complaint("--trace - and --gif - would both write to the standard output")};
     return {true, std::move(options), {}};
 }
 

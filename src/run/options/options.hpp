@@ -31,6 +31,8 @@ struct Options {
     std::optional<std::string> VerifyPath;
     std::optional<std::string> GifPath;
     int GifScale = 0;  // 0: not given, which is 1
+    std::optional<std::uint64_t> GifHoldHundredths;  // --gif-hold: the last image's least hold; not given, 3 s
+    std::optional<std::uint64_t> GifMaxBytes;        // --gif-max-bytes: the file's largest size; not given, 256 MiB
     // The window's settings the command line gives (--scale, --fullscreen, ...: the options of the keys of
     // platform::SettingKeys); a key it does not give keeps its default here.
     platform::MachineSettings Window;

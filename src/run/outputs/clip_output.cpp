@@ -5,21 +5,56 @@
 #include <utility>
 
 #include "platform/crt.hpp"
+#include "run/files/plain_text.hpp"
 
 namespace run {
 
-ClipOutput::ClipOutput(std::string option, std::string path, int scale, std::unique_ptr<ClipEncoder> encoder)
-    : option_(std::move(option)), path_(std::move(path)), scale_(scale), clip_(std::move(encoder)) {}
+namespace {
+
+// "1:23.456" of game time.
+std::string GameTimeText(std::uint64_t ms) {
+    std::string millis = std::to_string(ms % 1000);
+    millis.insert(0, 3 - millis.size(), '0');
+    const std::uint64_t seconds = ms / 1000;
+    return std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") + std::to_string(seconds % 60) +
+           "." + millis;
+}
+
+}  // namespace
+
+ClipOutput::ClipOutput(std::string option, std::string path, const ClipRequest& request,
+                       std::unique_ptr<ClipEncoder> encoder)
+    : option_(std::move(option)),
+      given_(std::move(path)),
+      // "-" is the standard output, as for the trace: the clip's bytes go there as they are made.
+      path_(given_ == "-" ? std::string("/dev/stdout") : given_),
+      request_(request),
+      clip_(std::move(encoder)),
+      progress_(Printable(given_, PathLimit)) {}
 
 void ClipOutput::NameFiles(std::vector<NamedFile>&, std::vector<NamedFile>& outputs) const {
-    outputs.push_back({option_, path_, path_, FileUse::Output});
+    outputs.push_back({option_, given_, path_, FileUse::Output});
 }
 
 bool ClipOutput::Open(std::string& error) {
-    return clip_.Open(path_, scale_, error);
+    return clip_.Open(path_, request_.Scale, error, request_.Limits);
+}
+
+void ClipOutput::OnPresent(const platform::Framebuffer& screen, const platform::ScreenChange& change,
+                           std::uint64_t time) {
+    clip_.OnPresent(screen, change, time);
+    if (clip_.Cut() && !cutSaid_) {
+        cutSaid_ = true;
+        progress_.Erase();
+        std::fprintf(stderr, "vrtulnik: %s: the clip reached --gif-max-bytes (%llu bytes) at %s of game; it ends there\n",
+                     Printable(given_, PathLimit).c_str(), static_cast<unsigned long long>(request_.Limits.MaxBytes),
+                     GameTimeText(clip_.CutAt()).c_str());
+    }
+    if (!clip_.Cut()) progress_.Update({time, request_.Length, clip_.Bytes()});
 }
 
 int ClipOutput::Finish(int code) {
+    progress_.Erase();
     std::string error;
     if (!clip_.Finish(platform::GameTime(), error)) std::fprintf(stderr, "vrtulnik: %s\n", error.c_str());
     return code;

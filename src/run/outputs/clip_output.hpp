@@ -9,15 +9,23 @@
 
 #include "run/images/clip.hpp"
 #include "run/images/clip_encoder.hpp"
+#include "run/outputs/clip_progress.hpp"
 #include "run/outputs/output.hpp"
 
 namespace run {
 
-// A clip written by encoder.
-class ClipOutput final : public Output {
+// What the command line says of a clip besides its file.
+struct ClipRequest {
+    int Scale = 1;             // each screen pixel a ClipPixelSize block at this scale
+    ClipLimits Limits;         // its final hold and its largest size
+    std::uint64_t Length = 0;  // a playback's whole game time, for its progress; 0 for a live game
+};
+
+// A clip written by encoder, its progress shown on a terminal.
+class ClipOutput final : public Output, private platform::PresentWatcher {
 public:
-    // The clip that option names at path, each screen pixel a ClipPixelSize block at scale.
-    ClipOutput(std::string option, std::string path, int scale, std::unique_ptr<ClipEncoder> encoder);
+    // The clip that option names at path ("-" for the standard output), as request says.
+    ClipOutput(std::string option, std::string path, const ClipRequest& request, std::unique_ptr<ClipEncoder> encoder);
 
     // option's file.
     void NameFiles(std::vector<NamedFile>& inputs, std::vector<NamedFile>& outputs) const override;
@@ -26,7 +34,7 @@ public:
     // Starts the file; false with "PATH: why".
     bool Open(std::string& error) override;
     // The presents are the clip's images.
-    platform::PresentWatcher* Presents() override { return &clip_; }
+    platform::PresentWatcher* Presents() override { return this; }
     // A clip cannot take back what it has written.
     bool LetsTimeGoBack() const override { return false; }
     // Holds the last screen until the game time at the end, the report's wait included; a failure is
@@ -34,10 +42,17 @@ public:
     int Finish(int code) override;
 
 private:
+    // Hands the present to the clip, then says how far it has come, and once that the clip has been cut.
+    void OnPresent(const platform::Framebuffer& screen, const platform::ScreenChange& change,
+                   std::uint64_t time) override;
+
     std::string option_;
-    std::string path_;
-    int scale_;
+    std::string given_;  // the name as the command line gave it
+    std::string path_;   // the file written
+    ClipRequest request_;
     Clip clip_;
+    ClipProgress progress_;
+    bool cutSaid_ = false;
 };
 
 // A clip in a format this build has no encoder for: named with the others, refused when the outputs open.

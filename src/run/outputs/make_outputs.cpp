@@ -18,12 +18,12 @@ namespace {
 
 // The clip option names at path, by the encoder make makes; refused with make's reason in a build without
 // the format (built false), which then leaves the clip's code out.
-void AddClip(RunOutputs& outputs, const char* option, const std::string& path, int scale, bool built,
-             std::unique_ptr<ClipEncoder> (*make)(std::string& why)) {
+void AddClip(RunOutputs& outputs, const char* option, const std::string& path, const ClipRequest& request,
+             bool built, std::unique_ptr<ClipEncoder> (*make)(std::string& why)) {
     std::string why;
     std::unique_ptr<ClipEncoder> encoder = make(why);
     if (built && encoder)
-        outputs.Add(std::make_unique<ClipOutput>(option, path, scale, std::move(encoder)));
+        outputs.Add(std::make_unique<ClipOutput>(option, path, request, std::move(encoder)));
     else
         outputs.Add(std::make_unique<RefusedClip>(option, path, std::string(option) + ": " + why));
 }
@@ -44,7 +44,15 @@ RunOutputs MakeOutputs(const Options& options, platform::Adapter adapter, const 
     if (options.RecordPath) outputs.Add(std::make_unique<RecordingOutput>(*options.RecordPath));
     if (options.ScreenshotPath) outputs.Add(std::make_unique<ScreenshotOutput>(*options.ScreenshotPath));
     if (!options.Shots.empty()) outputs.Add(std::make_unique<ShotsOutput>(options.Shots));
-    if (options.GifPath) AddClip(outputs, "--gif", *options.GifPath, options.GifScale, GifEncoderBuilt, MakeGifEncoder);
+    if (options.GifPath) {
+        ClipRequest request;
+        request.Scale = options.GifScale;
+        request.Limits.FinalHoldMs = options.GifHoldHundredths.value_or(DefaultGifHoldHundredths) * 10;
+        request.Limits.MaxBytes = options.GifMaxBytes.value_or(DefaultGifMaxBytes);
+        // A script's last event is as far as its game goes for the progress to count from.
+        if (options.ScriptPath && !script.empty()) request.Length = script.back().Time;
+        AddClip(outputs, "--gif", *options.GifPath, request, GifEncoderBuilt, MakeGifEncoder);
+    }
     return outputs;
 }
 

@@ -386,6 +386,14 @@ int PutFile(const std::string& path, std::string_view data) {
     return 0;
 }
 
+int AppendFile(const std::string& path, std::string_view data) {
+    Node* node = Find(Normal(path));
+    if (node == nullptr) return ENOENT;
+    if (node->Folder) return EISDIR;
+    node->Data.append(data);
+    return 0;
+}
+
 const std::string* HeldFile(const std::string& path) {
     const Node* node = Find(Normal(path));
     return node != nullptr && !node->Folder ? &node->Data : nullptr;

@@ -52,17 +52,24 @@ public:
         log_.Height = height;
         return !FailStart && file.Write("start\n");
     }
-    bool Put(const ClipImage& image, ClipPixels size, std::uint64_t delay) override {
+    // Each image takes 10 bytes and one for each of its pixels; the end takes 1.
+    Placed Put(const ClipImage& image, ClipPixels size, std::uint64_t delay, std::uint64_t room) override {
         EXPECT_LE(delay, maxDelay_);
         EXPECT_EQ(image.Pixels.size(), static_cast<std::size_t>(image.W * image.H));
-        if (static_cast<int>(log_.Puts.size()) == FailPut) return false;
+        if (static_cast<int>(log_.Puts.size()) == FailPut) return Placed::Failed;
+        const std::uint64_t cost = 10 + image.Pixels.size();
+        if (cost > room) return Placed::NoRoom;
+        bytes_ += cost;
         log_.Puts.push_back({image.X, image.Y, image.W, image.H, {image.Pixels.begin(), image.Pixels.end()}, size, delay});
-        return true;
+        return Placed::Written;
     }
     bool End() override {
         log_.Ended = true;
+        bytes_ += 1;
         return true;
     }
+    std::uint64_t Bytes() const override { return bytes_; }
+    std::uint64_t EndBytes() const override { return 1; }
     const std::string& Why() const override { return why_; }
     bool WriteFailed() const override { return false; }
 
@@ -71,6 +78,7 @@ private:
     std::uint64_t perSecond_;
     std::uint64_t maxDelay_;
     std::string why_ = "the fake gave up";
+    std::uint64_t bytes_ = 0;
 };
 
 DirtyRect Box(int x0, int y0, int x1, int y1) {

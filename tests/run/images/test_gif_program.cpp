@@ -180,7 +180,7 @@ TEST(GifProgram, AHeadlessClipHoldsTheGameTimeAndBeginsAndEndsWithTheScreenshots
         const std::uint64_t frames = 40;
         const auto r = testsupport::RunProgram({"--headless", "--seed", "3", "--adapter", c.Adapter, "--frames",
                                                 std::to_string(frames), "--gif", dir / "game.gif", "--gif-scale",
-                                                std::to_string(c.Scale), "--shot", "1:" + (dir / "first.png"),
+                                                std::to_string(c.Scale), "--gif-hold", "0", "--shot", "1:" + (dir / "first.png"),
                                                 "--screenshot", dir / "last.png", "--trace", dir / "trace.jsonl"});
         ASSERT_EQ(r.ExitCode, 0) << r.Err;
         EXPECT_EQ(r.Err, "");
@@ -237,6 +237,14 @@ TEST(GifProgram, BadClipOptionsStopBeforeAnythingStartsAndLeaveNothing) {
         {{"--gif", dir / "a.gif", "--gif", dir / "b.gif"}, "--gif given twice"},
         {{"--gif", dir / "s.txt", "--script", dir / "s.txt"}, "the same file"},
         {{"--gif", dir / "missing/a.gif"}, "missing/a.gif"},
+        {{"--gif-hold", "1.555", "--gif", dir / "a.gif"}, "--gif-hold: '1.555' is not seconds"},
+        {{"--gif-hold", "655.36", "--gif", dir / "a.gif"}, "--gif-hold: '655.36' is not seconds"},
+        {{"--gif-hold", "-1", "--gif", dir / "a.gif"}, "--gif-hold"},
+        {{"--gif-hold", "2."}, "--gif-hold: '2.' is not seconds"},
+        {{"--gif-hold", "2"}, "--gif-hold needs --gif"},
+        {{"--gif-max-bytes", "4095", "--gif", dir / "a.gif"}, "--gif-max-bytes: '4095' is not a whole number from 4096"},
+        {{"--gif-max-bytes", "5000"}, "--gif-max-bytes needs --gif"},
+        {{"--gif", "-", "--trace", "-"}, "--trace - and --gif - would both write to the standard output"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Names);
@@ -256,6 +264,41 @@ TEST(GifProgram, AClipThatCannotBeWrittenIsReportedAndTheGameStillEnds) {
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_NE(r.Err.find("vrtulnik: /dev/full: cannot write"), std::string::npos) << r.Err;
     EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+}
+
+TEST(GifProgram, TheStandardOutputGetsTheClipTheFileWouldHaveAndALimitEndsItWithOneLine) {
+    testsupport::TempDir dir;
+    const std::vector<std::string> game{"--headless", "--seed", "3", "--frames", "300"};
+    std::vector<std::string> toFile = game;
+    toFile.insert(toFile.end(), {"--gif", dir / "game.gif"});
+    const auto file = testsupport::RunProgram(toFile);
+    ASSERT_EQ(file.ExitCode, 0) << file.Err;
+    std::vector<std::string> toOut = game;
+    toOut.insert(toOut.end(), {"--gif", "-"});
+    const auto out = testsupport::RunProgram(toOut);
+    EXPECT_EQ(out.ExitCode, 0) << out.Err;
+    EXPECT_EQ(out.Err, "External graphics driver registered.\n") << "the console's line goes to standard error";
+    EXPECT_TRUE(out.Out == testsupport::ReadWholeFile(dir / "game.gif")) << "the console's line stays out of it";
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"game.gif"}) << "no file named -";
+
+    const std::uint64_t limit = 20000;
+    std::vector<std::string> cut = game;
+    cut.insert(cut.end(), {"--gif", dir / "cut.gif", "--gif-max-bytes", std::to_string(limit)});
+    const auto r = testsupport::RunProgram(cut);
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+    const std::regex said("vrtulnik: .*cut.gif: the clip reached --gif-max-bytes \\(20000 bytes\\) at "
+                          "0:[0-9][0-9]\\.[0-9]{3} of game; it ends there\n");
+    EXPECT_TRUE(std::regex_match(r.Err, said)) << r.Err;
+    const std::string bytes = testsupport::ReadWholeFile(dir / "cut.gif");
+    EXPECT_LE(bytes.size(), limit);
+    const DecodedGif gif = ReadGif(dir / "cut.gif");
+    ASSERT_TRUE(gif.Ok) << gif.Error;
+    const DecodedGif whole = ReadGif(dir / "game.gif");
+    ASSERT_TRUE(whole.Ok) << whole.Error;
+    EXPECT_GE(whole.Images.back().Delay, 300) << "the report is held 3 s unless --gif-hold says otherwise";
+    ASSERT_LT(gif.Images.size(), whole.Images.size());
+    EXPECT_EQ(gif.Images.back().Delay, 300) << "the final hold";
 }
 
 }  // namespace

@@ -89,6 +89,21 @@ TEST(PageFiles, APutFileIsReadBackThroughACStream) {
     EXPECT_EQ(read, text);
 }
 
+TEST(PageFiles, AFileAppendedInPiecesIsReadBackWhole) {
+    const std::string folder = Folder("append");
+    const std::string path = folder + "/recording.txt";
+    ASSERT_EQ(sys::PutFile(path, ""), 0);
+    std::string whole;
+    for (int piece = 0; piece < 5; ++piece) {
+        const std::string text(static_cast<std::size_t>(30000 + piece), static_cast<char>('a' + piece));
+        ASSERT_EQ(sys::AppendFile(path, text), 0);
+        whole += text;
+    }
+    EXPECT_EQ(Held(path), whole);
+    EXPECT_EQ(sys::AppendFile(folder + "/missing", "x"), ENOENT);
+    EXPECT_EQ(sys::AppendFile(folder, "x"), EISDIR);
+}
+
 TEST(PageFiles, FailuresHaveTheCodesAFileSystemGives) {
     const std::string folder = Folder("faults");
     int code = 0;

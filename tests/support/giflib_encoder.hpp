@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The desktop's GIF encoder: giflib's LZW and file layout, written through the run's output file.
-
-#include "run/images/gif_encoder.hpp"
+#pragma once
+// giflib's encoder under a clip, as the program had it before it wrote its GIFs itself: the tests hold the
+// program's bytes against these, image for image.
 
 #include <gif_lib.h>
 
@@ -10,10 +10,16 @@
 #include <vector>
 
 #include "platform/painter/palette.hpp"
+#include "run/images/clip_encoder.hpp"
 
-namespace run {
+namespace testsupport {
 
-namespace {
+using run::ClipEncoder;
+using run::ClipImage;
+using run::ClipPixels;
+using run::OutputFile;
+
+namespace giflib_reference {
 
 constexpr const auto& Palette = platform::DefaultPalette;
 
@@ -26,11 +32,12 @@ constexpr char LoopApplication[] = "NETSCAPE2.0";
 constexpr GifByteType LoopForever[] = {1, 0, 0};
 
 // giflib hands every byte of the file here; the output file keeps the first failure for its Commit.
-int OnWrite(GifFileType* gif, const GifByteType* data, int length) {
+inline int OnWrite(GifFileType* gif, const GifByteType* data, int length) {
     auto* file = static_cast<OutputFile*>(gif->UserData);
     if (file == nullptr || length < 0) return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
-    return file->Write(bytes) ? length : 0;
+    if (!file->Write(bytes)) return 0;
+    return length;
 }
 
 // A GIF89a whose delays count hundredths of a second.
@@ -44,9 +51,12 @@ public:
 
     std::string_view Format() const override { return "GIF"; }
     std::uint64_t TicksPerSecond() const override { return 100; }
-    std::uint64_t MaxDelay() const override { return MaxGifDelay; }
+    std::uint64_t MaxDelay() const override { return std::uint64_t{65535}; }
     bool Start(OutputFile& file, int width, int height) override;
-    bool Put(const ClipImage& image, ClipPixels size, std::uint64_t delay) override;
+    Placed Put(const ClipImage& image, ClipPixels size, std::uint64_t delay, std::uint64_t room) override;
+    std::uint64_t Bytes() const override { return bytes_; }
+    std::uint64_t EndBytes() const override { return 1; }
+    std::uint64_t bytes_ = 0;
     bool End() override;
     const std::string& Why() const override { return why_; }
     bool WriteFailed() const override { return writeFailed_; }
@@ -61,7 +71,7 @@ private:
     bool writeFailed_ = false;
 };
 
-GiflibEncoder::~GiflibEncoder() {
+inline GiflibEncoder::~GiflibEncoder() {
     if (gif_ == nullptr) return;
     // Nothing more reaches the file: the clip that failed or was dropped is its owner's to remove.
     gif_->UserData = nullptr;
@@ -69,14 +79,14 @@ GiflibEncoder::~GiflibEncoder() {
     EGifCloseFile(gif_, &ignored);
 }
 
-bool GiflibEncoder::Fail(int code) {
+inline bool GiflibEncoder::Fail(int code) {
     const char* text = GifErrorString(code);
     why_ = text != nullptr ? text : "the GIF library failed";
     writeFailed_ = code == E_GIF_ERR_WRITE_FAILED;
     return false;
 }
 
-bool GiflibEncoder::Start(OutputFile& file, int width, int height) {
+inline bool GiflibEncoder::Start(OutputFile& file, int width, int height) {
     int code = 0;
     gif_ = EGifOpen(&file, OnWrite, &code);
     if (gif_ == nullptr) return Fail(code);
@@ -100,22 +110,22 @@ bool GiflibEncoder::Start(OutputFile& file, int width, int height) {
     return true;
 }
 
-bool GiflibEncoder::Put(const ClipImage& image, ClipPixels size, std::uint64_t delay) {
-    if (gif_ == nullptr) return false;
+inline ClipEncoder::Placed GiflibEncoder::Put(const ClipImage& image, ClipPixels size, std::uint64_t delay, std::uint64_t) {
+    if (gif_ == nullptr) return Placed::Failed;
     // Each image stays as it is under the next, which then only has to hold what it changes.
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
-    control.DelayTime = static_cast<int>(delay < MaxGifDelay ? delay : MaxGifDelay);
+    control.DelayTime = static_cast<int>(delay < std::uint64_t{65535} ? delay : std::uint64_t{65535});
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     const std::size_t length = EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_ERROR)
-        return Fail(gif_->Error);
+        return Fail(gif_->Error), Placed::Failed;
     const int width = image.W * size.X;
     if (EGifPutImageDesc(gif_, image.X * size.X, image.Y * size.Y, width, image.H * size.Y, false, nullptr) ==
         GIF_ERROR)
-        return Fail(gif_->Error);
+        return Fail(gif_->Error), Placed::Failed;
     row_.resize(static_cast<std::size_t>(width));
     for (int y = 0; y < image.H; ++y) {
         const std::uint8_t* source = image.Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.W);
@@ -124,12 +134,12 @@ bool GiflibEncoder::Put(const ClipImage& image, ClipPixels size, std::uint64_t d
         for (int x = 0; x < image.W; ++x)
             for (int i = 0; i < size.X; ++i) *out++ = static_cast<GifPixelType>(source[x] & 15);
         for (int i = 0; i < size.Y; ++i)
-            if (EGifPutLine(gif_, row_.data(), width) == GIF_ERROR) return Fail(gif_->Error);
+            if (EGifPutLine(gif_, row_.data(), width) == GIF_ERROR) return Fail(gif_->Error), Placed::Failed;
     }
-    return true;
+    return Placed::Written;
 }
 
-bool GiflibEncoder::End() {
+inline bool GiflibEncoder::End() {
     if (gif_ == nullptr) return false;
     int code = 0;
     const int closed = EGifCloseFile(gif_, &code);
@@ -138,12 +148,8 @@ bool GiflibEncoder::End() {
     return closed == GIF_ERROR ? Fail(code) : true;
 }
 
-}  // namespace
+}  // namespace giflib_reference
 
-const bool GifEncoderBuilt = true;
+using giflib_reference::GiflibEncoder;
 
-std::unique_ptr<ClipEncoder> MakeGifEncoder(std::string&) {
-    return std::make_unique<GiflibEncoder>();
-}
-
-}  // namespace run
+}  // namespace testsupport

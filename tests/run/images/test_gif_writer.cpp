@@ -14,6 +14,8 @@
 #include "platform/painter/screen_changes.hpp"
 #include "run/images/clip.hpp"
 #include "support/gif_reader.hpp"
+#include "support/giflib_encoder.hpp"
+#include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
 namespace run {
@@ -82,6 +84,56 @@ std::vector<int> Holds(const std::vector<std::uint64_t>& times, std::uint64_t en
     std::vector<int> holds;
     for (const auto& image : gif.Images) holds.push_back(image.Delay);
     return holds;
+}
+
+// A clip of frames screens of width x height, each changing a few boxes of the last, made by encoder at
+// scale; the file's bytes.
+std::string ClipBytes(std::unique_ptr<ClipEncoder> encoder, int width, int height, int scale, int frames,
+                      const std::string& path) {
+    Clip clip(std::move(encoder));
+    Presenter presenter;
+    std::string error;
+    EXPECT_TRUE(clip.Open(path, scale, error)) << error;
+    Framebuffer screen = Pattern(width, height);
+    // A fixed generator of boxes and colours: noise, stripes and flat areas, so that the table fills and
+    // clears within one image and strings of every length are found.
+    std::uint32_t state = 12345;
+    const auto next = [&](std::uint32_t below) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % below;
+    };
+    for (int f = 0; f < frames; ++f) {
+        const int x0 = static_cast<int>(next(static_cast<std::uint32_t>(width)));
+        const int y0 = static_cast<int>(next(static_cast<std::uint32_t>(height)));
+        const int x1 = std::min(width - 1, x0 + static_cast<int>(next(static_cast<std::uint32_t>(width))));
+        const int y1 = std::min(height - 1, y0 + static_cast<int>(next(40)));
+        const std::uint32_t kind = next(3);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                screen.Pixels[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(
+                    kind == 0 ? next(16) : kind == 1 ? (x / 5 + f) & 15 : static_cast<int>(f & 15));
+        presenter.Present(clip, screen, Box(x0, y0, x1, y1), static_cast<std::uint64_t>(f) * 55);
+    }
+    EXPECT_TRUE(clip.Finish(static_cast<std::uint64_t>(frames) * 55 + 700, error)) << error;
+    return testsupport::ReadWholeFile(path);
+}
+
+TEST(GifWriter, WritesGiflibsBytesImageForImage) {
+    testsupport::TempDir dir;
+    const struct {
+        int Width, Height, Scale, Frames;
+    } cases[] = {{640, 480, 1, 40}, {640, 350, 1, 20}, {64, 35, 3, 30}, {200, 120, 2, 25}, {7, 5, 8, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height) + " at " + std::to_string(c.Scale));
+        const std::string ours = ClipBytes(Gif(), c.Width, c.Height, c.Scale, c.Frames, dir / "ours.gif");
+        const std::string theirs = ClipBytes(std::make_unique<testsupport::GiflibEncoder>(), c.Width, c.Height,
+                                             c.Scale, c.Frames, dir / "giflib.gif");
+        ASSERT_GT(ours.size(), 800u);
+        EXPECT_EQ(ours.size(), theirs.size());
+        EXPECT_TRUE(ours == theirs) << "first difference at byte "
+                                    << std::mismatch(ours.begin(), ours.end(), theirs.begin(), theirs.end()).first -
+                                           ours.begin();
+    }
 }
 
 TEST(ClipPixelSize, RowsAreDoubledWhereThatIsNearerFourToThree) {
@@ -252,6 +304,109 @@ TEST(GifClip, ARunThatShowedNothingOrCannotBeWrittenLeavesNoFile) {
         error.clear();
         EXPECT_FALSE(clip.Finish(2000, error));
         EXPECT_NE(error.find("/dev/full: cannot write"), std::string::npos) << error;
+    }
+}
+
+// The holds of a clip presented at times and ended at end, with a final hold of holdMs.
+std::vector<int> HeldFor(const std::vector<std::uint64_t>& times, std::uint64_t end, std::uint64_t holdMs,
+                         const std::string& path) {
+    Framebuffer screen = Pattern(16, 12);
+    Clip clip(Gif());
+    Presenter presenter;
+    std::string error;
+    EXPECT_TRUE(clip.Open(path, 1, error, ClipLimits{holdMs, 0})) << error;
+    for (std::uint64_t t : times) {
+        screen.Pixels[0] = static_cast<std::uint8_t>((screen.Pixels[0] + 1) & 15);
+        presenter.Present(clip, screen, Box(0, 0, 0, 0), t);
+    }
+    EXPECT_TRUE(clip.Finish(end, error)) << error;
+    const testsupport::DecodedGif gif = ReadGif(path);
+    EXPECT_TRUE(gif.Ok) << gif.Error;
+    std::vector<int> holds;
+    for (const auto& image : gif.Images) holds.push_back(image.Delay);
+    return holds;
+}
+
+TEST(GifClip, TheLastImageIsHeldAtLeastTheFinalHoldAndTheOthersKeepTheirGameTime) {
+    testsupport::TempDir dir;
+    const struct {
+        const char* Name;
+        std::vector<std::uint64_t> Times;
+        std::uint64_t End, HoldMs;
+        std::vector<int> Expected;
+    } cases[] = {
+        {"no final hold: the game time exactly", {0, 55, 110}, 150, 0, {6, 5, 4}},
+        {"a report shown for 0.04 s stays 3 s", {0, 55, 110}, 150, 3000, {6, 5, 300}},
+        {"an end at the last present", {0, 400}, 400, 3000, {40, 300}},
+        {"a last image longer than the hold keeps its own", {0, 55}, 5055, 3000, {6, 500}},
+        {"hundredths of a second", {0}, 10, 1250, {125}},
+        {"the longest hold one image carries", {0}, 10, 655350, {65535}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(HeldFor(c.Times, c.End, c.HoldMs, dir / "clip.gif"), c.Expected);
+    }
+}
+
+TEST(GifClip, AClipAtItsLimitEndsAsAWholeGifWithTheImagesThatFitAndTheFinalHold) {
+    testsupport::TempDir dir;
+    const int width = 120, height = 90;
+    for (const std::uint64_t limit : {std::uint64_t{6000}, std::uint64_t{20000}}) {
+        SCOPED_TRACE(limit);
+        const std::string path = dir / "clip.gif";
+        Clip clip(Gif());
+        Presenter presenter;
+        std::string error;
+        ASSERT_TRUE(clip.Open(path, 2, error, ClipLimits{3000, limit})) << error;
+        Framebuffer screen = Pattern(width, height);
+        std::vector<Framebuffer> shown;
+        std::uint32_t state = 99;
+        for (int f = 0; f < 200 && !clip.Cut(); ++f) {
+            // Boxes of noise, so that each image costs some hundreds of bytes.
+            const int x0 = f * 7 % (width - 20), y0 = f * 5 % (height - 10);
+            for (int y = y0; y < y0 + 10; ++y)
+                for (int x = x0; x < x0 + 20; ++x) {
+                    state = state * 1103515245u + 12345u;
+                    screen.Pixels[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(state >> 20 & 15);
+                }
+            presenter.Present(clip, screen, Box(x0, y0, x0 + 19, y0 + 9), static_cast<std::uint64_t>(f) * 55);
+            shown.push_back(screen);
+        }
+        ASSERT_TRUE(clip.Cut()) << "the limit is reached";
+        const std::uint64_t cutAt = clip.CutAt();
+        EXPECT_TRUE(clip.Finish(100000, error)) << error;
+        const std::string bytes = testsupport::ReadWholeFile(path);
+        EXPECT_LE(bytes.size(), limit);
+        EXPECT_GT(bytes.size(), limit - 600) << "it stops at the image that does not fit, not before";
+        EXPECT_EQ(bytes.back(), ';') << "the file's end is written";
+
+        std::vector<std::vector<std::uint8_t>> canvases;
+        const testsupport::DecodedGif gif =
+            ReadGif(path, [&](std::size_t, const std::vector<std::uint8_t>& c) { canvases.push_back(c); });
+        ASSERT_TRUE(gif.Ok) << gif.Error;
+        ASSERT_GE(gif.Images.size(), 2u);
+        const std::size_t kept = gif.Images.size() - 1;  // the images of presents, then the hold
+        // The hold is one pixel that shows the last screen in the clip again.
+        std::vector<long> differing;
+        for (std::size_t i = 0; i < canvases.size(); ++i)
+            differing.push_back(testsupport::DifferingPixels(canvases[i], width * 2, shown.at(std::min(i, kept - 1)), 2, 2));
+        EXPECT_EQ(differing, std::vector<long>(gif.Images.size(), 0));
+        EXPECT_EQ(cutAt, kept * 55) << "the first present left out";
+        EXPECT_EQ(gif.Images.back().Delay, 300);
+        EXPECT_EQ(gif.Images.back().Width * gif.Images.back().Height, 4) << "one screen pixel at scale 2";
+        for (std::size_t i = 0; i < kept; ++i) EXPECT_EQ(gif.Images[i].Delay, i % 2 == 0 ? 6 : 5) << i;
+    }
+    {
+        // A first screen larger than the limit: no clip at all rather than one that shows nothing.
+        Clip clip(Gif());
+        Presenter presenter;
+        std::string error;
+        ASSERT_TRUE(clip.Open(dir / "none.gif", 2, error, ClipLimits{3000, 1500})) << error;
+        presenter.Present(clip, Pattern(width, height), Box(0, 0, width - 1, height - 1), 0);
+        presenter.Present(clip, Pattern(width, height), Box(0, 0, 0, 0), 55);
+        EXPECT_FALSE(clip.Finish(100, error));
+        EXPECT_NE(error.find("none.gif: the first screen alone would pass --gif-max-bytes"), std::string::npos) << error;
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"clip.gif"});
     }
 }
 
