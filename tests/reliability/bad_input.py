@@ -88,6 +88,18 @@ def rows(d):
          False),
         ("shot in a missing directory", ["--headless", "--shot", "2:" + missing + "/s.png"], missing + "/s.png: ",
          False),
+        # A name reaches the message as one line: control bytes and bidirectional overrides escaped, the
+        # player's own letters as they are.
+        ("trace named with control bytes", ["--headless", "--trace", missing + "/a\nb\x1b[31m"],
+         missing + "/a\\x0ab\\x1b[31m: cannot create", False),
+        ("recording named with control bytes", ["--headless", "--record", missing + "/r\rx\udc9b.txt"],
+         missing + "/r\\x0dx\\x9b.txt: cannot create", False),
+        ("screenshot named with a C1 byte in UTF-8", ["--headless", "--screenshot", missing + "/e\u0085.png"],
+         missing + "/e\\xc2\\x85.png: cannot create", False),
+        ("shot named with a bidirectional override", ["--headless", "--shot", "2:" + missing + "/\u202egnp.s"],
+         missing + "/\\xe2\\x80\\xaegnp.s: cannot create", False),
+        ("recording in a missing Czech folder", ["--headless", "--record", d + "/Nahr\u00e1vky/hra.rec"],
+         d + "/Nahr\u00e1vky/hra.rec: cannot create", False),
         ("trace onto a directory", ["--headless", "--trace", os.path.join(d, "in")], os.path.join(d, "in") + ": ",
          False),
         ("screenshot onto a directory", ["--headless", "--screenshot", os.path.join(d, "in")],

@@ -5,14 +5,21 @@
 #include <cstring>
 #include <cstdio>
 
+#include "run/files/plain_text.hpp"
+
 namespace run {
 
 namespace {
 
 constexpr std::string_view PartSuffix = ".part";
 
+// The name as a message shows it: a control byte in it must not break the line apart.
+std::string Shown(const std::string& path) {
+    return Printable(path, PathLimit);
+}
+
 std::string Why(const std::string& path, std::string_view what, int code) {
-    return path + ": " + std::string(what) + ": " + std::strerror(code);
+    return Shown(path) + ": " + std::string(what) + ": " + std::strerror(code);
 }
 
 // Whether a regular file that is there may be replaced: its permissions decide, as they would for an
@@ -49,7 +56,7 @@ bool ResolveOutput(const std::string& path, OutputTarget& target, std::string& e
         return false;
     }
     if (target.Exists && target.Info.Kind == sys::FileKind::Folder) {
-        error = path + ": is a directory";
+        error = Shown(path) + ": is a directory";
         return false;
     }
     return true;
@@ -137,13 +144,13 @@ bool OutputFile::Flush() {
 }
 
 std::string OutputFile::Failure() const {
-    if (!open_) return (path_.empty() ? std::string("output file") : path_) + ": not open for writing";
+    if (!open_) return (path_.empty() ? std::string("output file") : Shown(path_)) + ": not open for writing";
     return Why(path_, "cannot write", failure_ != 0 ? failure_ : EIO);
 }
 
 bool OutputFile::Commit(std::string& error) {
     if (!open_) {
-        error = (path_.empty() ? std::string("output file") : path_) + ": not open for writing";
+        error = (path_.empty() ? std::string("output file") : Shown(path_)) + ": not open for writing";
         return false;
     }
     if (file_) {

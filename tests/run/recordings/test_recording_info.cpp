@@ -250,6 +250,19 @@ TEST(RecordingInfo, AScriptWithoutCommentsGivesItsHeaderEventsAndGameTime) {
     }
 }
 
+TEST(RecordingInfo, NamesAndValuesInTheInformationShowThePlayersLettersAndEscapeTheRest) {
+    TempDir dir;
+    const std::string folder = dir / "Nahr\xc3\xa1vky";
+    ASSERT_EQ(std::system(("mkdir '" + folder + "'").c_str()), 0);
+    const std::string path = folder + "/hra.rec";
+    WriteFile(path, "# host: Ko\xc5\xa1\xc3\xadk\xe2\x80\xae\xc2\x9b\xff\n0 key a\n");
+    const auto info = RunProgram({"--info", path});
+    ASSERT_EQ(info.ExitCode, 0) << info.Err;
+    const auto lines = InfoLines(info.Out);
+    EXPECT_EQ(lines.at("file"), path);
+    EXPECT_EQ(lines.at("host"), "Ko\xc5\xa1\xc3\xadk\\xe2\\x80\\xae\\xc2\\x9b\\xff");
+}
+
 TEST(RecordingInfo, AFileThatIsNoScriptOrABadCommandLineIsOneLineOnStderrAndExit2) {
     TempDir dir;
     const std::string bad = dir / "picture.png";
