@@ -101,6 +101,10 @@ void Close(Handle handle);
 // file or the new one, never a part of either; 0 or the failure code.
 int Replace(const std::string& from, const std::string& to);
 
+// Puts the file from under the name to where no file is: EEXIST when one is there (a link or a folder
+// included), and nothing is replaced; 0 or the failure code.
+int MoveToNewName(const std::string& from, const std::string& to);
+
 // Removes the file at path, when there is one.
 void Remove(const std::string& path);
 

@@ -391,6 +391,42 @@ def check_recording_survives_sigkill(binary, d):
     if replayed != original[:len(replayed)]:
         first = next(i for i, (a, b) in enumerate(zip(replayed, original)) if a != b)
         problems.append(f"the replay differs from the killed game at record {first}")
+    return problems + check_cut_recording_kept_aside(binary, work, record, cut)
+
+
+def check_cut_recording_kept_aside(binary, work, record, cut):
+    """The next --record under the name keeps the cut recording: moved to the first free NAME.part.N, one
+    line saying where; --info and --allow-cut read it there as any cut recording."""
+    part = record + ".part"
+    with open(part + ".1", "wb") as f:
+        f.write(b"an older cut\n")
+    short = os.path.join(work, "short.script")
+    with open(short, "w") as f:
+        f.write("seed 9\n0 move 300 200\n100 key esc\n")
+    again = subprocess.run([binary, "--headless", "--script", short, "--record", record], capture_output=True,
+                           env=headless_env(), timeout=ROW_TIMEOUT, cwd=work)
+    aside = part + ".2"
+    problems = []
+    err = again.stderr.decode(errors="replace")
+    if again.returncode != 0 or err.count("\n") != 1 or aside not in err:
+        problems.append(f"a second --record: exit {again.returncode}, stderr {err!r}, expected one line naming {aside}")
+    names = sorted(os.listdir(work))
+    if names != sorted(["long.script", "short.script", "rec.txt", "rec.txt.part.1", "rec.txt.part.2", "replay.jsonl",
+                        "full.jsonl"]):
+        return problems + [f"after a second --record the folder holds {names}"]
+    with open(aside, "rb") as f:
+        if f.read() != cut:
+            problems.append(f"{aside} is not the cut recording")
+    with open(part + ".1", "rb") as f:
+        if f.read() != b"an older cut\n":
+            problems.append("the older cut was written over")
+    info = subprocess.run([binary, "--info", aside], capture_output=True, env=headless_env(), timeout=ROW_TIMEOUT)
+    if info.returncode != 0 or b"\nend: missing, the recording was cut short" not in info.stdout:
+        problems.append(f"--info {aside}: exit {info.returncode}, {info.stdout[-200:]!r} {info.stderr!r}")
+    replay = subprocess.run([binary, "--headless", "--script", aside, "--allow-cut", "--frames", "50"],
+                            capture_output=True, env=headless_env(), timeout=ROW_TIMEOUT)
+    if replay.returncode != 0:
+        problems.append(f"--allow-cut {aside}: exit {replay.returncode}, stderr {replay.stderr!r}")
     return problems
 
 

@@ -304,6 +304,23 @@ TEST(SystemFiles, ANewFileIsNeverOneThatIsThere) {
     EXPECT_EQ(dir.Names(), Names{"link.png"});
 }
 
+TEST(SystemFiles, AMoveToANewNameNeverReplacesWhatIsThere) {
+    testsupport::TempDir dir;
+    Write(dir / "cut.part", "the cut");
+    Write(dir / "taken", "kept");
+    std::filesystem::create_symlink("nowhere", dir / "link");
+    std::filesystem::create_directory(dir / "folder");
+    for (const char* taken : {"taken", "link", "folder"}) {
+        SCOPED_TRACE(taken);
+        EXPECT_EQ(sys::MoveToNewName(dir / "cut.part", dir / taken), EEXIST);
+    }
+    EXPECT_EQ(Read(dir / "taken"), "kept");
+    EXPECT_EQ(sys::MoveToNewName(dir / "cut.part", dir / "cut.part.1"), 0);
+    EXPECT_EQ(Read(dir / "cut.part.1"), "the cut");
+    EXPECT_EQ(sys::MoveToNewName(dir / "cut.part", dir / "cut.part.2"), ENOENT);
+    EXPECT_EQ(dir.Names(), (Names{"cut.part.1", "folder", "link", "taken"}));
+}
+
 TEST(SystemFiles, AnOpenFolderIsKnownAsOne) {
     testsupport::TempDir dir;
     Write(dir / "file", "x");

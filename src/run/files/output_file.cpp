@@ -12,6 +12,8 @@ namespace run {
 namespace {
 
 constexpr std::string_view PartSuffix = ".part";
+// How many numbered names a part file that is there may be kept aside under: far more than anyone keeps.
+constexpr int MaxKeptAside = 100000;
 
 // The name as a message shows it: a control byte in it must not break the line apart.
 std::string Shown(const std::string& path) {
@@ -44,6 +46,23 @@ sys::Handle MakeTemporary(const std::string& path, const OutputTarget& target, s
     return handle;
 }
 
+// Moves the regular file at part, a recording cut short by a run that died, to the first free name
+// part.1, part.2, ...: 0 with that name in aside (empty when nothing was there), or the failure code.
+int KeepAside(const std::string& part, std::string& aside) {
+    aside.clear();
+    sys::FileInfo info;
+    if (sys::LinkStatus(part, info) != 0 || info.Kind != sys::FileKind::Regular) return 0;
+    for (int n = 1; n <= MaxKeptAside; ++n) {
+        const std::string name = part + "." + std::to_string(n);
+        // The move itself refuses a name that is taken, so another program taking it meanwhile loses nothing.
+        const int code = sys::MoveToNewName(part, name);
+        if (code == EEXIST || code == ENOTEMPTY) continue;
+        if (code == 0) aside = name;
+        return code;
+    }
+    return EEXIST;
+}
+
 }  // namespace
 
 bool ResolveOutput(const std::string& path, OutputTarget& target, std::string& error) {
@@ -68,6 +87,7 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::Open(const std::string& path, std::string& error, Arrival arrival) {
     Abandon();
+    keptAside_.clear();
     OutputTarget target;
     if (!ResolveOutput(path, target, error)) return false;
 
@@ -89,6 +109,13 @@ bool OutputFile::Open(const std::string& path, std::string& error, Arrival arriv
             // Under its own name from the start, so that whatever is written stays findable after a crash. A name
             // too long to take the suffix keeps the hidden name instead.
             const std::string part = target.File + std::string(PartSuffix);
+            // A part file that is there is what a run that died left of its recording: it is kept.
+            if (const int code = KeepAside(part, keptAside_); code != 0) {
+                error = Shown(part) + ": cannot keep this cut recording aside: " + std::strerror(code);
+                sys::Close(fd);
+                sys::Remove(temporary);
+                return false;
+            }
             if (const int code = sys::Replace(temporary, part); code == 0) {
                 temporary = part;
             } else if (code != ENAMETOOLONG) {

@@ -18,7 +18,8 @@ namespace run {
 // dies on the way leaves the recording of its frames so far.
 class Recorder {
 public:
-    // Starts the file at path; false with "PATH: why" when it cannot be made there.
+    // Starts the file at path; false with "PATH: why" when it cannot be made there. A PATH.part that is there
+    // (a recording a crash cut short) is kept aside as PATH.part.N, with one line on stderr saying where.
     bool Open(const std::string& path, std::string& error);
     // Writes the header with the seed in use and the adapter and the origin's comments, then every event
     // delivered from now on.

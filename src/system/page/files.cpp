@@ -314,6 +314,11 @@ void Remove(const std::string& path) {
     if (const Node* node = Find(normal); node != nullptr && !node->Folder) Unname(normal);
 }
 
+int MoveToNewName(const std::string& from, const std::string& to) {
+    if (Find(Normal(to)) != nullptr) return EEXIST;
+    return Replace(from, to);
+}
+
 int CreateNew(const std::string& path) {
     const std::string normal = Normal(path);
     if (Find(normal) != nullptr) return EEXIST;

@@ -329,6 +329,13 @@ int Replace(const std::string& from, const std::string& to) {
                : LastErrno();
 }
 
+int MoveToNewName(const std::string& from, const std::string& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when anything has the name.
+    if (::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_WRITE_THROUGH)) return 0;
+    const DWORD why = ::GetLastError();
+    return why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS ? EEXIST : LastErrno();
+}
+
 void Remove(const std::string& path) {
     ::DeleteFileW(SystemPath(path).c_str());
 }

@@ -453,11 +453,15 @@ TEST(OutputFile, AsItGoesTheFileIsNamePartUntilTheCommit) {
     ASSERT_TRUE(file.Flush());
     EXPECT_EQ(ReadWholeFile(path + ".part"), "first\n");
     EXPECT_EQ(ReadWholeFile(path), "previous");
-    EXPECT_EQ(dir.Names(), (Names{"game.txt", "game.txt.part"}));
+    // The part file of the run that died is kept aside, never written over.
+    EXPECT_EQ(file.KeptAside(), path + ".part.1");
+    EXPECT_EQ(ReadWholeFile(path + ".part.1"), "stale, from a run that died");
+    EXPECT_EQ(dir.Names(), (Names{"game.txt", "game.txt.part", "game.txt.part.1"}));
     ASSERT_TRUE(file.Write("second\n"));
     ASSERT_TRUE(file.Commit(error)) << error;
     EXPECT_EQ(ReadWholeFile(path), "first\nsecond\n");
-    EXPECT_EQ(dir.Names(), Names{"game.txt"});
+    EXPECT_EQ(dir.Names(), (Names{"game.txt", "game.txt.part.1"}));
+    ::unlink((path + ".part.1").c_str());
 
     // Through a link, the part file grows beside the target, and the link stays.
     ASSERT_EQ(::mkdir((dir / "real").c_str(), 0755), 0);
@@ -473,12 +477,38 @@ TEST(OutputFile, AsItGoesTheFileIsNamePartUntilTheCommit) {
 
     // Abandoned, nothing is left; a device has no part file at all.
     ASSERT_TRUE(file.Open(dir / "dropped.txt", error, Arrival::AsItGoes)) << error;
+    EXPECT_EQ(file.KeptAside(), "");
     file.Abandon();
     ASSERT_TRUE(file.Open("/dev/null", error, Arrival::AsItGoes)) << error;
     EXPECT_FALSE(Exists("/dev/null.part"));
     ASSERT_TRUE(file.Commit(error)) << error;
     EXPECT_TRUE(S_ISCHR(StatOf("/dev/null").st_mode));
     EXPECT_EQ(dir.Names(), (Names{"game.txt", "link", "real"}));
+}
+
+TEST(OutputFile, APartFileThatIsThereGoesToTheFirstFreeNumberWhateverHoldsTheOthers) {
+    testsupport::TempDir dir;
+    const std::string path = dir / "game.txt";
+    WriteFile(path + ".part", "the last cut");
+    WriteFile(path + ".part.1", "an older cut");
+    ASSERT_EQ(::mkdir((path + ".part.2").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("nowhere", (path + ".part.3").c_str()), 0);
+    OutputFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(path, error, Arrival::AsItGoes)) << error;
+    EXPECT_EQ(file.KeptAside(), path + ".part.4");
+    EXPECT_EQ(ReadWholeFile(path + ".part.4"), "the last cut");
+    EXPECT_EQ(ReadWholeFile(path + ".part.1"), "an older cut");
+    EXPECT_TRUE(IsLink(path + ".part.3"));
+    ASSERT_TRUE(file.Commit(error)) << error;
+    EXPECT_EQ(dir.Names(), (Names{"game.txt", "game.txt.part.1", "game.txt.part.2", "game.txt.part.3",
+                                  "game.txt.part.4"}));
+    // A file written whole never touches a part file.
+    WriteFile(dir / "t.txt.part", "not mine");
+    ASSERT_TRUE(file.Open(dir / "t.txt", error)) << error;
+    EXPECT_EQ(file.KeptAside(), "");
+    ASSERT_TRUE(file.Commit(error)) << error;
+    EXPECT_EQ(ReadWholeFile(dir / "t.txt.part"), "not mine");
 }
 
 }  // namespace
