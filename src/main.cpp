@@ -115,6 +115,8 @@ int main(int argc, char** argv) try {
     // Every input is read before any output is opened, and every output is tried before the first is opened:
     // a fault found late must not leave a file behind, nor find a pipe's reader already waiting.
     run::RunOutputs outputs = run::MakeOutputs(options, adapter, script.Events, TraceWatcher());
+    // A headless run is watched through its outputs alone: when they have all gone, so does the run.
+    if (options.Headless) outputs.EndWhenEveryOutputIsGone();
     std::string error;
     if (!outputs.ReadInputs(error)) return Fail("vrtulnik: " + error);
     if (!outputs.CheckNames(error)) return Fail("vrtulnik: " + error);

@@ -51,6 +51,8 @@ public:
     bool IsOpen() const { return open_; }
     // "PATH: cannot write: why" for the first failed write, as Commit will report it.
     std::string Failure() const;
+    // The code (errno) of the first failed write, or 0.
+    int FailureCode() const { return failure_; }
 
 private:
     // Closes the file after a failed write and removes its temporary, keeping the failure for Commit.

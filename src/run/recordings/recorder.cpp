@@ -59,6 +59,10 @@ void Recorder::Write(const std::string& text) {
 
 void Recorder::Failed() {
     failed_ = true;
+    if (onFailure_) {
+        onFailure_(file_.FailureCode(), file_.Failure());
+        return;
+    }
     std::fprintf(stderr, "vrtulnik: %s; the game goes on without the recording\n", file_.Failure().c_str());
 }
 

@@ -3,6 +3,7 @@
 // The recording of a run: every input event the game receives, as a script that replays the same game.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,10 @@ public:
     // Writes the header with the seed in use and the adapter and the origin's comments, then every event
     // delivered from now on.
     void Start(std::uint64_t seed, platform::Adapter adapter, const RecordingOrigin& origin);
+    // Who is told, once, that the recording failed for good: the failure's code (errno) and the line that says
+    // so ("PATH: cannot write: why"); without one, the line is printed with "; the game goes on without the
+    // recording".
+    void OnFailure(std::function<void(int code, const std::string& line)> told) { onFailure_ = std::move(told); }
     // Hands the events of the frame just ended to the file.
     void FrameEnded();
     // Keeps the figures of the report just drawn for the recording's end.
@@ -44,6 +49,7 @@ private:
     std::string pending_;  // the events delivered since the last frame's end
     std::optional<ReportFigures> report_;
     bool failed_ = false;
+    std::function<void(int code, const std::string& line)> onFailure_;
 };
 
 }  // namespace run
