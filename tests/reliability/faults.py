@@ -104,12 +104,24 @@ def wait_until_open(proc, path, what):
 
 
 def wait_until_written(proc, folder, inputs, size):
-    """Waits until the files in folder other than inputs hold more than size bytes, failing if proc ends first."""
+    """Waits until the files in folder other than inputs that proc has open hold more than size bytes, failing
+    if proc ends first. They are found through /proc, as an output's temporary has no name until its commit."""
+    folder = os.path.realpath(folder)
+
     def written():
+        total = 0
         try:
-            return sum(os.path.getsize(os.path.join(folder, name)) for name in set(os.listdir(folder)) - inputs)
+            fds = os.listdir(f"/proc/{proc.pid}/fd")
         except OSError:
             return 0
+        for fd in fds:
+            try:
+                target = os.readlink(f"/proc/{proc.pid}/fd/{fd}")
+                if os.path.dirname(target) == folder and os.path.basename(target) not in inputs:
+                    total += os.stat(f"/proc/{proc.pid}/fd/{fd}").st_size
+            except OSError:
+                pass
+        return total
     deadline = time.monotonic() + TIMEOUT
     while written() <= size:
         if proc.poll() is not None:
@@ -415,6 +427,24 @@ class GoneOutputs(Scratch):
         self.assertEqual(proc.returncode, 0, proc.stderr)
         self.assert_recording_complete(recording)
         self.assertIn(b"# exit: 0\n", open(recording, "rb").read())
+
+
+class Crashes(Scratch):
+    """A run killed where it cannot clean up (SIGKILL, a crash) leaves no temporary of its outputs: they have
+    no name until their commit. Only the recording's NAME.part stays, which is meant to."""
+
+    def test_sigkill_mid_game_leaves_no_temporary_beside_the_outputs(self):
+        script = self.write("game.script", LASTING)
+        before = set(os.listdir(self.dir))
+        proc = subprocess.Popen([PROGRAM, "--headless", "--script", script, "--frames", "4294967295",
+                                 "--trace", self.path("trace.jsonl"), "--screenshot", self.path("end.png"),
+                                 "--shot", "4000000000:" + self.path("shot.png"), "--record", self.path("game.txt")],
+                                cwd=self.dir, env=headless_env(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        wait_until_written(proc, self.dir, before, 32 * 1024)
+        proc.send_signal(signal.SIGKILL)
+        proc.communicate(timeout=TIMEOUT)
+        self.assertEqual(proc.returncode, -signal.SIGKILL)
+        self.assert_only("game.script", "game.txt.part")
 
 
 class StartUpSignals(Scratch):

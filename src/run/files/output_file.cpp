@@ -34,12 +34,15 @@ bool MayReplace(const std::string& path, const OutputTarget& target, std::string
     return true;
 }
 
-// Makes a fresh temporary in the target's folder, with the target's mode or the mode a new file gets; the
-// handle, or sys::NoHandle with "PATH: why".
-sys::Handle MakeTemporary(const std::string& path, const OutputTarget& target, std::string& temporary,
-                          std::string& error) {
+// Makes a fresh temporary in the target's folder, with the target's mode or the mode a new file gets: one
+// without a name until the commit where the system can (a crash then leaves nothing), or, for a file that
+// must be found after a crash (NAME.part), a named one; the handle, or sys::NoHandle with "PATH: why".
+sys::Handle MakeTemporary(const std::string& path, const OutputTarget& target, Arrival arrival,
+                          std::string& temporary, std::string& error) {
     sys::Handle handle = sys::NoHandle;
-    if (const int code = sys::MakeTemporary(target, temporary, handle); code != 0) {
+    const int code = arrival == Arrival::WhenWhole ? sys::MakeUnnamedTemporary(target, temporary, handle)
+                                                   : sys::MakeTemporary(target, temporary, handle);
+    if (code != 0) {
         error = Why(path, "cannot create", code);
         return sys::NoHandle;
     }
@@ -103,7 +106,7 @@ bool OutputFile::Open(const std::string& path, std::string& error, Arrival arriv
     } else {
         if (!MayReplace(path, target, error)) return false;
         // The temporary lives beside the target, so that the rename stays within one file system.
-        fd = MakeTemporary(path, target, temporary, error);
+        fd = MakeTemporary(path, target, arrival, temporary, error);
         if (fd == sys::NoHandle) return false;
         if (arrival == Arrival::AsItGoes) {
             // Under its own name from the start, so that whatever is written stays findable after a crash. A name
@@ -132,6 +135,8 @@ bool OutputFile::Open(const std::string& path, std::string& error, Arrival arriv
         error = Why(path, "cannot create", code);
         return false;
     }
+    handle_ = fd;
+    inPlace_ = target.InPlace;
     open_ = true;
     path_ = path;
     target_ = std::move(finalName);
@@ -185,6 +190,8 @@ bool OutputFile::Commit(std::string& error) {
         errno = 0;
         if (std::fflush(file_) != 0 && failure_ == 0) failure_ = errno != 0 ? errno : EIO;
         if (std::ferror(file_) && failure_ == 0) failure_ = EIO;
+        // A file without a name gets one now, while it is still open: whole, it only waits for the rename.
+        if (failure_ == 0 && !inPlace_) failure_ = sys::NameTemporary(handle_, target_, temporary_);
         errno = 0;
         if (std::fclose(file_) != 0 && failure_ == 0) failure_ = errno != 0 ? errno : EIO;
         file_ = nullptr;
@@ -224,10 +231,10 @@ bool CanWrite(const std::string& path, std::string& error) {
     }
     if (!MayReplace(path, target, error)) return false;
     std::string temporary;
-    const sys::Handle fd = MakeTemporary(path, target, temporary, error);
+    const sys::Handle fd = MakeTemporary(path, target, Arrival::WhenWhole, temporary, error);
     if (fd == sys::NoHandle) return false;
     sys::Close(fd);
-    sys::Remove(temporary);
+    if (!temporary.empty()) sys::Remove(temporary);
     return true;
 }
 

@@ -13,7 +13,8 @@ namespace run {
 
 // How a regular file reaches its name.
 enum class Arrival {
-    WhenWhole,  // written to a hidden temporary beside it, renamed over the name by Commit
+    WhenWhole,  // written to a temporary beside it, without a name where the system can (a crash leaves
+                // nothing), named and renamed over the name by Commit
     AsItGoes,   // written as NAME.part, which a crash leaves behind, renamed to NAME by Commit; a NAME.part
                 // that is there is kept aside first, as NAME.part.1 (or the first free number)
 };
@@ -62,7 +63,9 @@ private:
     bool open_ = false;
     std::string path_;       // as the caller named it, for messages
     std::string target_;     // the name the temporary is renamed to
-    std::string temporary_;  // empty when writing in place
+    std::string temporary_;  // empty when writing in place, or while the temporary has no name
+    sys::Handle handle_ = sys::NoHandle;  // the file's descriptor, which file_ owns
+    bool inPlace_ = false;   // written straight into: a descriptor, a device or a pipe
     int failure_ = 0;        // errno of the first failed write
     std::string keptAside_;  // where the last Open moved a part file that was there
 };

@@ -312,6 +312,17 @@ int MakeTemporary(const OutputTarget& target, std::string& temporary, Handle& ha
     return EEXIST;
 }
 
+int MakeUnnamedTemporary(const OutputTarget& target, std::string& temporary, Handle& handle) {
+    // No file here is without a name: a crash leaves the named temporary, as it always has.
+    return MakeTemporary(target, temporary, handle);
+}
+
+int NameTemporary(Handle, const std::string&, std::string& temporary) {
+    return temporary.empty() ? EINVAL : 0;
+}
+
+void NameTemporariesAlways(bool) {}
+
 int StreamOf(Handle handle, std::FILE*& stream) {
     stream = ::_fdopen(handle, "wb");
     return stream == nullptr ? errno : 0;
