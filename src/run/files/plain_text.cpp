@@ -66,9 +66,8 @@ bool ActsRatherThanShows(char32_t point) {
            (point >= 0x2028 && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
 }
 
-}  // namespace
-
-std::string Printable(std::string_view text, std::size_t limit) {
+// Printable's work; with ascii, no byte from 0x80 up is shown as it is.
+std::string Shown(std::string_view text, std::size_t limit, bool ascii) {
     constexpr char Hex[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size() < limit ? text.size() : limit);
@@ -78,7 +77,7 @@ std::string Printable(std::string_view text, std::size_t limit) {
         // may a sequence that is no character reach a terminal that would make one of it with what follows; a
         // player's own letters (a Czech folder name) are shown as they are.
         char32_t point = byte;
-        std::size_t length = byte < 0x80 ? 1 : Utf8Sequence(text.substr(at), point);
+        std::size_t length = byte < 0x80 ? 1 : ascii ? 0 : Utf8Sequence(text.substr(at), point);
         bool plain = length != 0 && !(point < 0x20 || point == 0x7F || ActsRatherThanShows(point));
         if (length == 0) length = 1;
         const std::size_t width = plain ? length : 4 * length;
@@ -99,6 +98,16 @@ std::string Printable(std::string_view text, std::size_t limit) {
         at += length;
     }
     return out;
+}
+
+}  // namespace
+
+std::string Printable(std::string_view text, std::size_t limit) {
+    return Shown(text, limit, false);
+}
+
+std::string PrintableAscii(std::string_view text, std::size_t limit) {
+    return Shown(text, limit, true);
 }
 
 std::string Quoted(std::string_view text, std::size_t limit) {

@@ -27,6 +27,10 @@ inline constexpr std::size_t PathLimit = 256;
 // by "..." when anything was left out.
 std::string Printable(std::string_view text, std::size_t limit = ValueLimit);
 
+// For the lines of the machine interface, which stay ASCII (a recording's comments): as Printable, but every
+// byte from 0x80 up is \xNN too.
+std::string PrintableAscii(std::string_view text, std::size_t limit = ValueLimit);
+
 // Printable(text, limit) in single quotes.
 std::string Quoted(std::string_view text, std::size_t limit = ValueLimit);
 

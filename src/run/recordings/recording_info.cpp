@@ -149,13 +149,14 @@ ReportFigures FiguresOf(const game::Hra& hra) {
 }
 
 std::string FormatOriginComments(const RecordingOrigin& origin, std::string_view version) {
+    // A recording's lines are the machine interface's, ASCII whatever the messages show.
     std::string text;
-    AddLine(text, "# ", VersionKey, Printable(version, ValueRoom));
-    AddLine(text, "# ", HostKey, Printable(origin.Host, ValueRoom));
-    AddLine(text, "# ", SystemKey, Printable(origin.System, ValueRoom));
+    AddLine(text, "# ", VersionKey, PrintableAscii(version, ValueRoom));
+    AddLine(text, "# ", HostKey, PrintableAscii(origin.Host, ValueRoom));
+    AddLine(text, "# ", SystemKey, PrintableAscii(origin.System, ValueRoom));
     AddLine(text, "# ", DateKey, DateText(origin.Started));
-    if (!origin.CommandLine.empty()) AddLine(text, "# ", CommandKey, Printable(origin.CommandLine, ValueRoom));
-    if (!origin.Address.empty()) AddLine(text, "# ", AddressKey, Printable(origin.Address, ValueRoom));
+    if (!origin.CommandLine.empty()) AddLine(text, "# ", CommandKey, PrintableAscii(origin.CommandLine, ValueRoom));
+    if (!origin.Address.empty()) AddLine(text, "# ", AddressKey, PrintableAscii(origin.Address, ValueRoom));
     return text;
 }
 
