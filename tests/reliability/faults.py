@@ -103,25 +103,30 @@ def wait_until_open(proc, path, what):
     raise AssertionError(f"the program never opened {what}")
 
 
+def open_bytes(proc, folder, inputs):
+    """What the files in folder other than inputs that proc has open hold. They are found through /proc, as an
+    output's temporary has no name until its commit."""
+    folder = os.path.realpath(folder)
+    total = 0
+    try:
+        fds = os.listdir(f"/proc/{proc.pid}/fd")
+    except OSError:
+        return 0
+    for fd in fds:
+        try:
+            target = os.readlink(f"/proc/{proc.pid}/fd/{fd}")
+            if os.path.dirname(target) == folder and os.path.basename(target) not in inputs:
+                total += os.stat(f"/proc/{proc.pid}/fd/{fd}").st_size
+        except OSError:
+            pass
+    return total
+
+
 def wait_until_written(proc, folder, inputs, size):
     """Waits until the files in folder other than inputs that proc has open hold more than size bytes, failing
-    if proc ends first. They are found through /proc, as an output's temporary has no name until its commit."""
-    folder = os.path.realpath(folder)
-
+    if proc ends first."""
     def written():
-        total = 0
-        try:
-            fds = os.listdir(f"/proc/{proc.pid}/fd")
-        except OSError:
-            return 0
-        for fd in fds:
-            try:
-                target = os.readlink(f"/proc/{proc.pid}/fd/{fd}")
-                if os.path.dirname(target) == folder and os.path.basename(target) not in inputs:
-                    total += os.stat(f"/proc/{proc.pid}/fd/{fd}").st_size
-            except OSError:
-                pass
-        return total
+        return open_bytes(proc, folder, inputs)
     deadline = time.monotonic() + TIMEOUT
     while written() <= size:
         if proc.poll() is not None:
@@ -540,10 +545,7 @@ class OutOfMemory(Scratch):
 
         def written():
             # The recording's header is some 50 bytes; the trace reaches its file 4 KiB at a time.
-            try:
-                return sum(os.path.getsize(self.path(name)) for name in set(os.listdir(self.dir)) - inputs)
-            except OSError:
-                return 0
+            return open_bytes(proc, self.dir, inputs)
         deadline = time.monotonic() + TIMEOUT
         while written() <= 4096 and proc.poll() is None and time.monotonic() < deadline:
             time.sleep(0.001)

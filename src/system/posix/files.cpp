@@ -338,12 +338,9 @@ int MakeUnnamedTemporary(const OutputTarget& target, std::string& temporary, Han
             } else {
                 return 0;
             }
-        } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOTSUP) {
-            // The folder is missing or may not be written: a named temporary would fail the same way.
-            const int code = errno;
-            handle = NoHandle;
-            return code;
         }
+        // A file system without unnamed files says EOPNOTSUPP, an older kernel EISDIR or EINVAL; a missing or
+        // locked folder fails the named temporary below the same way, which says so.
     }
 #endif
     return MakeTemporary(target, temporary, handle);
