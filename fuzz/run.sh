@@ -12,16 +12,19 @@ golden=$here/../tests/golden
 bin=$build/fuzz
 work=$build/fuzz-work
 findings=$build/fuzz-findings
-rm -rf "$work/seed-script" "$work/seed-game"
-mkdir -p "$work/seed-script" "$work/seed-game" "$work/corpus-script" "$work/corpus-game" "$findings"
+rm -rf "$work/seed-script" "$work/seed-game" "$work/seed-info"
+mkdir -p "$work/seed-script" "$work/seed-game" "$work/seed-info" "$work/corpus-script" "$work/corpus-game" \
+  "$work/corpus-info" "$findings"
 
 # The seeds are made afresh each time so that they follow the golden games as they change; the
 # edge cases in fuzz/seeds/ start both targets at the rules' corners.
 cp "$golden"/*.script "$here"/seeds/*.script "$work/seed-script/"
 "$bin/make_game_corpus" "$work/seed-game" "$golden"/*.script "$here"/seeds/*.script
+# The recording information reads scripts too, and recordings with their comments: whole, cut and hostile.
+cp "$golden"/*.script "$here"/seeds/*.script "$here"/seeds/*.rec "$work/seed-info/"
 
 status=0
-for target in script game; do
+for target in script game info; do
   regressions=("$here/regressions/$target"/*)
   if [ -e "${regressions[0]}" ]; then
     echo "fuzz: replaying ${#regressions[@]} regression case(s) of fuzz_$target"
@@ -30,7 +33,7 @@ for target in script game; do
   fi
 done
 
-for target in script game; do
+for target in script game info; do
   echo "fuzz: fuzz_$target for ${seconds}s"
   # The first directory receives what the run finds new; the others only seed it.
   corpora=("$work/corpus-$target" "$work/seed-$target")

@@ -23,6 +23,7 @@
 #include "platform/quit.hpp"
 #include "platform/random.hpp"
 #include "platform/restart.hpp"
+#include "run/files/plain_text.hpp"
 #include "run/options/options.hpp"
 #include "run/options/settings.hpp"
 #include "run/outputs/make_outputs.hpp"
@@ -95,11 +96,12 @@ int main(int argc, char** argv) try {
     // A recording replays only on the machine it was made on.
     if (script.Seed && options.Seed && *script.Seed != *options.Seed)
         return Fail("vrtulnik: --seed " + std::to_string(*options.Seed) + " differs from the seed " +
-                    std::to_string(*script.Seed) + " of " + *options.ScriptPath + " (see --help)");
+                    std::to_string(*script.Seed) + " of " + run::Printable(*options.ScriptPath, run::PathLimit) +
+                    " (see --help)");
     if (script.ScriptAdapter && options.AdapterGiven && *script.ScriptAdapter != options.Adapter)
         return Fail("vrtulnik: --adapter " + std::string(platform::AdapterName(options.Adapter)) +
                     " differs from the adapter " + std::string(platform::AdapterName(*script.ScriptAdapter)) +
-                    " of " + *options.ScriptPath + " (see --help)");
+                    " of " + run::Printable(*options.ScriptPath, run::PathLimit) + " (see --help)");
     const platform::Adapter adapter =
         options.AdapterGiven ? options.Adapter : script.ScriptAdapter.value_or(platform::Adapter::Vga);
     const std::optional<std::uint64_t> seed = options.Seed ? options.Seed : script.Seed;
@@ -113,6 +115,8 @@ int main(int argc, char** argv) try {
     // Every input is read before any output is opened, and every output is tried before the first is opened:
     // a fault found late must not leave a file behind, nor find a pipe's reader already waiting.
     run::RunOutputs outputs = run::MakeOutputs(options, adapter, script.Events, TraceWatcher());
+    // A headless run is watched through its outputs alone: when they have all gone, so does the run.
+    if (options.Headless) outputs.EndWhenEveryOutputIsGone();
     std::string error;
     if (!outputs.ReadInputs(error)) return Fail("vrtulnik: " + error);
     if (!outputs.CheckNames(error)) return Fail("vrtulnik: " + error);

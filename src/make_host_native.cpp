@@ -13,6 +13,7 @@
 #include "platform/hosts/host_headless.hpp"
 #include "platform/hosts/no_window_host.hpp"
 #include "platform/hosts/window_module.hpp"
+#include "run/files/plain_text.hpp"
 #include "run/images/screenshot_file.hpp"
 #include "system/user_folders.hpp"
 
@@ -47,7 +48,10 @@ std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     // The screenshot key writes a new file in the player's pictures folder (the current directory when
     // that cannot be).
     window.SaveScreenshot = [](const platform::Framebuffer& screen, std::string& why) {
-        return run::SavePlayerScreenshot(screen, std::time(nullptr), sys::ProcessEnvironment, why);
+        // The name as every message shows it: a control byte in the pictures folder must not act on the console.
+        const std::optional<std::string> path =
+            run::SavePlayerScreenshot(screen, std::time(nullptr), sys::ProcessEnvironment, why);
+        return path ? std::optional<std::string>(run::Printable(*path, run::PathLimit)) : std::nullopt;
     };
     if (request.Settings)
         window.SettingsChanged = [keeper = std::move(*request.Settings),

@@ -86,10 +86,25 @@ int MayWriteInPlace(const OutputTarget& target);
 // gave it), closed when the program starts another; 0 or the failure code.
 int OpenInPlace(const OutputTarget& target, Handle& handle);
 
-// Makes a new, empty file beside target's File under a fresh name of the form ".vrtulnik-XXXXXX", with the
-// existing file's mode (and, for the superuser, its owner) or a new file's, always its owner's to write;
-// 0 with its name in temporary, or the failure code.
+// Makes a new, empty file beside target's File under a fresh hidden name, with the existing file's mode (and,
+// for the superuser, its owner) or a new file's, always its owner's to write; 0 with its name in temporary,
+// or the failure code. On POSIX the name carries its owner (".vrtulnik-PID-BOOT-XXXXXX"), and the
+// temporaries in that folder whose owners are gone (a crash left them) are removed first.
 int MakeTemporary(const OutputTarget& target, std::string& temporary, Handle& handle);
+
+// As MakeTemporary, but where the system can (Linux's O_TMPFILE) the file has no name at all until
+// NameTemporary gives it one, so that a crash leaves nothing of it; temporary is then empty. Elsewhere, and
+// where the file system cannot, it is MakeTemporary's named file.
+int MakeUnnamedTemporary(const OutputTarget& target, std::string& temporary, Handle& handle);
+
+// Gives the file open as handle, made by MakeUnnamedTemporary, a hidden name beside targetFile in temporary,
+// ready to be put under its name with Replace; nothing to do when temporary holds its name already. 0 or the
+// failure code.
+int NameTemporary(Handle handle, const std::string& targetFile, std::string& temporary);
+
+// For tests: while always, MakeUnnamedTemporary names every temporary, as on a file system without unnamed
+// files.
+void NameTemporariesAlways(bool always);
 
 // A C stream that writes to handle and owns it from now on; 0, or the failure code with handle still open.
 int StreamOf(Handle handle, std::FILE*& stream);
@@ -100,6 +115,10 @@ void Close(Handle handle);
 // Puts the file from under the name to in one step, replacing the regular file there: a reader sees the old
 // file or the new one, never a part of either; 0 or the failure code.
 int Replace(const std::string& from, const std::string& to);
+
+// Puts the file from under the name to where no file is: EEXIST when one is there (a link or a folder
+// included), and nothing is replaced; 0 or the failure code.
+int MoveToNewName(const std::string& from, const std::string& to);
 
 // Removes the file at path, when there is one.
 void Remove(const std::string& path);

@@ -182,7 +182,7 @@ class Desktop(XServer):
 class Game:
     """One run of the program in a window on the desktop, with its trace read as it is written."""
 
-    def __init__(self, desktop, *args, adapter=VGA, seed=7, clock_rate=None):
+    def __init__(self, desktop, *args, adapter=VGA, seed=7, clock_rate=None, prepare=None):
         self.desktop, self.adapter = desktop, adapter
         self.dir = tempfile.mkdtemp(prefix="game-", dir=desktop.dir)
         self.trace_path = os.path.join(self.dir, "trace.jsonl")
@@ -195,6 +195,9 @@ class Game:
         self.env = with_clock_rate(dict(desktop.env, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config")),
                                    clock_rate)
         self.env.pop("XDG_PICTURES_DIR", None)
+        # What the player's folders hold before the game starts, when the test says.
+        if prepare is not None:
+            prepare(self)
         self.reader = threading.Thread(target=self._read_trace, daemon=True)
         self.reader.start()
         self.stdout = open(os.path.join(self.dir, "stdout.txt"), "w")
@@ -662,6 +665,22 @@ class OutputsAndClose(WindowTest):
         self.assertGreaterEqual(len(stamps), len(shown))
         self.assertGreater(stamps[len(shown) - 1] - stamps[0], 2000,
                            f"the title named the file only from game time {stamps[0]} to {stamps[len(shown) - 1]}")
+
+    def test_a_pipe_as_the_desktops_folders_file_is_passed_over_and_the_screenshot_still_written(self):
+        def pipe_as_user_dirs(game):
+            os.makedirs(os.path.join(game.home, ".config"))
+            os.mkfifo(os.path.join(game.home, ".config", "user-dirs.dirs"))
+
+        game = self.start("--scale", 1, prepare=pipe_as_user_dirs)
+        game.key("F12")
+        # Opening the pipe would wait for a writer that never comes; it is not opened, and the picture goes
+        # where it goes without the file.
+        said = game.wait("the console line of the screenshot", lambda: [
+            line for line in game.read("stdout.txt").splitlines() if line.startswith("vrtulnik: screenshot saved as ")])
+        path = said[0].removeprefix("vrtulnik: screenshot saved as ")
+        self.assertEqual(os.path.dirname(path), os.path.join(game.home, "Pictures", "Vrtulnik"))
+        self.assertEqual(read_png(path)[:2], (640, 480))
+        self.end_with_esc(game)
 
     def test_the_window_closed_ends_the_game_with_0_and_draws_the_report(self):
         game = self.start("--scale", 1)

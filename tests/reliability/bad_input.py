@@ -88,6 +88,18 @@ def rows(d):
          False),
         ("shot in a missing directory", ["--headless", "--shot", "2:" + missing + "/s.png"], missing + "/s.png: ",
          False),
+        # A name reaches the message as one line: control bytes and bidirectional overrides escaped, the
+        # player's own letters as they are.
+        ("trace named with control bytes", ["--headless", "--trace", missing + "/a\nb\x1b[31m"],
+         missing + "/a\\x0ab\\x1b[31m: cannot create", False),
+        ("recording named with control bytes", ["--headless", "--record", missing + "/r\rx\udc9b.txt"],
+         missing + "/r\\x0dx\\x9b.txt: cannot create", False),
+        ("screenshot named with a C1 byte in UTF-8", ["--headless", "--screenshot", missing + "/e\u0085.png"],
+         missing + "/e\\xc2\\x85.png: cannot create", False),
+        ("shot named with a bidirectional override", ["--headless", "--shot", "2:" + missing + "/\u202egnp.s"],
+         missing + "/\\xe2\\x80\\xaegnp.s: cannot create", False),
+        ("recording in a missing Czech folder", ["--headless", "--record", d + "/Nahr\u00e1vky/hra.rec"],
+         d + "/Nahr\u00e1vky/hra.rec: cannot create", False),
         ("trace onto a directory", ["--headless", "--trace", os.path.join(d, "in")], os.path.join(d, "in") + ": ",
          False),
         ("screenshot onto a directory", ["--headless", "--screenshot", os.path.join(d, "in")],
@@ -379,6 +391,42 @@ def check_recording_survives_sigkill(binary, d):
     if replayed != original[:len(replayed)]:
         first = next(i for i, (a, b) in enumerate(zip(replayed, original)) if a != b)
         problems.append(f"the replay differs from the killed game at record {first}")
+    return problems + check_cut_recording_kept_aside(binary, work, record, cut)
+
+
+def check_cut_recording_kept_aside(binary, work, record, cut):
+    """The next --record under the name keeps the cut recording: moved to the first free NAME.part.N, one
+    line saying where; --info and --allow-cut read it there as any cut recording."""
+    part = record + ".part"
+    with open(part + ".1", "wb") as f:
+        f.write(b"an older cut\n")
+    short = os.path.join(work, "short.script")
+    with open(short, "w") as f:
+        f.write("seed 9\n0 move 300 200\n100 key esc\n")
+    again = subprocess.run([binary, "--headless", "--script", short, "--record", record], capture_output=True,
+                           env=headless_env(), timeout=ROW_TIMEOUT, cwd=work)
+    aside = part + ".2"
+    problems = []
+    err = again.stderr.decode(errors="replace")
+    if again.returncode != 0 or err.count("\n") != 1 or aside not in err:
+        problems.append(f"a second --record: exit {again.returncode}, stderr {err!r}, expected one line naming {aside}")
+    names = sorted(os.listdir(work))
+    if names != sorted(["long.script", "short.script", "rec.txt", "rec.txt.part.1", "rec.txt.part.2", "replay.jsonl",
+                        "full.jsonl"]):
+        return problems + [f"after a second --record the folder holds {names}"]
+    with open(aside, "rb") as f:
+        if f.read() != cut:
+            problems.append(f"{aside} is not the cut recording")
+    with open(part + ".1", "rb") as f:
+        if f.read() != b"an older cut\n":
+            problems.append("the older cut was written over")
+    info = subprocess.run([binary, "--info", aside], capture_output=True, env=headless_env(), timeout=ROW_TIMEOUT)
+    if info.returncode != 0 or b"\nend: missing, the recording was cut short" not in info.stdout:
+        problems.append(f"--info {aside}: exit {info.returncode}, {info.stdout[-200:]!r} {info.stderr!r}")
+    replay = subprocess.run([binary, "--headless", "--script", aside, "--allow-cut", "--frames", "50"],
+                            capture_output=True, env=headless_env(), timeout=ROW_TIMEOUT)
+    if replay.returncode != 0:
+        problems.append(f"--allow-cut {aside}: exit {replay.returncode}, stderr {replay.stderr!r}")
     return problems
 
 

@@ -103,13 +103,30 @@ def wait_until_open(proc, path, what):
     raise AssertionError(f"the program never opened {what}")
 
 
-def wait_until_written(proc, folder, inputs, size):
-    """Waits until the files in folder other than inputs hold more than size bytes, failing if proc ends first."""
-    def written():
+def open_bytes(proc, folder, inputs):
+    """What the files in folder other than inputs that proc has open hold. They are found through /proc, as an
+    output's temporary has no name until its commit."""
+    folder = os.path.realpath(folder)
+    total = 0
+    try:
+        fds = os.listdir(f"/proc/{proc.pid}/fd")
+    except OSError:
+        return 0
+    for fd in fds:
         try:
-            return sum(os.path.getsize(os.path.join(folder, name)) for name in set(os.listdir(folder)) - inputs)
+            target = os.readlink(f"/proc/{proc.pid}/fd/{fd}")
+            if os.path.dirname(target) == folder and os.path.basename(target) not in inputs:
+                total += os.stat(f"/proc/{proc.pid}/fd/{fd}").st_size
         except OSError:
-            return 0
+            pass
+    return total
+
+
+def wait_until_written(proc, folder, inputs, size):
+    """Waits until the files in folder other than inputs that proc has open hold more than size bytes, failing
+    if proc ends first."""
+    def written():
+        return open_bytes(proc, folder, inputs)
     deadline = time.monotonic() + TIMEOUT
     while written() <= size:
         if proc.poll() is not None:
@@ -334,16 +351,105 @@ class Console(Scratch):
         self.assert_only("game.script", "trace.jsonl", "game.txt")
 
     def test_a_trace_into_a_pipe_nobody_reads_is_refused_and_the_game_goes_on(self):
+        # With another output to write (a headless run with none left ends at once: GoneOutputs).
         read_end, write_end = os.pipe()
         os.close(read_end)
+        recording = self.path("game.txt")
         try:
             proc = subprocess.run([PROGRAM, "--headless", "--script", self.script, "--seed", "9", "--frames", "30",
-                                   "--trace", f"/dev/fd/{write_end}"], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  timeout=TIMEOUT, cwd=self.dir, env=headless_env(), pass_fds=(write_end,))
+                                   "--trace", f"/dev/fd/{write_end}", "--record", recording], stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, timeout=TIMEOUT, cwd=self.dir, env=headless_env(),
+                                  pass_fds=(write_end,))
         finally:
             os.close(write_end)
         self.assertEqual(proc.returncode, 0, proc.stderr)
         self.assert_one_line(proc.stderr, "vrtulnik: ", "trace")
+        self.assert_recording_complete(recording)
+
+
+class GoneOutputs(Scratch):
+    """A headless run whose every output has gone ends at once, with one line: 141 (128 + SIGPIPE, as a shell
+    expects) for a closed pipe, 0 for a full disk as for any failed output. Its game would last for days."""
+
+    def lasting(self, *outputs, stdout=subprocess.DEVNULL, script=LASTING):
+        script = self.write("game.script", script)
+        return subprocess.Popen([PROGRAM, "--headless", "--script", script, "--frames", "4294967295", *outputs],
+                                cwd=self.dir, env=headless_env(), stdout=stdout, stderr=subprocess.PIPE)
+
+    def test_a_trace_into_a_pipe_its_reader_closed_ends_the_run_with_141(self):
+        # As `--trace - | head -c1`: the reader takes one byte and goes.
+        proc = self.lasting("--trace", "-", stdout=subprocess.PIPE)
+        self.assertEqual(proc.stdout.read(1), b"{")
+        proc.stdout.close()
+        proc.stdout = None
+        # The game would run for days: that it ended at all is the proof; the timeout only keeps a failure short.
+        try:
+            err = proc.communicate(timeout=TIMEOUT)[1]
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.communicate()
+            self.fail(f"still playing {TIMEOUT} s after its only output was gone")
+        self.assertEqual(proc.returncode, 141, err)
+        lines = err.decode(errors="replace").splitlines()
+        # The console line goes to stderr while the trace takes standard output.
+        self.assertEqual(lines[0], "External graphics driver registered.")
+        self.assertEqual(len(lines), 2, lines)
+        self.assertTrue(lines[1].startswith("vrtulnik: /dev/stdout: cannot write the trace"), lines)
+        self.assert_only("game.script")
+
+    def test_a_full_disk_under_every_output_ends_the_run(self):
+        disk = self.path("disk")
+        mount_small_tmpfs(self, disk)
+        # An event every frame for some minutes, so that the recording meets the full disk too.
+        events = "".join(f"{10 * i} move {40000 + i % 100} {i % 480}\n" for i in range(20000))
+        proc = self.lasting("--trace", os.path.join(disk, "trace.jsonl"), "--record", os.path.join(disk, "game.txt"),
+                            script="seed 9\n" + events)
+        try:
+            err = proc.communicate(timeout=TIMEOUT)[1]
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.communicate()
+            self.fail(f"still playing {TIMEOUT} s after every output was gone")
+        self.assertEqual(proc.returncode, 0, err)
+        text = err.decode(errors="replace")
+        self.assertEqual(text.count("\n"), 2, text)
+        self.assertIn("No space left on device", text)
+        self.assertIn("the game ends", text)
+        self.assertEqual(os.listdir(disk), [])
+
+    def test_an_output_that_is_left_keeps_the_game_going(self):
+        # The trace's reader goes at once; the recording is still written, so the game plays to its end.
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        script = self.write("game.script", LASTING)
+        recording = self.path("game.txt")
+        try:
+            proc = subprocess.run([PROGRAM, "--headless", "--script", script, "--frames", "300", "--trace", "-",
+                                   "--record", recording], stdout=write_end, stderr=subprocess.PIPE,
+                                  timeout=TIMEOUT, cwd=self.dir, env=headless_env())
+        finally:
+            os.close(write_end)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assert_recording_complete(recording)
+        self.assertIn(b"# exit: 0\n", open(recording, "rb").read())
+
+
+class Crashes(Scratch):
+    """A run killed where it cannot clean up (SIGKILL, a crash) leaves no temporary of its outputs: they have
+    no name until their commit. Only the recording's NAME.part stays, which is meant to."""
+
+    def test_sigkill_mid_game_leaves_no_temporary_beside_the_outputs(self):
+        script = self.write("game.script", LASTING)
+        before = set(os.listdir(self.dir))
+        proc = subprocess.Popen([PROGRAM, "--headless", "--script", script, "--frames", "4294967295",
+                                 "--trace", self.path("trace.jsonl"), "--screenshot", self.path("end.png"),
+                                 "--shot", "4000000000:" + self.path("shot.png"), "--record", self.path("game.txt")],
+                                cwd=self.dir, env=headless_env(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        wait_until_written(proc, self.dir, before, 32 * 1024)
+        proc.send_signal(signal.SIGKILL)
+        proc.communicate(timeout=TIMEOUT)
+        self.assertEqual(proc.returncode, -signal.SIGKILL)
+        self.assert_only("game.script", "game.txt.part")
 
 
 class StartUpSignals(Scratch):
@@ -439,10 +545,7 @@ class OutOfMemory(Scratch):
 
         def written():
             # The recording's header is some 50 bytes; the trace reaches its file 4 KiB at a time.
-            try:
-                return sum(os.path.getsize(self.path(name)) for name in set(os.listdir(self.dir)) - inputs)
-            except OSError:
-                return 0
+            return open_bytes(proc, self.dir, inputs)
         deadline = time.monotonic() + TIMEOUT
         while written() <= 4096 and proc.poll() is None and time.monotonic() < deadline:
             time.sleep(0.001)

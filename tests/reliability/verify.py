@@ -57,12 +57,26 @@ class Scratch(unittest.TestCase):
         for w in words:
             self.assertIn(w, text)
 
-    def bytes_written(self):
+    def bytes_written(self, proc):
+        """What proc's outputs hold so far: the files in the folder, and the temporaries it has open there,
+        which have no name until their commit (found through /proc)."""
         total = 0
         for entry in os.scandir(self.dir):
             try:
                 total += entry.stat().st_size
             except FileNotFoundError:  # a temporary renamed to its final name meanwhile
+                pass
+        folder = os.path.realpath(self.dir)
+        try:
+            fds = os.listdir(f"/proc/{proc.pid}/fd")
+        except OSError:
+            return total
+        for fd in fds:
+            try:
+                target = os.readlink(f"/proc/{proc.pid}/fd/{fd}")
+                if os.path.dirname(target) == folder and target.endswith(" (deleted)"):
+                    total += os.stat(f"/proc/{proc.pid}/fd/{fd}").st_size
+            except OSError:
                 pass
         return total
 
@@ -77,7 +91,7 @@ class Scratch(unittest.TestCase):
         # The signal must find the game running, its handlers in place: wait for frames in the trace, under
         # whatever name it grows.
         deadline = time.monotonic() + TIMEOUT
-        while self.bytes_written() < 100_000:
+        while self.bytes_written(proc) < 100_000:
             self.assertIsNone(proc.poll(), "the game ended before the signal")
             self.assertLess(time.monotonic(), deadline, "the game never started")
             time.sleep(0.05)

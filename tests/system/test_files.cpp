@@ -3,7 +3,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include <atomic>
 #include <cerrno>
@@ -302,6 +306,88 @@ TEST(SystemFiles, ANewFileIsNeverOneThatIsThere) {
     EXPECT_EQ(sys::CreateNew(dir / "missing/shot.png"), ENOENT);
     sys::Remove(dir / "shot.png");
     EXPECT_EQ(dir.Names(), Names{"link.png"});
+}
+
+TEST(SystemFiles, AMoveToANewNameNeverReplacesWhatIsThere) {
+    testsupport::TempDir dir;
+    Write(dir / "cut.part", "the cut");
+    Write(dir / "taken", "kept");
+    std::filesystem::create_symlink("nowhere", dir / "link");
+    std::filesystem::create_directory(dir / "folder");
+    for (const char* taken : {"taken", "link", "folder"}) {
+        SCOPED_TRACE(taken);
+        EXPECT_EQ(sys::MoveToNewName(dir / "cut.part", dir / taken), EEXIST);
+    }
+    EXPECT_EQ(Read(dir / "taken"), "kept");
+    EXPECT_EQ(sys::MoveToNewName(dir / "cut.part", dir / "cut.part.1"), 0);
+    EXPECT_EQ(Read(dir / "cut.part.1"), "the cut");
+    EXPECT_EQ(sys::MoveToNewName(dir / "cut.part", dir / "cut.part.2"), ENOENT);
+    EXPECT_EQ(dir.Names(), (Names{"cut.part.1", "folder", "link", "taken"}));
+}
+
+// This boot's identity as a temporary's name carries it: the kernel's boot_id without its dashes.
+std::string BootId() {
+    std::string id;
+    for (const char c : Read("/proc/sys/kernel/random/boot_id"))
+        if (std::isxdigit(static_cast<unsigned char>(c))) id += c;
+    return id;
+}
+
+// A process number that no process has now: a child's that has ended and been waited for.
+pid_t GonePid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST(SystemFiles, AnOutputsTemporaryHasNoNameAndTheNamedOnesOfGoneOwnersAreRemovedBesideIt) {
+    testsupport::TempDir dir;
+    const std::string boot = BootId();
+    ASSERT_EQ(boot.size(), 32u);
+    const std::string own = std::to_string(::getpid());
+    const std::string gone = std::to_string(GonePid());
+    const std::string otherBoot(32, '0');
+    Write(dir / (".vrtulnik-" + gone + "-" + boot + "-aaaaaa"), "a crash's");
+    Write(dir / (".vrtulnik-" + own + "-" + otherBoot + "-bbbbbb"), "before the machine restarted");
+    Write(dir / (".vrtulnik-" + own + "-" + boot + "-cccccc"), "still written");
+    Write(dir / ".vrtulnik-dddddd", "an older program's, which says nothing of its owner");
+    std::filesystem::create_directory(dir / (".vrtulnik-" + gone + "-" + boot + "-eeeeee"));
+    Write(dir / (".vrtulnik-" + gone + "-" + boot + "-toolong"), "not a temporary's name");
+    Names others{".vrtulnik-" + gone + "-" + boot + "-eeeeee", ".vrtulnik-" + gone + "-" + boot + "-toolong",
+                 ".vrtulnik-" + own + "-" + boot + "-cccccc", ".vrtulnik-dddddd"};
+    std::sort(others.begin(), others.end());
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        sys::NameTemporariesAlways(named);
+        Write(dir / (".vrtulnik-" + gone + "-" + boot + "-ffffff"), "another crash's");
+        sys::OutputTarget target;
+        ASSERT_EQ(sys::ResolveOutput(dir / "trace.jsonl", target), 0);
+        std::string temporary;
+        sys::Handle handle = sys::NoHandle;
+        ASSERT_EQ(sys::MakeUnnamedTemporary(target, temporary, handle), 0);
+        sys::NameTemporariesAlways(false);
+        Names expected = others;
+        if (named) {
+            // Where it must have a name, the name says whose it is.
+            EXPECT_TRUE(std::filesystem::path(temporary).filename().string().starts_with(
+                ".vrtulnik-" + own + "-" + boot + "-"))
+                << temporary;
+            expected.push_back(std::filesystem::path(temporary).filename());
+        } else {
+            EXPECT_EQ(temporary, "");
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dir.Names(), expected);
+        ASSERT_EQ(::write(handle, "whole", 5), 5);
+        ASSERT_EQ(sys::NameTemporary(handle, target.File, temporary), 0);
+        sys::Close(handle);
+        ASSERT_EQ(sys::Replace(temporary, target.File), 0);
+        EXPECT_EQ(Read(dir / "trace.jsonl"), "whole");
+        ::unlink((dir / "trace.jsonl").c_str());
+        EXPECT_EQ(dir.Names(), others);
+    }
 }
 
 TEST(SystemFiles, AnOpenFolderIsKnownAsOne) {

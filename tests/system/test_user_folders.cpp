@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "system/user_folders.hpp"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -73,6 +76,37 @@ TEST(UserFolders, ThePicturesFolderFromItsVariableTheDesktopsFileOrTheHome) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(sys::PicturesHome(Only(c.Env)), c.Pictures);
+    }
+}
+
+TEST(UserFolders, TheDesktopsFileIsReadOnlyWhenItIsASmallRegularFileAndNeverWaitedFor) {
+    testsupport::TempDir dir;
+    const std::string line = "XDG_PICTURES_DIR=\"$HOME/Obrazky\"\n";
+    std::filesystem::create_directories(dir / "real");
+    std::ofstream(dir / "real/user-dirs.dirs") << line;
+    struct Case {
+        std::string Name;
+        std::function<void(const std::string& file)> Make;
+        bool Read;
+    };
+    const Case cases[] = {
+        {"a link to a regular file",
+         [&](const std::string& f) { std::filesystem::create_symlink(dir / "real/user-dirs.dirs", f); }, true},
+        // A pipe would wait for a writer that never comes, and /dev/zero never ends a line.
+        {"a pipe", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, false},
+        {"a link to /dev/zero", [](const std::string& f) { std::filesystem::create_symlink("/dev/zero", f); }, false},
+        {"a folder", [](const std::string& f) { std::filesystem::create_directory(f); }, false},
+        {"a file far larger than any the desktop writes",
+         [&](const std::string& f) { std::ofstream(f) << std::string(1 << 20, '#') << "\n" << line; }, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string home = dir / ("home" + std::to_string(++n));
+        std::filesystem::create_directories(home + "/.config");
+        c.Make(home + "/.config/user-dirs.dirs");
+        const Variables env{{"HOME", home}};
+        EXPECT_EQ(sys::PicturesHome(Only(env)), home + (c.Read ? "/Obrazky" : "/Pictures"));
     }
 }
 

@@ -23,7 +23,8 @@ struct WindowSettings {
     int ClockRate = 1;  // test-only: the game's clock runs this many times faster than the real one
     // A recording to play back; real input then only quits or works the machine's keys.
     std::optional<EventList> Playback;
-    // Writes the screenshot key's picture of screen; the path written, or nothing with the reason in error.
+    // Writes the screenshot key's picture of screen; the path written as a message shows it (escaped), or
+    // nothing with the reason in error.
     std::function<std::optional<std::string>(const Framebuffer& screen, std::string& error)> SaveScreenshot;
     // Told, on the main thread, each time the player changes one of the settings (a resize to a whole scale,
     // fullscreen), with every key as the window now has it; empty when nothing keeps them.

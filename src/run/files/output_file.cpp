@@ -5,14 +5,23 @@
 #include <cstring>
 #include <cstdio>
 
+#include "run/files/plain_text.hpp"
+
 namespace run {
 
 namespace {
 
 constexpr std::string_view PartSuffix = ".part";
+// How many numbered names a part file that is there may be kept aside under: far more than anyone keeps.
+constexpr int MaxKeptAside = 100000;
+
+// The name as a message shows it: a control byte in it must not break the line apart.
+std::string Shown(const std::string& path) {
+    return Printable(path, PathLimit);
+}
 
 std::string Why(const std::string& path, std::string_view what, int code) {
-    return path + ": " + std::string(what) + ": " + std::strerror(code);
+    return Shown(path) + ": " + std::string(what) + ": " + std::strerror(code);
 }
 
 // Whether a regular file that is there may be replaced: its permissions decide, as they would for an
@@ -25,16 +34,36 @@ bool MayReplace(const std::string& path, const OutputTarget& target, std::string
     return true;
 }
 
-// Makes a fresh temporary in the target's folder, with the target's mode or the mode a new file gets; the
-// handle, or sys::NoHandle with "PATH: why".
-sys::Handle MakeTemporary(const std::string& path, const OutputTarget& target, std::string& temporary,
-                          std::string& error) {
+// Makes a fresh temporary in the target's folder, with the target's mode or the mode a new file gets: one
+// without a name until the commit where the system can (a crash then leaves nothing), or, for a file that
+// must be found after a crash (NAME.part), a named one; the handle, or sys::NoHandle with "PATH: why".
+sys::Handle MakeTemporary(const std::string& path, const OutputTarget& target, Arrival arrival,
+                          std::string& temporary, std::string& error) {
     sys::Handle handle = sys::NoHandle;
-    if (const int code = sys::MakeTemporary(target, temporary, handle); code != 0) {
+    const int code = arrival == Arrival::WhenWhole ? sys::MakeUnnamedTemporary(target, temporary, handle)
+                                                   : sys::MakeTemporary(target, temporary, handle);
+    if (code != 0) {
         error = Why(path, "cannot create", code);
         return sys::NoHandle;
     }
     return handle;
+}
+
+// Moves the regular file at part, a recording cut short by a run that died, to the first free name
+// part.1, part.2, ...: 0 with that name in aside (empty when nothing was there), or the failure code.
+int KeepAside(const std::string& part, std::string& aside) {
+    aside.clear();
+    sys::FileInfo info;
+    if (sys::LinkStatus(part, info) != 0 || info.Kind != sys::FileKind::Regular) return 0;
+    for (int n = 1; n <= MaxKeptAside; ++n) {
+        const std::string name = part + "." + std::to_string(n);
+        // The move itself refuses a name that is taken, so another program taking it meanwhile loses nothing.
+        const int code = sys::MoveToNewName(part, name);
+        if (code == EEXIST || code == ENOTEMPTY) continue;
+        if (code == 0) aside = name;
+        return code;
+    }
+    return EEXIST;
 }
 
 }  // namespace
@@ -49,7 +78,7 @@ bool ResolveOutput(const std::string& path, OutputTarget& target, std::string& e
         return false;
     }
     if (target.Exists && target.Info.Kind == sys::FileKind::Folder) {
-        error = path + ": is a directory";
+        error = Shown(path) + ": is a directory";
         return false;
     }
     return true;
@@ -61,6 +90,7 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::Open(const std::string& path, std::string& error, Arrival arrival) {
     Abandon();
+    keptAside_.clear();
     OutputTarget target;
     if (!ResolveOutput(path, target, error)) return false;
 
@@ -76,12 +106,19 @@ bool OutputFile::Open(const std::string& path, std::string& error, Arrival arriv
     } else {
         if (!MayReplace(path, target, error)) return false;
         // The temporary lives beside the target, so that the rename stays within one file system.
-        fd = MakeTemporary(path, target, temporary, error);
+        fd = MakeTemporary(path, target, arrival, temporary, error);
         if (fd == sys::NoHandle) return false;
         if (arrival == Arrival::AsItGoes) {
             // Under its own name from the start, so that whatever is written stays findable after a crash. A name
             // too long to take the suffix keeps the hidden name instead.
             const std::string part = target.File + std::string(PartSuffix);
+            // A part file that is there is what a run that died left of its recording: it is kept.
+            if (const int code = KeepAside(part, keptAside_); code != 0) {
+                error = Shown(part) + ": cannot keep this cut recording aside: " + std::strerror(code);
+                sys::Close(fd);
+                sys::Remove(temporary);
+                return false;
+            }
             if (const int code = sys::Replace(temporary, part); code == 0) {
                 temporary = part;
             } else if (code != ENAMETOOLONG) {
@@ -98,6 +135,8 @@ bool OutputFile::Open(const std::string& path, std::string& error, Arrival arriv
         error = Why(path, "cannot create", code);
         return false;
     }
+    handle_ = fd;
+    inPlace_ = target.InPlace;
     open_ = true;
     path_ = path;
     target_ = std::move(finalName);
@@ -137,13 +176,13 @@ bool OutputFile::Flush() {
 }
 
 std::string OutputFile::Failure() const {
-    if (!open_) return (path_.empty() ? std::string("output file") : path_) + ": not open for writing";
+    if (!open_) return (path_.empty() ? std::string("output file") : Shown(path_)) + ": not open for writing";
     return Why(path_, "cannot write", failure_ != 0 ? failure_ : EIO);
 }
 
 bool OutputFile::Commit(std::string& error) {
     if (!open_) {
-        error = (path_.empty() ? std::string("output file") : path_) + ": not open for writing";
+        error = (path_.empty() ? std::string("output file") : Shown(path_)) + ": not open for writing";
         return false;
     }
     if (file_) {
@@ -151,6 +190,8 @@ bool OutputFile::Commit(std::string& error) {
         errno = 0;
         if (std::fflush(file_) != 0 && failure_ == 0) failure_ = errno != 0 ? errno : EIO;
         if (std::ferror(file_) && failure_ == 0) failure_ = EIO;
+        // A file without a name gets one now, while it is still open: whole, it only waits for the rename.
+        if (failure_ == 0 && !inPlace_) failure_ = sys::NameTemporary(handle_, target_, temporary_);
         errno = 0;
         if (std::fclose(file_) != 0 && failure_ == 0) failure_ = errno != 0 ? errno : EIO;
         file_ = nullptr;
@@ -190,10 +231,10 @@ bool CanWrite(const std::string& path, std::string& error) {
     }
     if (!MayReplace(path, target, error)) return false;
     std::string temporary;
-    const sys::Handle fd = MakeTemporary(path, target, temporary, error);
+    const sys::Handle fd = MakeTemporary(path, target, Arrival::WhenWhole, temporary, error);
     if (fd == sys::NoHandle) return false;
     sys::Close(fd);
-    sys::Remove(temporary);
+    if (!temporary.empty()) sys::Remove(temporary);
     return true;
 }
 

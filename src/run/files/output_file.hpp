@@ -13,8 +13,10 @@ namespace run {
 
 // How a regular file reaches its name.
 enum class Arrival {
-    WhenWhole,  // written to a hidden temporary beside it, renamed over the name by Commit
-    AsItGoes,   // written as NAME.part, which a crash leaves behind, renamed to NAME by Commit
+    WhenWhole,  // written to a temporary beside it, without a name where the system can (a crash leaves
+                // nothing), named and renamed over the name by Commit
+    AsItGoes,   // written as NAME.part, which a crash leaves behind, renamed to NAME by Commit; a NAME.part
+                // that is there is kept aside first, as NAME.part.1 (or the first free number)
 };
 
 // Where an output named path really goes, found without opening or creating anything.
@@ -43,10 +45,15 @@ public:
     bool Commit(std::string& error);
     // Drops the file without touching its final name.
     void Abandon();
+    // The name a part file that was there before an Open AsItGoes was moved to (NAME.part.1, .2, ...: the
+    // first that was free), so that it is kept; empty when there was none.
+    const std::string& KeptAside() const { return keptAside_; }
     // True between a successful Open and Commit or Abandon.
     bool IsOpen() const { return open_; }
     // "PATH: cannot write: why" for the first failed write, as Commit will report it.
     std::string Failure() const;
+    // The code (errno) of the first failed write, or 0.
+    int FailureCode() const { return failure_; }
 
 private:
     // Closes the file after a failed write and removes its temporary, keeping the failure for Commit.
@@ -56,8 +63,11 @@ private:
     bool open_ = false;
     std::string path_;       // as the caller named it, for messages
     std::string target_;     // the name the temporary is renamed to
-    std::string temporary_;  // empty when writing in place
+    std::string temporary_;  // empty when writing in place, or while the temporary has no name
+    sys::Handle handle_ = sys::NoHandle;  // the file's descriptor, which file_ owns
+    bool inPlace_ = false;   // written straight into: a descriptor, a device or a pipe
     int failure_ = 0;        // errno of the first failed write
+    std::string keptAside_;  // where the last Open moved a part file that was there
 };
 
 // True when path could be written now; nothing is left behind and a pipe is not opened (that would wait

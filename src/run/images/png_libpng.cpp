@@ -12,6 +12,7 @@
 
 #include "platform/painter/palette.hpp"
 #include "run/files/output_file.hpp"
+#include "run/files/plain_text.hpp"
 
 namespace run {
 
@@ -122,7 +123,7 @@ bool Decode(png_structp png, png_infop info, platform::Framebuffer& out, std::ve
 bool WritePng(const std::string& path, const platform::Framebuffer& screen, std::string& error) {
     if (screen.Width <= 0 || screen.Height <= 0 ||
         screen.Pixels.size() != static_cast<std::size_t>(screen.Width) * static_cast<std::size_t>(screen.Height)) {
-        error = path + ": no screen to write (" + std::to_string(screen.Width) + "x" + std::to_string(screen.Height) +
+        error = Printable(path, PathLimit) + ": no screen to write (" + std::to_string(screen.Width) + "x" + std::to_string(screen.Height) +
                 ")";
         return false;
     }
@@ -134,7 +135,7 @@ bool WritePng(const std::string& path, const platform::Framebuffer& screen, std:
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        error = path + ": cannot write: out of memory";
+        error = Printable(path, PathLimit) + ": cannot write: out of memory";
         return false;
     }
     png_set_write_fn(png, &context, OnWrite, OnFlush);
@@ -145,7 +146,7 @@ bool WritePng(const std::string& path, const platform::Framebuffer& screen, std:
     // A failed write has its cause (a full disk, say) in the file, which Commit reports and cleans up.
     if (context.WriteFailed) return file.Commit(error);
     file.Abandon();
-    error = path + ": cannot write PNG: " + context.Message;
+    error = Printable(path, PathLimit) + ": cannot write PNG: " + context.Message;
     return false;
 }
 
@@ -154,7 +155,7 @@ bool ReadPngIndices(const std::string& path, platform::Framebuffer& out, std::st
     errno = 0;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
-        error = path + ": cannot open: " + std::strerror(errno);
+        error = Printable(path, PathLimit) + ": cannot open: " + std::strerror(errno);
         return false;
     }
     std::vector<std::uint8_t> data;
@@ -162,11 +163,11 @@ bool ReadPngIndices(const std::string& path, platform::Framebuffer& out, std::st
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;)
         data.insert(data.end(), buffer, buffer + got);
     if (std::ferror(file.get())) {
-        error = path + ": cannot read: " + std::strerror(errno);
+        error = Printable(path, PathLimit) + ": cannot read: " + std::strerror(errno);
         return false;
     }
     if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) {
-        error = path + ": not a PNG file";
+        error = Printable(path, PathLimit) + ": not a PNG file";
         return false;
     }
 
@@ -177,13 +178,13 @@ bool ReadPngIndices(const std::string& path, platform::Framebuffer& out, std::st
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        error = path + ": cannot read: out of memory";
+        error = Printable(path, PathLimit) + ": cannot read: out of memory";
         return false;
     }
     png_set_read_fn(png, &context, OnRead);
     const bool decoded = Decode(png, info, out, palette);
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!decoded) error = path + ": " + context.Message;
+    if (!decoded) error = Printable(path, PathLimit) + ": " + context.Message;
     return decoded;
 }
 

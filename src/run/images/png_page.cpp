@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "run/files/output_file.hpp"
+#include "run/files/plain_text.hpp"
 #include "run/images/png_encoder.hpp"
 
 namespace run {
@@ -16,7 +17,7 @@ namespace run {
 bool WritePng(const std::string& path, const platform::Framebuffer& screen, std::string& error) {
     const std::vector<std::uint8_t> png = EncodeIndexedPng(screen);
     if (png.empty()) {
-        error = path + ": no screen to write (" + std::to_string(screen.Width) + "x" + std::to_string(screen.Height) +
+        error = Printable(path, PathLimit) + ": no screen to write (" + std::to_string(screen.Width) + "x" + std::to_string(screen.Height) +
                 ")";
         return false;
     }

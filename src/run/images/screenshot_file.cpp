@@ -45,7 +45,7 @@ std::optional<std::string> SaveScreenshot(const std::string& dir, const platform
         // in the same second never land on one file. The PNG then replaces this empty placeholder.
         if (const int code = sys::CreateNew(path); code != 0) {
             if (code == EEXIST) continue;
-            error = path + ": cannot create: " + std::strerror(code);
+            error = Printable(path, PathLimit) + ": cannot create: " + std::strerror(code);
             return std::nullopt;
         }
         if (!WritePng(path, screen, error)) {
@@ -54,7 +54,7 @@ std::optional<std::string> SaveScreenshot(const std::string& dir, const platform
         }
         return path;
     }
-    error = prefix + ScreenshotName(local, MaxAttempts) + ": every name up to this one is taken";
+    error = Printable(prefix + ScreenshotName(local, MaxAttempts), PathLimit) + ": every name up to this one is taken";
     return std::nullopt;
 }
 

@@ -317,7 +317,8 @@ std::string HelpText() {
         "  1       the graphics stopped the program\n"
         "  2       a bad command line or script, or a --verify TRACE that cannot be read\n"
         "  3       a replay that differs from the trace given with --verify\n"
-        "  128+N   ended by signal N, after a clean tear-down\n";
+        "  128+N   ended by signal N, after a clean tear-down\n"
+        "  141     a headless run ended as every output had gone, one to a closed pipe\n";
     return text;
 }
 

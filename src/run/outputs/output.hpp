@@ -5,6 +5,8 @@
 // dropped unwritten when it is destroyed unfinished. RunOutputs (run_outputs.hpp) leads them through it.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "game/observer.hpp"
@@ -35,6 +37,15 @@ struct RunBegins {
 // unless it is overridden.
 class Output : public game::Observer {
 public:
+    // What is told when an output has failed for good: the output, the failure's code (errno), the line that
+    // says what failed ("PATH: cannot write the trace") and what the game would go on without ("it").
+    using LossHandler = std::function<void(Output& output, int code, const std::string& line, const std::string& what)>;
+
+    // Who is told of a loss from now on; without one, the line is printed with "; the game goes on without ...".
+    void OnLoss(LossHandler handler) { onLoss_ = std::move(handler); }
+    // The code of the failure that ended it, or 0 while it writes or has yet to write.
+    int LostWith() const { return lostWith_; }
+
     // Adds the files it reads (before any output is opened) to inputs and those it writes to outputs.
     virtual void NameFiles(std::vector<NamedFile>& inputs, std::vector<NamedFile>& outputs) const = 0;
     // Its turn; InTurn unless it says otherwise.
@@ -69,6 +80,14 @@ public:
     void OnFrame(const game::Hra&, std::uint64_t) override {}
     void OnReport(const game::Hra&) override {}
     void OnReportDone(const game::Hra&) override {}
+
+protected:
+    // Says that what it writes has failed for good with code, as line tells; what names it for the message.
+    void Lose(int code, const std::string& line, const std::string& what);
+
+private:
+    LossHandler onLoss_;
+    int lostWith_ = 0;
 };
 
 }  // namespace run

@@ -10,6 +10,7 @@ void RecordingOutput::NameFiles(std::vector<NamedFile>&, std::vector<NamedFile>&
 }
 
 bool RecordingOutput::Open(std::string& error) {
+    recorder_.OnFailure([this](int code, const std::string& line) { Lose(code, line, "the recording"); });
     return recorder_.Open(path_, error);
 }
 

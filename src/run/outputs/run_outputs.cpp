@@ -2,17 +2,27 @@
 #include "run/outputs/run_outputs.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <utility>
 
+#include "platform/quit.hpp"
+
 namespace run {
+
+namespace {
+// 128 + SIGPIPE: what a shell expects of a writer whose pipe's reader went away.
+constexpr int ClosedPipeExit = 141;
+}  // namespace
 
 RunOutputs::RunOutputs(RunOutputs&& other) noexcept
     : listed_(std::move(other.listed_)),
       inTurn_(std::move(other.inTurn_)),
       inputs_(std::move(other.inputs_)),
       files_(std::move(other.files_)),
-      watching_(std::exchange(other.watching_, false)) {
+      watching_(std::exchange(other.watching_, false)),
+      endWhenGone_(other.endWhenGone_) {
     other.listed_.clear();
     other.inTurn_.clear();
 }
@@ -65,6 +75,11 @@ bool RunOutputs::LetTimeGoBack() const {
 }
 
 void RunOutputs::Begin(const RunBegins& begins) {
+    // Here, not at Add: RunOutputs has moved to where it stays by now, and no output writes before it begins.
+    for (Output* output : inTurn_)
+        output->OnLoss([this](Output&, int code, const std::string& line, const std::string& what) {
+            Lost(code, line, what);
+        });
     for (Output* output : inTurn_) output->Begin(begins);
     for (Output* output : inTurn_) platform::AddPresentWatcher(output->Presents());
     watching_ = true;
@@ -93,7 +108,23 @@ void RunOutputs::OnSeek(const platform::SeekNote& note) {
 int RunOutputs::Finish(int code) {
     StopWatching();
     for (Output* output : inTurn_) code = output->Finish(code);
+    if (everyOutputGone_ && closedPipe_) code = ClosedPipeExit;
     return code;
+}
+
+void RunOutputs::Lost(int code, const std::string& line, const std::string& what) {
+    if (code == EPIPE) closedPipe_ = true;
+    const bool everyGone =
+        endWhenGone_ && std::all_of(listed_.begin(), listed_.end(), [](const auto& o) { return o->LostWith() != 0; });
+    if (!everyGone) {
+        std::fprintf(stderr, "vrtulnik: %s; the game goes on without %s\n", line.c_str(), what.c_str());
+        return;
+    }
+    // Nobody watches a headless game: with nothing left to write, playing on would only spend the machine.
+    std::fprintf(stderr, "vrtulnik: %s; without %s no output is left, so the game ends\n", line.c_str(),
+                 what.c_str());
+    everyOutputGone_ = true;
+    platform::RequestQuit();
 }
 
 void RunOutputs::StopWatching() {

@@ -43,8 +43,12 @@ public:
     bool DescribesRun() const;
     // Whether a playback may seek back while they are written.
     bool LetTimeGoBack() const;
+    // From Begin on, a run whose every output has failed for good ends at once, as nobody watches it (a
+    // headless run); Finish then ends the program with 141 (128 + SIGPIPE, as a shell expects) when one of
+    // them met a closed pipe.
+    void EndWhenEveryOutputIsGone() { endWhenGone_ = true; }
     // Tells each in its turn that the game begins, and from then on shows the presents to those that
-    // watch them.
+    // watch them, and hears of every output's loss.
     void Begin(const RunBegins& begins);
 
     // Each moment of the game, and each seek, to every output in its turn.
@@ -61,12 +65,17 @@ public:
 private:
     // Stops every watcher of presents that Begin set.
     void StopWatching();
+    // One output failed for good: says so, and ends the game when it was the last.
+    void Lost(int code, const std::string& line, const std::string& what);
 
     std::vector<std::unique_ptr<Output>> listed_;  // in the order the names are checked
     std::vector<Output*> inTurn_;                  // the same, in their turn
     std::vector<NamedFile> inputs_;                // the run's own inputs
     std::vector<NamedFile> files_;                 // every name, as CheckNames checked them
     bool watching_ = false;
+    bool endWhenGone_ = false;
+    bool everyOutputGone_ = false;  // the game was ended as every output had failed
+    bool closedPipe_ = false;       // one of them met a pipe its reader had closed
 };
 
 }  // namespace run

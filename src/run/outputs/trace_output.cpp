@@ -58,7 +58,11 @@ void TraceOutput::Emit(const std::string& record) {
     if (watcher_) watcher_(record);
     if (trace_ && !traceFailed_ && !trace_->Write(record + "\n")) {
         traceFailed_ = true;
-        Complain(traceShown_ + ": cannot write the trace; the game goes on without it");
+        // With a trace to verify against, the run still has its verdict to give: only the file is gone.
+        if (verifier_)
+            Complain(traceShown_ + ": cannot write the trace; the game goes on without it");
+        else
+            Lose(trace_->FailureCode(), traceShown_ + ": cannot write the trace", "it");
     }
     if (verifier_ && verifying_ == Verifying::Going) {
         std::string message;

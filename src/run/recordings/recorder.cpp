@@ -6,12 +6,18 @@
 #include "platform/delivery.hpp"
 #include "platform/input_event.hpp"
 #include "platform/quit.hpp"
+#include "run/files/plain_text.hpp"
 #include "run/recordings/script.hpp"
 
 namespace run {
 
 bool Recorder::Open(const std::string& path, std::string& error) {
-    return file_.Open(path, error, Arrival::AsItGoes);
+    if (!file_.Open(path, error, Arrival::AsItGoes)) return false;
+    // The player may want the game a crash cut short: it is kept, and this says where.
+    if (!file_.KeptAside().empty())
+        std::fprintf(stderr, "vrtulnik: a recording cut short was there; it is kept as %s\n",
+                     Printable(file_.KeptAside(), PathLimit).c_str());
+    return true;
 }
 
 void Recorder::Start(std::uint64_t seed, platform::Adapter adapter, const RecordingOrigin& origin) {
@@ -53,6 +59,10 @@ void Recorder::Write(const std::string& text) {
 
 void Recorder::Failed() {
     failed_ = true;
+    if (onFailure_) {
+        onFailure_(file_.FailureCode(), file_.Failure());
+        return;
+    }
     std::fprintf(stderr, "vrtulnik: %s; the game goes on without the recording\n", file_.Failure().c_str());
 }
 

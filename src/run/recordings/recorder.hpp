@@ -3,6 +3,7 @@
 // The recording of a run: every input event the game receives, as a script that replays the same game.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,11 +19,16 @@ namespace run {
 // dies on the way leaves the recording of its frames so far.
 class Recorder {
 public:
-    // Starts the file at path; false with "PATH: why" when it cannot be made there.
+    // Starts the file at path; false with "PATH: why" when it cannot be made there. A PATH.part that is there
+    // (a recording a crash cut short) is kept aside as PATH.part.N, with one line on stderr saying where.
     bool Open(const std::string& path, std::string& error);
     // Writes the header with the seed in use and the adapter and the origin's comments, then every event
     // delivered from now on.
     void Start(std::uint64_t seed, platform::Adapter adapter, const RecordingOrigin& origin);
+    // Who is told, once, that the recording failed for good: the failure's code (errno) and the line that says
+    // so ("PATH: cannot write: why"); without one, the line is printed with "; the game goes on without the
+    // recording".
+    void OnFailure(std::function<void(int code, const std::string& line)> told) { onFailure_ = std::move(told); }
     // Hands the events of the frame just ended to the file.
     void FrameEnded();
     // Keeps the figures of the report just drawn for the recording's end.
@@ -43,6 +49,7 @@ private:
     std::string pending_;  // the events delivered since the last frame's end
     std::optional<ReportFigures> report_;
     bool failed_ = false;
+    std::function<void(int code, const std::string& line)> onFailure_;
 };
 
 }  // namespace run

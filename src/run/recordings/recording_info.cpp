@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -148,13 +149,14 @@ ReportFigures FiguresOf(const game::Hra& hra) {
 }
 
 std::string FormatOriginComments(const RecordingOrigin& origin, std::string_view version) {
+    // A recording's lines are the machine interface's, ASCII whatever the messages show.
     std::string text;
-    AddLine(text, "# ", VersionKey, Printable(version, ValueRoom));
-    AddLine(text, "# ", HostKey, Printable(origin.Host, ValueRoom));
-    AddLine(text, "# ", SystemKey, Printable(origin.System, ValueRoom));
+    AddLine(text, "# ", VersionKey, PrintableAscii(version, ValueRoom));
+    AddLine(text, "# ", HostKey, PrintableAscii(origin.Host, ValueRoom));
+    AddLine(text, "# ", SystemKey, PrintableAscii(origin.System, ValueRoom));
     AddLine(text, "# ", DateKey, DateText(origin.Started));
-    if (!origin.CommandLine.empty()) AddLine(text, "# ", CommandKey, Printable(origin.CommandLine, ValueRoom));
-    if (!origin.Address.empty()) AddLine(text, "# ", AddressKey, Printable(origin.Address, ValueRoom));
+    if (!origin.CommandLine.empty()) AddLine(text, "# ", CommandKey, PrintableAscii(origin.CommandLine, ValueRoom));
+    if (!origin.Address.empty()) AddLine(text, "# ", AddressKey, PrintableAscii(origin.Address, ValueRoom));
     return text;
 }
 
@@ -196,15 +198,18 @@ std::string FormatGameTime(std::uint64_t ms) {
     return Padded(ms / 60000) + ":" + Padded(ms / 1000 % 60, 2) + "." + Padded(ms % 1000, 3);
 }
 
-InfoResult DescribeScript(const std::string& path) {
+namespace {
+
+// What --info says of the script that read gives, read with the comment reader it is handed; path is its
+// name as the lines show it.
+InfoResult Describe(std::string_view path, const std::function<ScriptResult(const CommentReader&)>& read) {
     // The first line of each key; a script may come from anyone, so a value never keeps a raw control byte.
     std::array<std::optional<std::string>, KeyCount> found;
     const CommentReader comments = [&found](std::string_view line) {
         const auto [key, value] = KeyedComment(line);
         if (key != KeyCount && !found[key]) found[key] = Printable(value, std::string_view::npos);
     };
-    // A cut recording is read up to its cut, as --allow-cut replays it, and said to be cut.
-    ScriptResult loaded = LoadScript(path, CutRecording::Replay, comments);
+    ScriptResult loaded = read(comments);
     if (!loaded.Ok) return {false, {}, std::move(loaded.Error)};
     const Script& script = loaded.Value;
 
@@ -224,6 +229,21 @@ InfoResult DescribeScript(const std::string& path) {
     printFound(ReportKey, KeyCount);
     if (script.Cut) text.append("end: missing, the recording was cut short (--allow-cut replays it up to the cut)\n");
     return {true, std::move(text), {}};
+}
+
+}  // namespace
+
+InfoResult DescribeScript(const std::string& path) {
+    // A cut recording is read up to its cut, as --allow-cut replays it, and said to be cut.
+    return Describe(path, [&path](const CommentReader& comments) {
+        return LoadScript(path, CutRecording::Replay, comments);
+    });
+}
+
+InfoResult DescribeText(std::string_view text, std::string_view name) {
+    return Describe(name, [text, name](const CommentReader& comments) {
+        return ParseScript(text, name, CutRecording::Replay, comments);
+    });
 }
 
 }  // namespace run

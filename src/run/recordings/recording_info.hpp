@@ -65,4 +65,7 @@ struct InfoResult {
 // Reads the script or recording at path, a cut one included, and says what it holds.
 InfoResult DescribeScript(const std::string& path);
 
+// DescribeScript of a file whose whole text is text, named name.
+InfoResult DescribeText(std::string_view text, std::string_view name);
+
 }  // namespace run

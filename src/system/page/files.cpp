@@ -279,6 +279,17 @@ int MakeTemporary(const OutputTarget& target, std::string& temporary, Handle& ha
     return 0;
 }
 
+int MakeUnnamedTemporary(const OutputTarget& target, std::string& temporary, Handle& handle) {
+    // No file here is without a name: a crash leaves the named temporary, as it always has.
+    return MakeTemporary(target, temporary, handle);
+}
+
+int NameTemporary(Handle, const std::string&, std::string& temporary) {
+    return temporary.empty() ? EINVAL : 0;
+}
+
+void NameTemporariesAlways(bool) {}
+
 int StreamOf(Handle handle, std::FILE*& stream) {
     stream = fopencookie(CookieOf(handle), "wb", cookie_io_functions_t{nullptr, WriteHeld, nullptr, CloseHeld});
     return stream == nullptr ? ENOMEM : 0;
@@ -312,6 +323,11 @@ int Replace(const std::string& from, const std::string& to) {
 void Remove(const std::string& path) {
     const std::string normal = Normal(path);
     if (const Node* node = Find(normal); node != nullptr && !node->Folder) Unname(normal);
+}
+
+int MoveToNewName(const std::string& from, const std::string& to) {
+    if (Find(Normal(to)) != nullptr) return EEXIST;
+    return Replace(from, to);
 }
 
 int CreateNew(const std::string& path) {

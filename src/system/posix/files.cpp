@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "system/files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,8 +19,14 @@ namespace {
 
 // As many links as the system itself follows before it gives up with ELOOP.
 constexpr int MaxLinks = 40;
-// The temporary's name does not grow with the file's, so any name that may be written has one.
-constexpr std::string_view TemporaryName = ".vrtulnik-XXXXXX";
+// A temporary's name does not grow with the file's, so any name that may be written has one. It carries its
+// owner, the process and the boot it ran in, so that the next program writing beside it can tell one a crash
+// left (its owner gone) from one another program is writing: ".vrtulnik-PID-BOOT-XXXXXX".
+constexpr std::string_view TemporaryPrefix = ".vrtulnik-";
+// The boot's identity as a name holds it: 32 hex digits, the dashes of the kernel's boot_id left out.
+constexpr std::size_t BootLength = 32;
+// Set by tests: temporaries always get a name, as on a file system without unnamed files.
+bool namedOnly = false;
 
 FileKind KindOf(mode_t mode) {
     if (S_ISREG(mode)) return FileKind::Regular;
@@ -203,16 +211,61 @@ int OpenInPlace(const OutputTarget& target, Handle& handle) {
     return handle < 0 ? errno : 0;
 }
 
-int MakeTemporary(const OutputTarget& target, std::string& temporary, Handle& handle) {
-    // Beside the target, so that the rename that puts it under the target's name stays within one file system.
-    temporary = Beside(target.File, TemporaryName);
-    handle = ::mkstemp(temporary.data());
-    if (handle < 0) {
-        const int code = errno;
-        temporary.clear();
-        return code;
+namespace {
+
+// This boot's identity for a temporary's name; "0" where the kernel does not say (the owner's process alone
+// then tells whether it is gone).
+const std::string& BootId() {
+    static const std::string id = [] {
+        std::string text;
+        int code = 0;
+        std::string digits;
+        if (ReadSmallFile("/proc/sys/kernel/random/boot_id", 64, text, code) == ReadOutcome::Read)
+            for (const char c : text)
+                if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) digits += c;
+        return digits.size() == BootLength ? digits : std::string("0");
+    }();
+    return id;
+}
+
+// The name of a temporary of this process, to give mkstemp.
+std::string OwnedTemplate() {
+    return std::string(TemporaryPrefix) + std::to_string(::getpid()) + "-" + BootId() + "-XXXXXX";
+}
+
+// True when name is a temporary that says whose it is, and that owner is gone: it ran in another boot, or
+// its process has ended. A temporary of another form (an older program's) says nothing, and stays.
+bool LeftByAGoneOwner(std::string_view name) {
+    if (!name.starts_with(TemporaryPrefix)) return false;
+    name.remove_prefix(TemporaryPrefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || !AllDigits(name.substr(0, dash))) return false;
+    const long pid = std::strtol(std::string(name.substr(0, dash)).c_str(), nullptr, 10);
+    name.remove_prefix(dash + 1);
+    const std::size_t boot = name.find('-');
+    if (boot == std::string_view::npos || name.size() != boot + 7) return false;
+    if (name.substr(0, boot) != BootId()) return true;
+    // A process that is there, ours or another user's, may still be writing it.
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes from folder the temporaries whose owners are gone: what a crash (or SIGKILL) left of an output.
+void RemoveLeftTemporaries(const std::string& folder) {
+    DIR* const dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!LeftByAGoneOwner(entry->d_name)) continue;
+        // Only a regular file: a link or a folder of that name is someone's own.
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
-    ::fcntl(handle, F_SETFD, FD_CLOEXEC);
+    ::closedir(dir);
+}
+
+// Gives the new file handle the mode (and, for the superuser, the owner) target's replacement keeps; 0 or the
+// failure code.
+int GiveMode(Handle handle, const OutputTarget& target) {
     // A new file is always its owner's to read and write again, whatever the umask says: the page's file
     // system reports a umask of 0777, which would leave an output nobody may open.
     const mode_t mode = target.Exists ? static_cast<mode_t>(target.Kept.Mode) : ((0666 & ~CurrentUmask()) | 0600);
@@ -222,8 +275,41 @@ int MakeTemporary(const OutputTarget& target, std::string& temporary, Handle& ha
                                         static_cast<gid_t>(target.Kept.Group)) == 0;
         static_cast<void>(ownerKept);
     }
-    if (::fchmod(handle, mode) != 0) {
+    return ::fchmod(handle, mode) == 0 ? 0 : errno;
+}
+
+// Six letters and digits for a name, others at each call.
+std::string SixLetters() {
+    constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::uint64_t state = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull + 1;
+    // xorshift64: only different names are asked of it, and a taken one is simply tried again.
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    std::string letters;
+    for (std::uint64_t rest = state; letters.size() < 6; rest /= Letters.size()) letters += Letters[rest % Letters.size()];
+    return letters;
+}
+
+// The name /proc gives the open file handle, through which a file without a name of its own is linked.
+std::string DescriptorPath(Handle handle) {
+    return "/proc/self/fd/" + std::to_string(handle);
+}
+
+}  // namespace
+
+int MakeTemporary(const OutputTarget& target, std::string& temporary, Handle& handle) {
+    RemoveLeftTemporaries(Folder(target.File));
+    // Beside the target, so that the rename that puts it under the target's name stays within one file system.
+    temporary = Beside(target.File, OwnedTemplate());
+    handle = ::mkstemp(temporary.data());
+    if (handle < 0) {
         const int code = errno;
+        temporary.clear();
+        return code;
+    }
+    ::fcntl(handle, F_SETFD, FD_CLOEXEC);
+    if (const int code = GiveMode(handle, target); code != 0) {
         ::close(handle);
         ::unlink(temporary.c_str());
         temporary.clear();
@@ -231,6 +317,54 @@ int MakeTemporary(const OutputTarget& target, std::string& temporary, Handle& ha
         return code;
     }
     return 0;
+}
+
+int MakeUnnamedTemporary(const OutputTarget& target, std::string& temporary, Handle& handle) {
+#ifdef O_TMPFILE
+    if (!namedOnly) {
+        RemoveLeftTemporaries(Folder(target.File));
+        temporary.clear();
+        // A file in the target's folder that no name reaches: a crash, even SIGKILL, leaves nothing of it.
+        handle = ::open(Folder(target.File).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (handle >= 0) {
+            struct stat info {};
+            // It is named at the commit through /proc; without /proc it could never be, so it is not used.
+            if (::stat(DescriptorPath(handle).c_str(), &info) != 0) {
+                ::close(handle);
+            } else if (const int code = GiveMode(handle, target); code != 0) {
+                ::close(handle);
+                handle = NoHandle;
+                return code;
+            } else {
+                return 0;
+            }
+        }
+        // A file system without unnamed files says EOPNOTSUPP, an older kernel EISDIR or EINVAL; a missing or
+        // locked folder fails the named temporary below the same way, which says so.
+    }
+#endif
+    return MakeTemporary(target, temporary, handle);
+}
+
+int NameTemporary(Handle handle, const std::string& targetFile, std::string& temporary) {
+    if (!temporary.empty()) return 0;
+    // The name it is linked under first carries its owner like any temporary's, so that a crash between the
+    // link and the rename leaves nothing the next program would not remove.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = Beside(targetFile, OwnedTemplate());
+        // mkstemp's part of the name, made here without creating the file: linkat refuses a name that is taken.
+        name.replace(name.size() - 6, 6, SixLetters());
+        if (::linkat(AT_FDCWD, DescriptorPath(handle).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary = std::move(name);
+            return 0;
+        }
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+}
+
+void NameTemporariesAlways(bool always) {
+    namedOnly = always;
 }
 
 int StreamOf(Handle handle, std::FILE*& stream) {
@@ -243,6 +377,24 @@ void Close(Handle handle) {
 }
 
 int Replace(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int MoveToNewName(const std::string& from, const std::string& to) {
+    // Linux renames without replacing in one step; elsewhere, and on file systems that cannot, a second
+    // name made with link() (which never replaces) and the first removed.
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+#endif
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (errno == EEXIST || (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)) return errno;
+    // A file system without hard links: the name is looked at first, which another program could beat.
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) return EEXIST;
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 

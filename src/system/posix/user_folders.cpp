@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "system/user_folders.hpp"
 
-#include <cstdio>
 #include <cstdlib>
+
+#include "system/files.hpp"
 
 namespace sys {
 
 namespace {
 
-// Larger than any user-dirs.dirs; a larger file is not read past this.
+// Larger than any line and any user-dirs.dirs the desktop writes (some 600 bytes); a larger file is not read.
 constexpr std::size_t MaxLine = 4096;
-constexpr int MaxLines = 1000;
+constexpr std::size_t MaxFile = 64 * 1024;
 
 bool Absolute(const char* path) {
     return path != nullptr && path[0] == '/';
@@ -65,31 +66,25 @@ std::optional<std::string> PicturesLine(std::string_view line, const char* home)
     return path;
 }
 
-// The next line of file without its line end, false at the end of the file. A longer line than MaxLine
-// is kept only to one byte more, which is enough to tell it is too long.
-bool ReadLine(std::FILE* file, std::string& line) {
-    line.clear();
-    int c = std::getc(file);
-    if (c == EOF) return false;
-    for (; c != EOF && c != '\n'; c = std::getc(file))
-        if (line.size() <= MaxLine) line += static_cast<char>(c);
-    return true;
-}
-
 // XDG_PICTURES_DIR from CONFIG/user-dirs.dirs, where the desktop keeps the folders it names for the
-// player in the player's language; the last line that gives it counts, as when a shell reads the file.
+// player in the player's language; the last line that gives it counts, as when a shell reads the file. It is
+// read as the settings file is: a regular file of a sane size only, opened without waiting, so that a pipe or
+// a link to /dev/zero under the name is refused at once and the pictures go where they would without it.
 std::optional<std::string> PicturesFromUserDirs(const Environment& env) {
     const std::optional<std::string> config = ConfigHome(env);
     if (!config) return std::nullopt;
-    std::FILE* file = std::fopen(JoinPath(*config, "user-dirs.dirs").c_str(), "re");
-    if (file == nullptr) return std::nullopt;
+    std::string text;
+    int code = 0;
+    if (ReadSmallFile(JoinPath(*config, "user-dirs.dirs"), MaxFile, text, code) != ReadOutcome::Read)
+        return std::nullopt;
     std::optional<std::string> found;
-    std::string line;
-    for (int count = 0; count < MaxLines && ReadLine(file, line); ++count) {
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         if (line.size() > MaxLine) continue;
         if (std::optional<std::string> path = PicturesLine(line, env("HOME"))) found = std::move(path);
     }
-    std::fclose(file);
     return found;
 }
 

@@ -312,6 +312,17 @@ int MakeTemporary(const OutputTarget& target, std::string& temporary, Handle& ha
     return EEXIST;
 }
 
+int MakeUnnamedTemporary(const OutputTarget& target, std::string& temporary, Handle& handle) {
+    // No file here is without a name: a crash leaves the named temporary, as it always has.
+    return MakeTemporary(target, temporary, handle);
+}
+
+int NameTemporary(Handle, const std::string&, std::string& temporary) {
+    return temporary.empty() ? EINVAL : 0;
+}
+
+void NameTemporariesAlways(bool) {}
+
 int StreamOf(Handle handle, std::FILE*& stream) {
     stream = ::_fdopen(handle, "wb");
     return stream == nullptr ? errno : 0;
@@ -327,6 +338,13 @@ int Replace(const std::string& from, const std::string& to) {
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                ? 0
                : LastErrno();
+}
+
+int MoveToNewName(const std::string& from, const std::string& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when anything has the name.
+    if (::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_WRITE_THROUGH)) return 0;
+    const DWORD why = ::GetLastError();
+    return why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS ? EEXIST : LastErrno();
 }
 
 void Remove(const std::string& path) {

@@ -8,6 +8,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,20 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+// While it lives, every temporary gets a name, as on a file system without unnamed files.
+class NamedTemporaries {
+public:
+    NamedTemporaries() { sys::NameTemporariesAlways(true); }
+    NamedTemporaries(const NamedTemporaries&) = delete;
+    NamedTemporaries& operator=(const NamedTemporaries&) = delete;
+    ~NamedTemporaries() { sys::NameTemporariesAlways(false); }
+};
+
+// The start of this process's temporaries' names: ".vrtulnik-PID-".
+std::string OwnPrefix() {
+    return ".vrtulnik-" + std::to_string(::getpid()) + "-";
+}
+
 std::string ReadDescriptor(int fd) {
     std::string text;
     char buffer[256];
@@ -56,23 +72,40 @@ std::string ReadDescriptor(int fd) {
 TEST(OutputFile, CommitPutsTheWholeFileUnderItsNameAndNothingElse) {
     testsupport::TempDir dir;
     const std::string path = dir / "trace.jsonl";
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "a named temporary" : "an unnamed temporary");
+        std::optional<NamedTemporaries> names;
+        if (named) names.emplace();
+        OutputFile file;
+        std::string error;
+        ASSERT_TRUE(file.Open(path, error)) << error;
+        const std::string big(200000, 'x');
+        EXPECT_TRUE(file.Write("first\n"));
+        EXPECT_TRUE(file.Write(""));
+        EXPECT_TRUE(file.Write(big));
+        // Until the commit, the final name does not exist. The file has no name at all, so that a crash leaves
+        // nothing; where it must have one, it is hidden, of a fixed length for its owner, and names its owner.
+        const Names during = dir.Names();
+        if (named) {
+            ASSERT_EQ(during.size(), 1u);
+            EXPECT_EQ(during[0].rfind(OwnPrefix(), 0), 0u) << during[0];
+            EXPECT_TRUE(during[0].size() == OwnPrefix().size() + 32 + 7 || during[0].size() == OwnPrefix().size() + 8)
+                << during[0];
+        } else {
+            EXPECT_EQ(during, Names{});
+        }
+
+        ASSERT_TRUE(file.Commit(error)) << error;
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(dir.Names(), Names{"trace.jsonl"});
+        EXPECT_EQ(ReadWholeFile(path), "first\n" + big);
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+    }
     OutputFile file;
     std::string error;
     ASSERT_TRUE(file.Open(path, error)) << error;
-    const std::string big(200000, 'x');
-    EXPECT_TRUE(file.Write("first\n"));
-    EXPECT_TRUE(file.Write(""));
-    EXPECT_TRUE(file.Write(big));
-    // Until the commit, the final name does not exist: a hidden temporary of a fixed length stands beside it.
-    const Names during = dir.Names();
-    ASSERT_EQ(during.size(), 1u);
-    EXPECT_EQ(during[0].rfind(".vrtulnik-", 0), 0u) << during[0];
-    EXPECT_EQ(during[0].size(), 16u) << during[0];
-
+    ASSERT_TRUE(file.Write("first\n"));
     ASSERT_TRUE(file.Commit(error)) << error;
-    EXPECT_FALSE(file.IsOpen());
-    EXPECT_EQ(dir.Names(), Names{"trace.jsonl"});
-    EXPECT_EQ(ReadWholeFile(path), "first\n" + big);
 
     // Like any new file, it gets the permissions the umask allows.
     const mode_t mask = ::umask(0);
@@ -212,6 +245,14 @@ TEST(OutputFile, ALinkStaysALinkAndItsTargetIsWrittenWithItsMode) {
         SCOPED_TRACE(name);
         OutputFile file;
         std::string error;
+        // Unnamed, nothing stands beside the target until the commit.
+        ASSERT_TRUE(file.Open(dir / name, error)) << error;
+        ASSERT_TRUE(file.Write("unnamed through " + name));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "real"), {}), 1);
+        ASSERT_TRUE(file.Commit(error)) << error;
+        EXPECT_EQ(ReadWholeFile(target), "unnamed through " + name);
+        EXPECT_EQ(StatOf(target).st_mode & 0777, 0640u);
+        const NamedTemporaries names;
         ASSERT_TRUE(file.Open(dir / name, error)) << error;
         ASSERT_TRUE(file.Write("through " + name));
         // The temporary stands beside the target, already with the target's mode.
@@ -418,6 +459,8 @@ TEST(OutputFile, AFailedWriteRemovesItsTemporaryAtOnce) {
     small.rlim_cur = 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const std::string big(65536, 'x');
+    // Named, so that there is a temporary to see go.
+    const NamedTemporaries names;
     for (const Arrival arrival : {Arrival::WhenWhole, Arrival::AsItGoes}) {
         SCOPED_TRACE(arrival == Arrival::WhenWhole ? "when whole" : "as it goes");
         OutputFile file;
@@ -453,11 +496,15 @@ TEST(OutputFile, AsItGoesTheFileIsNamePartUntilTheCommit) {
     ASSERT_TRUE(file.Flush());
     EXPECT_EQ(ReadWholeFile(path + ".part"), "first\n");
     EXPECT_EQ(ReadWholeFile(path), "previous");
-    EXPECT_EQ(dir.Names(), (Names{"game.txt", "game.txt.part"}));
+    // The part file of the run that died is kept aside, never written over.
+    EXPECT_EQ(file.KeptAside(), path + ".part.1");
+    EXPECT_EQ(ReadWholeFile(path + ".part.1"), "stale, from a run that died");
+    EXPECT_EQ(dir.Names(), (Names{"game.txt", "game.txt.part", "game.txt.part.1"}));
     ASSERT_TRUE(file.Write("second\n"));
     ASSERT_TRUE(file.Commit(error)) << error;
     EXPECT_EQ(ReadWholeFile(path), "first\nsecond\n");
-    EXPECT_EQ(dir.Names(), Names{"game.txt"});
+    EXPECT_EQ(dir.Names(), (Names{"game.txt", "game.txt.part.1"}));
+    ::unlink((path + ".part.1").c_str());
 
     // Through a link, the part file grows beside the target, and the link stays.
     ASSERT_EQ(::mkdir((dir / "real").c_str(), 0755), 0);
@@ -473,12 +520,38 @@ TEST(OutputFile, AsItGoesTheFileIsNamePartUntilTheCommit) {
 
     // Abandoned, nothing is left; a device has no part file at all.
     ASSERT_TRUE(file.Open(dir / "dropped.txt", error, Arrival::AsItGoes)) << error;
+    EXPECT_EQ(file.KeptAside(), "");
     file.Abandon();
     ASSERT_TRUE(file.Open("/dev/null", error, Arrival::AsItGoes)) << error;
     EXPECT_FALSE(Exists("/dev/null.part"));
     ASSERT_TRUE(file.Commit(error)) << error;
     EXPECT_TRUE(S_ISCHR(StatOf("/dev/null").st_mode));
     EXPECT_EQ(dir.Names(), (Names{"game.txt", "link", "real"}));
+}
+
+TEST(OutputFile, APartFileThatIsThereGoesToTheFirstFreeNumberWhateverHoldsTheOthers) {
+    testsupport::TempDir dir;
+    const std::string path = dir / "game.txt";
+    WriteFile(path + ".part", "the last cut");
+    WriteFile(path + ".part.1", "an older cut");
+    ASSERT_EQ(::mkdir((path + ".part.2").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("nowhere", (path + ".part.3").c_str()), 0);
+    OutputFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(path, error, Arrival::AsItGoes)) << error;
+    EXPECT_EQ(file.KeptAside(), path + ".part.4");
+    EXPECT_EQ(ReadWholeFile(path + ".part.4"), "the last cut");
+    EXPECT_EQ(ReadWholeFile(path + ".part.1"), "an older cut");
+    EXPECT_TRUE(IsLink(path + ".part.3"));
+    ASSERT_TRUE(file.Commit(error)) << error;
+    EXPECT_EQ(dir.Names(), (Names{"game.txt", "game.txt.part.1", "game.txt.part.2", "game.txt.part.3",
+                                  "game.txt.part.4"}));
+    // A file written whole never touches a part file.
+    WriteFile(dir / "t.txt.part", "not mine");
+    ASSERT_TRUE(file.Open(dir / "t.txt", error)) << error;
+    EXPECT_EQ(file.KeptAside(), "");
+    ASSERT_TRUE(file.Commit(error)) << error;
+    EXPECT_EQ(ReadWholeFile(dir / "t.txt.part"), "not mine");
 }
 
 }  // namespace

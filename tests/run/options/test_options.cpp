@@ -207,7 +207,7 @@ TEST(Options, BadCommandLinesGiveOneLineNamingTheOption) {
         {{"--adapter", "cga"}, "vrtulnik: --adapter: 'cga' is not vga or ega (see --help)"},
         {{"--adapter", "VGA"}, "vrtulnik: --adapter: 'VGA' is not vga or ega (see --help)"},
         {{"--adapter", "\xc3\xa9ga\x1b[2J"},
-         "vrtulnik: --adapter: '\\xc3\\xa9ga\\x1b[2J' is not vga or ega (see --help)"},
+         "vrtulnik: --adapter: '\xc3\xa9ga\\x1b[2J' is not vga or ega (see --help)"},
         {{longOption}, longOptionError},
         {{"--headless=yes"}, "vrtulnik: --headless takes no value (see --help)"},
         {{"--help="}, "vrtulnik: --help takes no value (see --help)"},

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/quit.hpp"
 
 #include "game/hra.hpp"
 #include "platform/present_watch.hpp"
@@ -58,6 +61,8 @@ public:
         Note("finish " + std::to_string(code));
         return Verdict >= 0 ? Verdict : code;
     }
+    // Fails for good, as a write that met code would.
+    void Fail(int code) { Lose(code, name_ + ": cannot write", "the " + name_); }
 
 private:
     void Note(const std::string& what) { log_.push_back(name_ + " " + what); }
@@ -177,6 +182,49 @@ TEST_F(Outputs, OneOutputThatCannotGoBackForbidsSeekingBackAndOneThatDescribesTh
     recording.Describes = true;
     EXPECT_FALSE(outputs.LetTimeGoBack());
     EXPECT_TRUE(outputs.DescribesRun());
+}
+
+TEST_F(Outputs, AHeadlessRunWhoseEveryOutputHasGoneEndsAtOnceAndAClosedPipeEndsItWith141) {
+    const struct {
+        const char* name;
+        bool headless;
+        std::vector<int> codes;  // what each output meets; 0 for none
+        bool ends;
+        int exit;
+        std::string lastLine;
+    } cases[] = {
+        {"a closed pipe under the only output", true, {EPIPE}, true, 141,
+         "vrtulnik: a: cannot write; without the a no output is left, so the game ends\n"},
+        {"a full disk under both", true, {ENOSPC, EIO}, true, 0,
+         "vrtulnik: b: cannot write; without the b no output is left, so the game ends\n"},
+        {"a closed pipe, then a full disk", true, {EPIPE, ENOSPC}, true, 141,
+         "vrtulnik: b: cannot write; without the b no output is left, so the game ends\n"},
+        {"one output left", true, {EPIPE, 0}, false, 0,
+         "vrtulnik: a: cannot write; the game goes on without the a\n"},
+        {"a window", false, {EPIPE}, false, 0, "vrtulnik: a: cannot write; the game goes on without the a\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ResetQuit();
+        RunOutputs run;
+        std::vector<LoggingOutput*> added;
+        for (std::size_t i = 0; i < c.codes.size(); ++i) {
+            const std::string name(1, static_cast<char>('a' + i));
+            auto output = std::make_unique<LoggingOutput>(log, name, Turn::InTurn);
+            added.push_back(output.get());
+            run.Add(std::move(output));
+        }
+        if (c.headless) run.EndWhenEveryOutputIsGone();
+        run.Begin({1, platform::Adapter::Vga, {}});
+        ::testing::internal::CaptureStderr();
+        for (std::size_t i = 0; i < c.codes.size(); ++i)
+            if (c.codes[i] != 0) added[i]->Fail(c.codes[i]);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(err.ends_with(c.lastLine)) << err;
+        EXPECT_EQ(platform::QuitRequested(), c.ends);
+        EXPECT_EQ(run.Finish(0), c.exit);
+    }
+    platform::ResetQuit();
 }
 
 }  // namespace

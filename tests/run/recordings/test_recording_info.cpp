@@ -133,6 +133,14 @@ TEST(RecordingInfo, TheOriginAndEndCommentsAreKeyValueLinesWithEscapedValues) {
               "# os: Linux x86_64 (browser)\\x1b[2J\n"
               "# date: 1970-01-01T00:00:00Z\n"
               "# address: http://127.0.0.1:8000/?seed=5\\x0a# exit: 9\n");
+    // The recording's lines stay ASCII, whatever the messages show of the same text.
+    origin = {"window", "Linux 6.1.0-\xc5\x99", "vrtulnik", "", 0};
+    EXPECT_EQ(run::FormatOriginComments(origin, "1.1.0"),
+              "# vrtulnik-version: 1.1.0\n"
+              "# host: window\n"
+              "# os: Linux 6.1.0-\\xc5\\x99\n"
+              "# date: 1970-01-01T00:00:00Z\n"
+              "# command: vrtulnik\n");
 
     EXPECT_EQ(run::FormatEndComments(run::ReportFigures{7, 3, 12, 43, 25, 1}, 0),
               "# report: enemies=7 hits=3 shots=12 enemy-rate=43 shot-rate=25 lives=1\n# exit: 0\n");
@@ -248,6 +256,19 @@ TEST(RecordingInfo, AScriptWithoutCommentsGivesItsHeaderEventsAndGameTime) {
         expected["file"] = path;
         EXPECT_EQ(InfoLines(info.Out), expected);
     }
+}
+
+TEST(RecordingInfo, NamesAndValuesInTheInformationShowThePlayersLettersAndEscapeTheRest) {
+    TempDir dir;
+    const std::string folder = dir / "Nahr\xc3\xa1vky";
+    ASSERT_EQ(std::system(("mkdir '" + folder + "'").c_str()), 0);
+    const std::string path = folder + "/hra.rec";
+    WriteFile(path, "# host: Ko\xc5\xa1\xc3\xadk\xe2\x80\xae\xc2\x9b\xff\n0 key a\n");
+    const auto info = RunProgram({"--info", path});
+    ASSERT_EQ(info.ExitCode, 0) << info.Err;
+    const auto lines = InfoLines(info.Out);
+    EXPECT_EQ(lines.at("file"), path);
+    EXPECT_EQ(lines.at("host"), "Ko\xc5\xa1\xc3\xadk\\xe2\\x80\\xae\\xc2\\x9b\\xff");
 }
 
 TEST(RecordingInfo, AFileThatIsNoScriptOrABadCommandLineIsOneLineOnStderrAndExit2) {

@@ -71,6 +71,24 @@ TEST(PageFiles, AFileWrittenUnderAPartNameKeepsWhatIsWrittenAfterTheRename) {
     EXPECT_EQ(Held(folder + "/zaznam.txt"), "0 move 1 2\n");
 }
 
+TEST(PageFiles, AMoveToANewNameNeverReplacesWhatIsThere) {
+    const std::string folder = Folder("aside");
+    sys::OutputTarget target;
+    for (const char* name : {"/a.part", "/a.part.1"}) {
+        ASSERT_EQ(sys::ResolveOutput(folder + name, target), 0);
+        std::string temporary;
+        sys::Handle handle = sys::NoHandle;
+        ASSERT_EQ(sys::MakeTemporary(target, temporary, handle), 0);
+        sys::Close(handle);
+        ASSERT_EQ(sys::Replace(temporary, target.File), 0);
+    }
+    EXPECT_EQ(sys::MoveToNewName(folder + "/a.part", folder + "/a.part.1"), EEXIST);
+    EXPECT_EQ(sys::MoveToNewName(folder + "/a.part", folder + "/a.part.2"), 0);
+    sys::FileInfo info;
+    EXPECT_EQ(sys::LinkStatus(folder + "/a.part", info), ENOENT);
+    EXPECT_EQ(sys::LinkStatus(folder + "/a.part.2", info), 0);
+}
+
 TEST(PageFiles, APutFileIsReadBackThroughACStream) {
     const std::string folder = Folder("read");
     std::string text(70000, 'x');
