@@ -397,6 +397,24 @@ class GoneOutputs(Scratch):
         self.assertTrue(lines[1].startswith("vrtulnik: /dev/stdout: cannot write the trace"), lines)
         self.assert_only("game.script")
 
+    def test_a_clip_into_a_pipe_its_reader_closed_ends_the_run_with_141(self):
+        # As `--gif - | head -c6`: the reader takes the GIF's signature and goes.
+        proc = self.lasting("--gif", "-", stdout=subprocess.PIPE)
+        self.assertEqual(proc.stdout.read(6), b"GIF89a")
+        proc.stdout.close()
+        proc.stdout = None
+        try:
+            err = proc.communicate(timeout=TIMEOUT)[1]
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.communicate()
+            self.fail(f"still playing {TIMEOUT} s after its only output was gone")
+        self.assertEqual(proc.returncode, 141, err)
+        lines = err.decode(errors="replace").splitlines()
+        self.assertEqual(len(lines), 2, lines)
+        self.assertTrue(lines[1].startswith("vrtulnik: -: cannot write the clip"), lines)
+        self.assert_only("game.script")
+
     def test_a_full_disk_under_every_output_ends_the_run(self):
         disk = self.path("disk")
         mount_small_tmpfs(self, disk)

@@ -57,6 +57,10 @@ public:
     bool Finish(std::uint64_t end, std::string& error);
     // The bytes the file holds so far.
     std::uint64_t Bytes() const { return encoder_->Bytes(); }
+    // Whether a write of the file has failed: nothing more is encoded, and Finish reports it.
+    bool Failed() const { return failed_; }
+    // The code (errno) of the file's first failed write, or 0 when the encoder failed on its own.
+    int FailureCode() const { return file_.FailureCode(); }
     // Whether the file reached MaxBytes: the images after that moment are not in it.
     bool Cut() const { return cut_; }
     // The game time of the first image that did not fit, once Cut.

@@ -43,6 +43,14 @@ bool ClipOutput::Open(std::string& error) {
 void ClipOutput::OnPresent(const platform::Framebuffer& screen, const platform::ScreenChange& change,
                            std::uint64_t time) {
     clip_.OnPresent(screen, change, time);
+    if (clip_.Failed() && !lost_) {
+        // Said once, when it happens: a headless run whose every output has gone ends here.
+        lost_ = true;
+        progress_.Erase();
+        Lose(clip_.FailureCode(), Printable(given_, PathLimit) + ": cannot write the clip", "it");
+        return;
+    }
+    if (lost_) return;
     if (clip_.Cut() && !cutSaid_) {
         cutSaid_ = true;
         progress_.Erase();
@@ -56,7 +64,8 @@ void ClipOutput::OnPresent(const platform::Framebuffer& screen, const platform::
 int ClipOutput::Finish(int code) {
     progress_.Erase();
     std::string error;
-    if (!clip_.Finish(platform::GameTime(), error)) std::fprintf(stderr, "vrtulnik: %s\n", error.c_str());
+    // A clip already lost has said so; Finish only removes what it wrote.
+    if (!clip_.Finish(platform::GameTime(), error) && !lost_) std::fprintf(stderr, "vrtulnik: %s\n", error.c_str());
     return code;
 }
 

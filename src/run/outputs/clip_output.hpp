@@ -52,6 +52,7 @@ private:
     ClipRequest request_;
     Clip clip_;
     ClipProgress progress_;
+    bool lost_ = false;  // a write failed and the loss was told
     bool cutSaid_ = false;
 };
 
