@@ -72,7 +72,8 @@ void CheckMerge(const run::SettingsFile& file, const platform::SettingFlags& cha
     if (back.Keep) Broken("the merged file is broken: " + back.Warning);
     if (back.Values != values) Broken("the merged file says other values");
     if (run::MergeSettings(merged, changed, values) != merged) Broken("merging again changes the file");
-    if (file.Text.starts_with(ByteOrderMark) != merged.starts_with(ByteOrderMark)) Broken("the byte-order mark is lost");
+    if (file.Text.starts_with(ByteOrderMark) != merged.starts_with(ByteOrderMark))
+        Broken("the byte-order mark is lost");
     if (Blank(file.Text)) return;
     if (back.Warning != file.Warning) Broken("the merge changed the warning: " + back.Warning);
     // Every line is kept but the changed keys' own; lines are only added after the last one.
@@ -108,12 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const run::SettingsFile file = run::ParseSettings(std::string(FileName), text);
     if (file.Text != text) Broken("the text is not kept as it was read");
     if (!file.Warning.empty()) {
-        if (!file.Warning.starts_with("vrtulnik: " + std::string(FileName) + ":")) Broken("a warning without the file: " + file.Warning);
+        if (!file.Warning.starts_with("vrtulnik: " + std::string(FileName) + ":"))
+            Broken("a warning without the file: " + file.Warning);
         if (!Printable(file.Warning)) Broken("a warning that is not one printable line");
     }
     if (file.Keep) {
         if (file.Values != run::Settings{}) Broken("a broken file gives other values than the defaults");
-        if (file.Warning != "vrtulnik: " + file.Fault + "; the defaults are used") Broken("a broken file's warning: " + file.Warning);
+        if (file.Warning != "vrtulnik: " + file.Fault + "; the defaults are used")
+            Broken("a broken file's warning: " + file.Warning);
         return 0;
     }
     // The full writer's file reads back as what it was given.

@@ -218,7 +218,8 @@ SettingsFile ParseSettings(std::string path, std::string text) {
         const std::optional<std::size_t> index = FindKey(key);
         if (!index) {
             // A key of another version (or a typing error) spoils nothing else in the file.
-            if (unknown.empty()) unknown = "vrtulnik: " + where + ": unknown setting " + Quoted(key) + "; it is ignored";
+            if (unknown.empty())
+                unknown = "vrtulnik: " + where + ": unknown setting " + Quoted(key) + "; it is ignored";
             return;
         }
         // Two values for one key: which the player meant cannot be known.
@@ -309,9 +310,8 @@ std::string MergeSettings(std::string_view previous, const platform::SettingFlag
     previous = WithoutMark(previous);
     // Lines added at the end end as the file's first line does, so that a file written on Windows stays one.
     const std::size_t firstEnd = previous.find('\n');
-    const std::string_view lineEnd = firstEnd != std::string_view::npos && firstEnd > 0 && previous[firstEnd - 1] == '\r'
-                                         ? "\r\n"
-                                         : "\n";
+    const bool crlf = firstEnd != std::string_view::npos && firstEnd > 0 && previous[firstEnd - 1] == '\r';
+    const std::string_view lineEnd = crlf ? "\r\n" : "\n";
     platform::SettingFlags present{};
     std::size_t at = 0;
     while (at < previous.size()) {

@@ -505,7 +505,8 @@ TEST(Settings, APlayersCommentsAndUnknownKeysSurviveTheWindowsWrites) {
     std::string error;
     ASSERT_TRUE(keeper.Changed({2, true, false, true}, error)) << error;
     // Only the changed key's line is new: the scale's line is the player's, spaces and all.
-    EXPECT_EQ(testsupport::ReadWholeFile(path), "# my machine\nscale = 2   # a small screen\nfuture-key = on\nfullscreen = yes\n");
+    EXPECT_EQ(testsupport::ReadWholeFile(path),
+              "# my machine\nscale = 2   # a small screen\nfuture-key = on\nfullscreen = yes\n");
 }
 
 TEST(Settings, ABrokenFileIsNeverWrittenOver) {
@@ -611,10 +612,12 @@ TEST(Settings, TwoKeepersRacingLoseNothing) {
     bool scalesOk = true;
     bool screensOk = true;
     std::thread scaling([&] {
-        for (int i = 1; i <= Rounds && scalesOk; ++i) scalesOk = scales.Changed({1 + i % 16, false, false, true}, scaleError);
+        for (int i = 1; i <= Rounds && scalesOk; ++i)
+            scalesOk = scales.Changed({1 + i % 16, false, false, true}, scaleError);
     });
     std::thread toggling([&] {
-        for (int i = 1; i <= Rounds && screensOk; ++i) screensOk = screens.Changed({1, i % 2 == 1, false, true}, screenError);
+        for (int i = 1; i <= Rounds && screensOk; ++i)
+            screensOk = screens.Changed({1, i % 2 == 1, false, true}, screenError);
     });
     scaling.join();
     toggling.join();
