@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "system/files.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -628,6 +631,24 @@ TEST(Settings, TwoKeepersRacingLoseNothing) {
         << testsupport::ReadWholeFile(path);
     const std::string text = testsupport::ReadWholeFile(path);
     EXPECT_EQ(text.find("\nscale = "), text.rfind("\nscale = ")) << text;
+}
+
+// A program that takes the lock and never gives it back holds the window up for a while, not for ever.
+TEST(Settings, ALockThatIsNeverGivenBackCostsOneChangeWhichTheNextBringsAlong) {
+    testsupport::TempDir dir;
+    const std::string path = dir / "settings";
+    testsupport::WriteFile(path, "scale = 1\n");
+    SettingsKeeper keeper(ReadSettings(path), {1, false, false, true});
+    sys::Handle held = sys::NoHandle;
+    ASSERT_EQ(sys::TakeLock(path + ".lock", 0, held), 0);
+    std::string error;
+    EXPECT_FALSE(keeper.Changed({1, true, false, true}, error));
+    EXPECT_EQ(error, path + ".lock: cannot lock: " + std::strerror(EWOULDBLOCK));
+    EXPECT_EQ(testsupport::ReadWholeFile(path), "scale = 1\n");
+    sys::ReleaseLock(held);
+    ASSERT_TRUE(keeper.Changed({2, true, false, true}, error)) << error;
+    EXPECT_EQ(testsupport::ReadWholeFile(path), "scale = 2\nfullscreen = yes\n");
+    EXPECT_EQ(dir.Names(), (Names{"settings", "settings.lock"}));
 }
 
 TEST(Settings, AFileBrokenWhileTheWindowRanIsNeverWrittenOverAndWarnedAboutOnce) {
