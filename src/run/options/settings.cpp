@@ -293,7 +293,10 @@ std::string SettingsText(std::string_view previous, const Settings& values) {
             if (written[*index]) return;
             written[*index] = true;
             text += KeyLine(SettingKeys[*index], values);
-            if (!line.Comment.empty()) text += " " + std::string(line.Comment);
+            if (!line.Comment.empty()) {
+                text += ' ';
+                text.append(line.Comment);
+            }
             if (line.Cr) text += '\r';
             text += '\n';
         });
