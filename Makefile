@@ -57,7 +57,7 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	@scripts/install-deps.sh build fuzz
 	cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS) --target fuzz_script fuzz_game fuzz_info make_game_corpus
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_script fuzz_game fuzz_info fuzz_settings make_game_corpus
 	fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
 # A million frames of random input under LeakSanitizer, then the same game on the player's build for

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs the fuzz targets of a build tree: first every regression case once, then each target for
-# a set time from a corpus seeded with the golden games and the regression cases.
+# a set time from a corpus seeded with the golden games (the settings reader: the settings files of
+# fuzz/seeds/) and the regression cases.
 # Usage: fuzz/run.sh BUILD_DIR SECONDS_EACH
 # A finding is left in BUILD_DIR/fuzz-findings/; copy it into fuzz/regressions/TARGET/ once fixed.
 set -euo pipefail
@@ -12,9 +13,10 @@ golden=$here/../tests/golden
 bin=$build/fuzz
 work=$build/fuzz-work
 findings=$build/fuzz-findings
-rm -rf "$work/seed-script" "$work/seed-game" "$work/seed-info"
-mkdir -p "$work/seed-script" "$work/seed-game" "$work/seed-info" "$work/corpus-script" "$work/corpus-game" \
-  "$work/corpus-info" "$findings"
+targets=(script game info settings)
+rm -rf "$work/seed-script" "$work/seed-game" "$work/seed-info" "$work/seed-settings"
+mkdir -p "$findings"
+for target in "${targets[@]}"; do mkdir -p "$work/seed-$target" "$work/corpus-$target"; done
 
 # The seeds are made afresh each time so that they follow the golden games as they change; the
 # edge cases in fuzz/seeds/ start both targets at the rules' corners.
@@ -22,9 +24,10 @@ cp "$golden"/*.script "$here"/seeds/*.script "$work/seed-script/"
 "$bin/make_game_corpus" "$work/seed-game" "$golden"/*.script "$here"/seeds/*.script
 # The recording information reads scripts too, and recordings with their comments: whole, cut and hostile.
 cp "$golden"/*.script "$here"/seeds/*.script "$here"/seeds/*.rec "$work/seed-info/"
+cp "$here"/seeds/*.settings "$work/seed-settings/"
 
 status=0
-for target in script game info; do
+for target in "${targets[@]}"; do
   regressions=("$here/regressions/$target"/*)
   if [ -e "${regressions[0]}" ]; then
     echo "fuzz: replaying ${#regressions[@]} regression case(s) of fuzz_$target"
@@ -33,7 +36,7 @@ for target in script game info; do
   fi
 done
 
-for target in script game info; do
+for target in "${targets[@]}"; do
   echo "fuzz: fuzz_$target for ${seconds}s"
   # The first directory receives what the run finds new; the others only seed it.
   corpora=("$work/corpus-$target" "$work/seed-$target")

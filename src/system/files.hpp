@@ -151,4 +151,13 @@ ReadOutcome ReadSmallFile(const std::string& path, std::size_t limit, std::strin
 // code (ENOENT when no file has the name).
 std::FILE* OpenToRead(const std::string& path, int& code);
 
+// Takes the lock that the file at path stands for, which every program taking it with this call (another
+// handle of this one too) waits for: the file is made, empty, when it is missing, and a holder is waited for
+// at most waitMs milliseconds. 0 with the lock's handle, EWOULDBLOCK when it is held still, or the failure
+// code.
+int TakeLock(const std::string& path, unsigned waitMs, Handle& handle);
+
+// Gives the lock of handle back and closes it.
+void ReleaseLock(Handle handle);
+
 }  // namespace sys

@@ -182,15 +182,16 @@ class Desktop(XServer):
 class Game:
     """One run of the program in a window on the desktop, with its trace read as it is written."""
 
-    def __init__(self, desktop, *args, adapter=VGA, seed=7, clock_rate=None, prepare=None):
+    def __init__(self, desktop, *args, adapter=VGA, seed=7, clock_rate=None, prepare=None, home=None):
         self.desktop, self.adapter = desktop, adapter
         self.dir = tempfile.mkdtemp(prefix="game-", dir=desktop.dir)
         self.trace_path = os.path.join(self.dir, "trace.jsonl")
         os.mkfifo(self.trace_path)
         self.records, self.lines, self.lock = [], [], threading.Lock()
         # Each game is a player of its own: no settings file from an earlier game, and its screenshots and
-        # settings go into its own folder, never the home of whoever runs the tests.
-        self.home = os.path.join(self.dir, "home")
+        # settings go into its own folder, never the home of whoever runs the tests; unless it is given
+        # another game's home, as a second window of the same player.
+        self.home = home or os.path.join(self.dir, "home")
         # A clock rate lets game time run faster than the real clock; without one it is the real clock.
         self.env = with_clock_rate(dict(desktop.env, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config")),
                                    clock_rate)
@@ -245,7 +246,8 @@ class Game:
 
     # The window ----------------------------------------------------------------------------------------
     def _find_window(self):
-        found = self.desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+        # Both conditions (xdotool takes any one of them unless told --all), so that a second game finds its own.
+        found = self.desktop.run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
                                  "--name", "^Vrtulnik", check=False).split()
         return int(found[0]) if found else None
 
@@ -578,15 +580,7 @@ class FullscreenAndScale(WindowTest):
 
     def test_a_whole_scale_and_fullscreen_chosen_in_the_window_are_kept_as_settings(self):
         game = self.start("--scale", 1)
-        path = os.path.join(game.home, ".config", "vrtulnik", "settings")
-
-        def setting(key):
-            try:
-                with open(path) as f:
-                    lines = [line.split("#", 1)[0].split("=", 1) for line in f]
-            except FileNotFoundError:
-                return None
-            return next((v.strip() for k, *rest in lines if rest and k.strip() == key for v in rest), None)
+        setting = lambda key: kept_setting(game.home, key)
         # A size that is no whole scale is nobody's setting.
         game.desktop.xdotool("windowsize", game.window, 700, 500)
         game.wait("the new size", lambda: game.size() == (700, 500))
@@ -598,6 +592,46 @@ class FullscreenAndScale(WindowTest):
         game.wait("a window kept", lambda: setting("fullscreen") == "no")
         self.assertEqual(setting("scale"), "2")
         self.end_with_esc(game)
+
+
+    def test_two_windows_of_one_player_keep_each_others_changes(self):
+        first = self.start("--scale", 1)
+        second = self.start("--scale", 1, home=first.home)
+        path = os.path.join(first.home, ".config", "vrtulnik", "settings")
+        # The player writes the file while both windows run.
+        os.makedirs(os.path.dirname(path))
+        with open(path, "w") as f:
+            f.write("# my two windows\nscale = 1\n")
+        setting = lambda key: kept_setting(first.home, key)
+        # The second is resized ...
+        second.desktop.xdotool("windowsize", second.window, 1280, 960)
+        second.wait("scale 2 kept", lambda: setting("scale") == "2")
+        self.assertEqual((first.size(), second.size()), ((640, 480), (1280, 960)))
+        # ... then the first, which knew nothing of it, goes fullscreen: the scale stays.
+        first.wait("the first window to have the focus", first._focused)
+        first.key("alt+Return")
+        first.wait("fullscreen kept", lambda: setting("fullscreen") == "yes")
+        self.assertEqual((first.size(), second.size()), ((SCREEN_W, SCREEN_H), (1280, 960)))
+        with open(path) as f:
+            self.assertEqual(f.read(), "# my two windows\nscale = 2\nfullscreen = yes\n")
+        first.key("alt+Return")
+        first.wait("a window kept", lambda: setting("fullscreen") == "no")
+        self.assertEqual(setting("scale"), "2")
+        # A signal ends each as cleanly as its report would, whichever window has the focus.
+        for game in (first, second):
+            game.process.terminate()
+            self.assertEqual(game.wait_exit(), 128 + signal.SIGTERM, game.read("stderr.txt"))
+            self.assertEqual(game.read("stderr.txt"), "")
+
+
+def kept_setting(home, key):
+    """key's value in the settings file of the player whose home is home; None when it has none."""
+    try:
+        with open(os.path.join(home, ".config", "vrtulnik", "settings")) as f:
+            lines = [line.split("#", 1)[0].split("=", 1) for line in f]
+    except FileNotFoundError:
+        return None
+    return next((v.strip() for k, *rest in lines if rest and k.strip() == key for v in rest), None)
 
 
 class OutputsAndClose(WindowTest):

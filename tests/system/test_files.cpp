@@ -390,6 +390,32 @@ TEST(SystemFiles, AnOutputsTemporaryHasNoNameAndTheNamedOnesOfGoneOwnersAreRemov
     }
 }
 
+TEST(SystemFiles, ALockIsHeldByOneHandleAtATime) {
+    testsupport::TempDir dir;
+    const std::string path = dir / "settings.lock";
+    sys::Handle first = sys::NoHandle;
+    ASSERT_EQ(sys::TakeLock(path, 0, first), 0);
+    EXPECT_NE(first, sys::NoHandle);
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+    // Another handle of this very program is refused it, at once and after its wait.
+    sys::Handle second = sys::NoHandle;
+    EXPECT_EQ(sys::TakeLock(path, 0, second), EWOULDBLOCK);
+    EXPECT_EQ(sys::TakeLock(path, 20, second), EWOULDBLOCK);
+    EXPECT_EQ(second, sys::NoHandle);
+    // A holder that lets go while another waits hands it on.
+    std::atomic<bool> taken = false;
+    std::thread waiter([&] { taken = sys::TakeLock(path, 60000, second) == 0; });
+    sys::ReleaseLock(first);
+    waiter.join();
+    EXPECT_TRUE(taken);
+    sys::ReleaseLock(second);
+    ASSERT_EQ(sys::TakeLock(path, 0, first), 0);
+    sys::ReleaseLock(first);
+    // Nothing but the lock's own file is left, and no folder on the way is made.
+    EXPECT_EQ(dir.Names(), Names{"settings.lock"});
+    EXPECT_EQ(sys::TakeLock(dir / "missing/settings.lock", 0, first), ENOENT);
+}
+
 TEST(SystemFiles, AnOpenFolderIsKnownAsOne) {
     testsupport::TempDir dir;
     Write(dir / "file", "x");

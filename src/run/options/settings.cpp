@@ -21,6 +21,13 @@ namespace {
 // reading it whole would only waste memory.
 constexpr std::size_t MaxSettingsSize = 64 * 1024;
 
+// Another window holds the lock only while it reads and writes a few dozen bytes; a holder that keeps it
+// longer (a stuck program) costs the window no more than this before the change waits for the next.
+constexpr unsigned LockWaitMs = 2000;
+
+// What some editors write at the start of a UTF-8 file.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
 using platform::SettingKey;
 using platform::SettingKeys;
 
@@ -124,7 +131,7 @@ std::string KeyLine(const SettingKey& key, const Settings& settings) {
 }
 
 std::string Place(const std::string& path) {
-    return "vrtulnik: " + Printable(path, PathLimit);
+    return Printable(path, PathLimit);
 }
 
 // A file that cannot be trusted as a whole gives the defaults, and stays as the player left it, so that
@@ -132,8 +139,33 @@ std::string Place(const std::string& path) {
 SettingsFile Refused(SettingsFile file, const std::string& fault) {
     file.Values = Settings{};
     file.Keep = true;
-    file.Warning = fault + "; the defaults are used";
+    file.Fault = fault;
+    file.Warning = "vrtulnik: " + fault + "; the defaults are used";
     return file;
+}
+
+// text without the byte-order mark it may start with.
+std::string_view WithoutMark(std::string_view text) {
+    return text.starts_with(ByteOrderMark) ? text.substr(ByteOrderMark.size()) : text;
+}
+
+bool Blank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// A yes-or-no value as the player wrote it: true and false stay the words of a programmer's hand.
+std::string ValueText(const SettingKey& key, const Settings& settings, std::string_view old) {
+    const int value = platform::ValueOf(key, settings);
+    if (key.Kind == platform::SettingKind::Number) return std::to_string(value);
+    if (old == "true" || old == "false") return value != 0 ? "true" : "false";
+    return value != 0 ? "yes" : "no";
+}
+
+// True when the file's value text says what settings holds for key already.
+bool Says(const SettingKey& key, std::string_view text, const Settings& settings) {
+    Settings read;
+    std::string expected;
+    return Apply(key, text, read, expected) && platform::ValueOf(key, read) == platform::ValueOf(key, settings);
 }
 
 // Makes each missing folder of the file at path, private to the player, as the configuration folders are
@@ -169,7 +201,8 @@ SettingsFile ParseSettings(std::string path, std::string text) {
     std::string unknown;
     std::size_t number = 0;
     std::string fault;
-    ForEachLine(file.Text, [&](std::string_view raw) {
+    file.Exists = true;
+    ForEachLine(WithoutMark(file.Text), [&](std::string_view raw) {
         ++number;
         if (!fault.empty()) return;
         const Line line = SplitLine(raw);
@@ -185,7 +218,8 @@ SettingsFile ParseSettings(std::string path, std::string text) {
         const std::optional<std::size_t> index = FindKey(key);
         if (!index) {
             // A key of another version (or a typing error) spoils nothing else in the file.
-            if (unknown.empty()) unknown = where + ": unknown setting " + Quoted(key) + "; it is ignored";
+            if (unknown.empty())
+                unknown = "vrtulnik: " + where + ": unknown setting " + Quoted(key) + "; it is ignored";
             return;
         }
         // Two values for one key: which the player meant cannot be known.
@@ -216,10 +250,13 @@ SettingsFile ReadSettings(const std::string& path) {
     case sys::ReadOutcome::Failed:
         // No file is the usual case: the window has not changed anything yet.
         if (code == ENOENT) return file;
+        file.Exists = true;
         return Refused(std::move(file), Place(path) + ": cannot read: " + std::strerror(code));
     case sys::ReadOutcome::NotRegular:
+        file.Exists = true;
         return Refused(std::move(file), Place(path) + ": is not a regular file");
     case sys::ReadOutcome::TooLarge:
+        file.Exists = true;
         return Refused(std::move(file), Place(path) + ": is larger than a settings file can be");
     }
     return ParseSettings(path, std::move(text));
@@ -237,8 +274,10 @@ Settings WithCommandLine(const Settings& file, const Options& options) {
 std::string SettingsText(std::string_view previous, const Settings& values) {
     std::string text;
     platform::SettingFlags written{};
-    if (previous.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-        text = NewFileHeader;
+    if (previous.starts_with(ByteOrderMark)) text = ByteOrderMark;
+    previous = WithoutMark(previous);
+    if (Blank(previous)) {
+        text += NewFileHeader;
     } else {
         ForEachLine(previous, [&](std::string_view raw) {
             const Line line = SplitLine(raw);
@@ -254,13 +293,70 @@ std::string SettingsText(std::string_view previous, const Settings& values) {
             if (written[*index]) return;
             written[*index] = true;
             text += KeyLine(SettingKeys[*index], values);
-            if (!line.Comment.empty()) text += " " + std::string(line.Comment);
+            if (!line.Comment.empty()) {
+                text += ' ';
+                text.append(line.Comment);
+            }
             if (line.Cr) text += '\r';
             text += '\n';
         });
     }
     for (std::size_t i = 0; i < platform::SettingCount; ++i)
         if (InFile(SettingKeys[i]) && !written[i]) text += KeyLine(SettingKeys[i], values) + "\n";
+    return text;
+}
+
+std::string MergeSettings(std::string_view previous, const platform::SettingFlags& changed, const Settings& values) {
+    if (Blank(WithoutMark(previous))) return SettingsText(previous, values);
+    std::string text;
+    if (previous.starts_with(ByteOrderMark)) text = ByteOrderMark;
+    previous = WithoutMark(previous);
+    // Lines added at the end end as the file's first line does, so that a file written on Windows stays one.
+    const std::size_t firstEnd = previous.find('\n');
+    const bool crlf = firstEnd != std::string_view::npos && firstEnd > 0 && previous[firstEnd - 1] == '\r';
+    const std::string_view lineEnd = crlf ? "\r\n" : "\n";
+    platform::SettingFlags present{};
+    std::size_t at = 0;
+    while (at < previous.size()) {
+        const std::size_t end = previous.find('\n', at);
+        const std::size_t stop = end == std::string_view::npos ? previous.size() : end + 1;
+        std::string line(previous.substr(at, stop - at));
+        at = stop;
+        // The line as the reader splits it: without its line end, what it says before "#", the key before "=".
+        std::string_view content(line);
+        if (content.ends_with('\n')) content.remove_suffix(1);
+        if (content.ends_with('\r')) content.remove_suffix(1);
+        const std::string_view body = content.substr(0, content.find('#'));
+        const std::size_t equals = body.find('=');
+        if (equals == std::string_view::npos) {
+            text += line;
+            continue;
+        }
+        const std::optional<std::size_t> index = FindKey(Trim(body.substr(0, equals)));
+        if (!index) {
+            text += line;
+            continue;
+        }
+        present[*index] = true;
+        const SettingKey& key = SettingKeys[*index];
+        // The value is what lies between "=" and the comment, without the spaces around it.
+        const std::size_t valueStart = body.find_first_not_of(" \t", equals + 1);
+        const std::size_t from = valueStart == std::string_view::npos ? body.size() : valueStart;
+        const std::size_t to = valueStart == std::string_view::npos ? body.size() : body.find_last_not_of(" \t") + 1;
+        const std::string_view old = body.substr(from, to - from);
+        if (changed[*index] && !Says(key, old, values)) line.replace(from, to - from, ValueText(key, values, old));
+        text += line;
+    }
+    for (std::size_t i = 0; i < platform::SettingCount; ++i) {
+        if (!changed[i] || present[i] || !InFile(SettingKeys[i])) continue;
+        // A last line without its line end gets one; one that ends in a lone CR only needs the LF after it.
+        if (!text.empty() && text.back() == '\r')
+            text += '\n';
+        else if (!text.empty() && text.back() != '\n')
+            text += lineEnd;
+        text += KeyLine(SettingKeys[i], values);
+        text += lineEnd;
+    }
     return text;
 }
 
@@ -274,24 +370,66 @@ bool WriteSettings(const std::string& path, std::string_view text, std::string& 
 }
 
 SettingsKeeper::SettingsKeeper(SettingsFile file, const Settings& inUse)
-    : file_(std::move(file)), inUse_(inUse), onDisk_(file_.Values) {}
+    : file_(std::move(file)), inUse_(inUse), toldKept_(file_.Keep) {}
 
 bool SettingsKeeper::Changed(const Settings& now, std::string& error) {
-    Settings& values = file_.Values;
-    for (const SettingKey& key : SettingKeys) {
+    for (std::size_t i = 0; i < platform::SettingCount; ++i) {
+        const SettingKey& key = SettingKeys[i];
         const int value = platform::ValueOf(key, now);
         if (!InFile(key) || value == platform::ValueOf(key, inUse_)) continue;
         // A number the file could not hold again (a scale for a desktop larger than any the scale was made
         // for) is not kept.
         if (key.Kind == platform::SettingKind::Number && (value < key.Min || value > key.Max)) continue;
-        platform::SetValue(key, values, value);
+        platform::SetValue(key, mine_, value);
+        pending_[i] = true;
     }
     inUse_ = now;
-    if (file_.Keep || values == onDisk_) return true;
-    std::string text = SettingsText(file_.Text, values);
+    if (pending_ == platform::SettingFlags{}) return true;
+    // The lock lives beside the file, since the file itself is replaced by every write; its folder is made
+    // first, as the file's would be.
+    if (!MakeFoldersFor(file_.Path, error)) return false;
+    const std::string lockPath = file_.Path + ".lock";
+    sys::Handle lock = sys::NoHandle;
+    if (const int code = sys::TakeLock(lockPath, LockWaitMs, lock); code != 0) {
+        error = Printable(lockPath, PathLimit) + ": cannot lock: " + std::strerror(code);
+        return false;
+    }
+    const bool merged = MergePending(error);
+    sys::ReleaseLock(lock);
+    return merged;
+}
+
+bool SettingsKeeper::MergePending(std::string& error) {
+    // Whatever another window or the player wrote since this run last looked is the file's now.
+    SettingsFile current = ReadSettings(file_.Path);
+    if (current.Keep) {
+        pending_ = {};
+        const bool tell = !toldKept_;
+        toldKept_ = true;
+        if (tell) error = current.Fault + "; the window's changes are not written into it";
+        file_ = std::move(current);
+        return !tell;
+    }
+    toldKept_ = false;
+    // A file that has gone (a tidy-up, a synchronising tool between its removal and its copy) comes back as
+    // this run last knew it.
+    if (!current.Exists && !file_.Keep) {
+        current.Text = file_.Text;
+        current.Values = file_.Values;
+    }
+    Settings values = current.Values;
+    for (std::size_t i = 0; i < platform::SettingCount; ++i)
+        if (pending_[i]) platform::SetValue(SettingKeys[i], values, platform::ValueOf(SettingKeys[i], mine_));
+    if (values == current.Values) {
+        pending_ = {};
+        file_ = std::move(current);
+        return true;
+    }
+    std::string text = MergeSettings(current.Text, pending_, values);
+    // A failed write leaves the changes pending, so that the next change brings them along.
     if (!WriteSettings(file_.Path, text, error)) return false;
-    file_.Text = std::move(text);
-    onDisk_ = values;
+    pending_ = {};
+    file_ = ParseSettings(file_.Path, std::move(text));
     return true;
 }
 

@@ -31,12 +31,15 @@ struct SettingsFile {
     std::string Text;       // the file as read, so that a new version keeps the player's comments and lines
     Settings Values;        // what it says; the defaults when it is missing, unreadable or broken
     bool Keep = false;      // unreadable or broken: it stays as the player left it and is never written over
+    bool Exists = false;    // a file was there under the name
     std::string Warning;    // empty, or the one line for stderr: "vrtulnik: PATH:LINE: ...; ..."
+    std::string Fault;      // for a file kept as it is, what is wrong with it: "PATH:LINE: ..."
 };
 
 // Reads the settings from text, the contents of the file at path (named in the warning). A line that is
 // not "key = value" with a known key's good value (a key kept in the file), or a key set twice, makes the file broken: the defaults
-// are used. An unknown key is a warning and is ignored. "#" starts a comment; blank lines are nothing.
+// are used. An unknown key is a warning and is ignored. "#" starts a comment; blank lines are nothing; a UTF-8
+// byte-order mark at the start is no part of the first line.
 SettingsFile ParseSettings(std::string path, std::string text);
 
 // Reads the file at path as ParseSettings does; a file that is not there is the defaults without a warning,
@@ -51,29 +54,46 @@ Settings WithCommandLine(const Settings& file, const Options& options);
 // end; for an empty previous, a commented file with every key.
 std::string SettingsText(std::string_view previous, const Settings& values);
 
+// The new contents of the settings file whose text is previous (a good one) when the keys marked in changed
+// take their values from values: a changed key's line gets its new value in place of the old one, its
+// spaces, comment and line end kept (and its yes or no written as true or false where the player wrote
+// those); a changed key without a line is added at the end, with the file's line ends; every other byte
+// stays, a byte-order mark too. For a previous of blank lines alone, SettingsText's new file.
+std::string MergeSettings(std::string_view previous, const platform::SettingFlags& changed, const Settings& values);
+
 // Writes text as the file at path, whole or not at all (a temporary beside it, renamed over it), its
 // folder made (0700) when missing; false with "PATH: why".
 bool WriteSettings(const std::string& path, std::string_view text, std::string& error);
 
 // One window run's settings file: what the window changes goes into it, what only the command line asked
-// for does not (a single --fullscreen does not make every later game start in fullscreen).
+// for does not (a single --fullscreen does not make every later game start in fullscreen). Other windows
+// and the player may change the file meanwhile: each write takes the lock beside it (PATH.lock), reads the
+// file again and changes only the lines of the keys this window changed.
 class SettingsKeeper {
 public:
     // file as read; inUse, the settings the window starts with (the file's, with the command line's).
     SettingsKeeper(SettingsFile file, const Settings& inUse);
 
-    // The window now has now: each value that differs from what it had goes into the file, which is
-    // written when what it says changed (or a write before failed); false with "PATH: why" when the
-    // write fails. A file kept as the player left it is never written.
+    // The window now has now: each file key's value that differs from what it had is this window's change,
+    // merged (MergeSettings) into the file as it is now, which is written when what it says changes. A
+    // file missing now is written from the text this run last read or wrote. False with "PATH: why" when
+    // the lock, the folder or the write fails (the change is tried again with the next), and once, with
+    // "PATH:LINE: ...", when the file has become one that is kept as it is, which is never written (the
+    // changes made meanwhile are dropped, so that the player's mending wins).
     bool Changed(const Settings& now, std::string& error);
 
     // The file as this run last wrote or read it.
     const SettingsFile& File() const { return file_; }
 
 private:
+    // Merges the pending changes into the file under its lock; as Changed.
+    bool MergePending(std::string& error);
+
     SettingsFile file_;
     Settings inUse_;
-    Settings onDisk_;  // what the file holds now; differs from file_.Values after a failed write
+    Settings mine_;                       // the window's values of the pending keys
+    platform::SettingFlags pending_{};    // the keys this window changed that the file does not hold yet
+    bool toldKept_ = false;               // the player knows that the file is kept as it is
 };
 
 // What a window run starts with: the settings, and the keeper of their file when the run keeps one.

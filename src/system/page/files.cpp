@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct Store {
     std::map<std::uint64_t, Node> Nodes;     // by their numbers, which are the files' identities
     std::map<std::string, std::uint64_t> Names;
     std::map<Handle, Opened> Open;
+    std::set<Handle> Locks;  // the open handles that hold their file's lock
     std::uint64_t NextNode = 1;
     Handle NextHandle = 3;  // after the standard streams
     unsigned NextTemporary = 0;
@@ -389,6 +391,31 @@ std::FILE* OpenToRead(const std::string& path, int& code) {
         code = ENOMEM;
     }
     return stream;
+}
+
+int TakeLock(const std::string& path, unsigned, Handle& handle) {
+    handle = NoHandle;
+    const std::string normal = Normal(path);
+    std::uint64_t number = 0;
+    const Node* node = Find(normal, &number);
+    if (node == nullptr) {
+        if (const int code = FolderFor(normal); code != 0) return code;
+        number = Create(normal, false);
+    } else if (node->Folder) {
+        return EISDIR;
+    }
+    // The page is one program on one thread: a holder could never let go while this one waited, so a lock
+    // that is held is refused at once. A lock is an open handle on its file.
+    for (const auto& [open, opened] : Files().Open)
+        if (opened.File == number && Files().Locks.contains(open)) return EWOULDBLOCK;
+    handle = OpenNode(number);
+    Files().Locks.insert(handle);
+    return 0;
+}
+
+void ReleaseLock(Handle handle) {
+    Files().Locks.erase(handle);
+    Close(handle);
 }
 
 int PutFile(const std::string& path, std::string_view data) {

@@ -4,7 +4,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -496,6 +498,37 @@ ReadOutcome ReadSmallFile(const std::string& path, std::size_t limit, std::strin
     ::close(fd);
     if (outcome != ReadOutcome::Read) text.clear();
     return outcome;
+}
+
+int TakeLock(const std::string& path, unsigned waitMs, Handle& handle) {
+    handle = NoHandle;
+    // Never waiting on the open: something that is no file under the name (a pipe) must not stop the game.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+    if (fd < 0) return errno;
+    // flock, not fcntl: its lock belongs to the open file, so two keepers in one process exclude each other
+    // as two processes do, and closing some other descriptor of the file does not drop it. Each try is
+    // immediate, so that a holder that never lets go costs at most the wait asked for.
+    constexpr unsigned StepMs = 5;
+    for (unsigned waited = 0;; waited += StepMs) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            handle = fd;
+            return 0;
+        }
+        const int code = errno;
+        if (code == EINTR) continue;
+        if (code != EWOULDBLOCK || waited >= waitMs) {
+            ::close(fd);
+            return code;
+        }
+        const struct timespec step {0, static_cast<long>(StepMs) * 1000000L};
+        ::nanosleep(&step, nullptr);
+    }
+}
+
+void ReleaseLock(Handle handle) {
+    if (handle == NoHandle) return;
+    ::flock(handle, LOCK_UN);
+    ::close(handle);
 }
 
 }  // namespace sys

@@ -465,4 +465,34 @@ ReadOutcome ReadSmallFile(const std::string& path, std::size_t limit, std::strin
     return ReadOutcome::Read;
 }
 
+int TakeLock(const std::string& path, unsigned waitMs, Handle& handle) {
+    handle = NoHandle;
+    if (IsDeviceName(path)) return EACCES;
+    const HANDLE file = ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return LastErrno();
+    // A lock of the file's first byte, which belongs to this handle: another handle, of this program or of
+    // another, is refused it until it is given back. Each try is immediate, so that a holder that never
+    // lets go costs at most the wait asked for.
+    constexpr unsigned StepMs = 5;
+    for (unsigned waited = 0;; waited += StepMs) {
+        OVERLAPPED start{};
+        if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &start))
+            return DescriptorOf(file, handle);
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_LOCK_VIOLATION || waited >= waitMs) {
+            ::CloseHandle(file);
+            return error == ERROR_LOCK_VIOLATION ? EWOULDBLOCK : windows::ErrnoOf(error);
+        }
+        ::Sleep(StepMs);
+    }
+}
+
+void ReleaseLock(Handle handle) {
+    if (handle == NoHandle) return;
+    OVERLAPPED start{};
+    ::UnlockFileEx(reinterpret_cast<HANDLE>(::_get_osfhandle(handle)), 0, 1, 0, &start);
+    ::_close(handle);
+}
+
 }  // namespace sys

@@ -4,13 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "system/files.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -94,6 +99,11 @@ TEST(Settings, ParsingTable) {
          b + "1: '\\x01\\x1b[2J\\x00' is not \"key = value\"; the defaults are used"},
         {"scale = 1\n\x7f\xff = 3\n", {1, false, false, true}, false,
          b + "2: unknown setting '\\x7f\\xff'; it is ignored"},
+        // A byte-order mark, as some editors write at the start of a UTF-8 file, is no part of the first key.
+        {"\xEF\xBB\xBFscale = 2\nfullscreen = yes\n", {2, true, false, true}, false, ""},
+        {"\xEF\xBB\xBF\r\ncapture = yes\r\n", {0, false, true, true}, false, ""},
+        {"\xEF\xBB\xBF", Defaults, false, ""},
+        {"\xEF\xBB\xBF# mine\nscale = 1\n", {1, false, false, true}, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -497,10 +507,9 @@ TEST(Settings, APlayersCommentsAndUnknownKeysSurviveTheWindowsWrites) {
     SettingsKeeper keeper(std::move(file), {2, false, false, true});
     std::string error;
     ASSERT_TRUE(keeper.Changed({2, true, false, true}, error)) << error;
+    // Only the changed key's line is new: the scale's line is the player's, spaces and all.
     EXPECT_EQ(testsupport::ReadWholeFile(path),
-              "# my machine\nscale = 2 # a small screen\nfuture-key = on\nfullscreen = yes\ncapture = no\n"
-              "pause-when-away = yes\n"
-              "osd = no\n");
+              "# my machine\nscale = 2   # a small screen\nfuture-key = on\nfullscreen = yes\n");
 }
 
 TEST(Settings, ABrokenFileIsNeverWrittenOver) {
@@ -514,6 +523,154 @@ TEST(Settings, ABrokenFileIsNeverWrittenOver) {
     std::string error;
     EXPECT_TRUE(keeper.Changed({4, true, true, false}, error)) << error;
     EXPECT_EQ(testsupport::ReadWholeFile(path), broken);
+}
+
+// What a window writes into a file that the player, or another window, may have changed since it started.
+struct MergeCase {
+    std::string Name;
+    std::string AtStart;                 // the file the window started from
+    std::optional<std::string> Later;    // what another writer made of it while the window ran, if anything
+    Settings InUse;                      // the window's settings at the start
+    Settings Now;                        // and after the player's change
+    std::string Expected;                // the file afterwards
+};
+
+TEST(Settings, TheKeeperChangesOnlyTheKeysItsWindowChanged) {
+    const Settings start{1, false, false, true};
+    const MergeCase cases[] = {
+        {"a changed key's line is changed in place, the others stay byte for byte",
+         "# my machine\nscale = 1   # a small screen\nfullscreen = no\ncapture=no\n", std::nullopt, start,
+         {1, true, false, true}, "# my machine\nscale = 1   # a small screen\nfullscreen = yes\ncapture=no\n"},
+        {"the comment on a changed key's line stays, and so do its spaces",
+         "  fullscreen\t=  no   # off for now\nscale = 1\n", std::nullopt, start, {1, true, false, true},
+         "  fullscreen\t=  yes   # off for now\nscale = 1\n"},
+        {"unknown keys stay where they are", "zoom = 3\nscale = 1\nfuture-key = on\n", std::nullopt, start,
+         {2, false, false, true}, "zoom = 3\nscale = 2\nfuture-key = on\n"},
+        {"a changed key that has no line is added at the end, and only it", "# only this\nscale = 1\n", std::nullopt,
+         start, {1, true, false, true}, "# only this\nscale = 1\nfullscreen = yes\n"},
+        {"a last line without its line end gets one before the added key", "scale = 1", std::nullopt, start,
+         {1, false, true, true}, "scale = 1\ncapture = yes\n"},
+        {"a byte-order mark stays at the start", "\xEF\xBB\xBF" "fullscreen = no\nscale = 1\n", std::nullopt, start,
+         {1, true, false, true}, "\xEF\xBB\xBF" "fullscreen = yes\nscale = 1\n"},
+        {"a file written with CRLF stays so, added lines too", "scale = 1\r\nfullscreen = no\r\n", std::nullopt, start,
+         {1, true, true, true}, "scale = 1\r\nfullscreen = yes\r\ncapture = yes\r\n"},
+        {"true and false stay the player's words", "scale = 1\nfullscreen = false\n", std::nullopt, start,
+         {1, true, false, true}, "scale = 1\nfullscreen = true\n"},
+        {"an edit made while the window ran is kept", "scale = 1\n",
+         "scale = 3 # set by hand\n# written while the game ran\ncapture = yes\n", start, {1, true, false, true},
+         "scale = 3 # set by hand\n# written while the game ran\ncapture = yes\nfullscreen = yes\n"},
+        {"a key that another writer set already to the window's value leaves the file alone", "scale = 1\n",
+         "fullscreen = yes # mine\nscale = 4\n", start, {1, true, false, true}, "fullscreen = yes # mine\nscale = 4\n"},
+        {"a file removed while the window ran comes back as the window read it, with the change", "scale = 1\n", "",
+         start, {1, true, false, true}, "scale = 1\nfullscreen = yes\n"},
+    };
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        testsupport::TempDir dir;
+        const std::string path = dir / "settings";
+        testsupport::WriteFile(path, c.AtStart);
+        SettingsKeeper keeper(ReadSettings(path), c.InUse);
+        if (c.Later) {
+            if (c.Later->empty())
+                ASSERT_EQ(::unlink(path.c_str()), 0);
+            else
+                testsupport::WriteFile(path, *c.Later);
+        }
+        std::string error;
+        ASSERT_TRUE(keeper.Changed(c.Now, error)) << error;
+        EXPECT_EQ(testsupport::ReadWholeFile(path), c.Expected);
+        const SettingsFile back = ReadSettings(path);
+        EXPECT_FALSE(back.Keep) << back.Warning;
+    }
+}
+
+// Two windows of one player: neither undoes what the other changed.
+TEST(Settings, TwoWindowsKeepEachOthersChanges) {
+    testsupport::TempDir dir;
+    const std::string path = dir / "vrtulnik/settings";
+    const Settings start{1, false, false, true};
+    SettingsKeeper first(ReadSettings(path), start);
+    SettingsKeeper second(ReadSettings(path), start);
+    std::string error;
+    // One goes fullscreen, then the other is resized: the fullscreen stays.
+    ASSERT_TRUE(first.Changed({1, true, false, true}, error)) << error;
+    ASSERT_TRUE(second.Changed({2, false, false, true}, error)) << error;
+    EXPECT_EQ(ReadSettings(path).Values, (Settings{2, true, false, true})) << testsupport::ReadWholeFile(path);
+    // The first leaves fullscreen: its scale (1, as it started) is not written back over the second's 2.
+    ASSERT_TRUE(first.Changed({1, false, false, true}, error)) << error;
+    EXPECT_EQ(ReadSettings(path).Values, (Settings{2, false, false, true})) << testsupport::ReadWholeFile(path);
+}
+
+// Both at once, as fast as they can: the lock lets each read what the other wrote last.
+TEST(Settings, TwoKeepersRacingLoseNothing) {
+    testsupport::TempDir dir;
+    const std::string path = dir / "vrtulnik/settings";
+    const Settings start{1, false, false, true};
+    SettingsKeeper scales(ReadSettings(path), start);
+    SettingsKeeper screens(ReadSettings(path), start);
+    // An odd count, so that the last toggle leaves the file's default (no fullscreen) behind.
+    constexpr int Rounds = 301;
+    std::string scaleError;
+    std::string screenError;
+    bool scalesOk = true;
+    bool screensOk = true;
+    std::thread scaling([&] {
+        for (int i = 1; i <= Rounds && scalesOk; ++i)
+            scalesOk = scales.Changed({1 + i % 16, false, false, true}, scaleError);
+    });
+    std::thread toggling([&] {
+        for (int i = 1; i <= Rounds && screensOk; ++i)
+            screensOk = screens.Changed({1, i % 2 == 1, false, true}, screenError);
+    });
+    scaling.join();
+    toggling.join();
+    ASSERT_TRUE(scalesOk) << scaleError;
+    ASSERT_TRUE(screensOk) << screenError;
+    // Each keeper's last change is in the file, whichever wrote last.
+    EXPECT_EQ(ReadSettings(path).Values, (Settings{1 + Rounds % 16, Rounds % 2 == 1, false, true}))
+        << testsupport::ReadWholeFile(path);
+    const std::string text = testsupport::ReadWholeFile(path);
+    EXPECT_EQ(text.find("\nscale = "), text.rfind("\nscale = ")) << text;
+}
+
+// A program that takes the lock and never gives it back holds the window up for a while, not for ever.
+TEST(Settings, ALockThatIsNeverGivenBackCostsOneChangeWhichTheNextBringsAlong) {
+    testsupport::TempDir dir;
+    const std::string path = dir / "settings";
+    testsupport::WriteFile(path, "scale = 1\n");
+    SettingsKeeper keeper(ReadSettings(path), {1, false, false, true});
+    sys::Handle held = sys::NoHandle;
+    ASSERT_EQ(sys::TakeLock(path + ".lock", 0, held), 0);
+    std::string error;
+    EXPECT_FALSE(keeper.Changed({1, true, false, true}, error));
+    EXPECT_EQ(error, path + ".lock: cannot lock: " + std::strerror(EWOULDBLOCK));
+    EXPECT_EQ(testsupport::ReadWholeFile(path), "scale = 1\n");
+    sys::ReleaseLock(held);
+    ASSERT_TRUE(keeper.Changed({2, true, false, true}, error)) << error;
+    EXPECT_EQ(testsupport::ReadWholeFile(path), "scale = 2\nfullscreen = yes\n");
+    EXPECT_EQ(dir.Names(), (Names{"settings", "settings.lock"}));
+}
+
+TEST(Settings, AFileBrokenWhileTheWindowRanIsNeverWrittenOverAndWarnedAboutOnce) {
+    testsupport::TempDir dir;
+    const std::string path = dir / "settings";
+    testsupport::WriteFile(path, "scale = 1\n");
+    const Settings start{1, false, false, true};
+    SettingsKeeper keeper(ReadSettings(path), start);
+    const std::string broken = "scale = 1\nfulscreen yes\n";
+    testsupport::WriteFile(path, broken);
+    std::string error;
+    EXPECT_FALSE(keeper.Changed({1, true, false, true}, error));
+    EXPECT_EQ(error, path + ":2: 'fulscreen yes' is not \"key = value\"; the window's changes are not written into it");
+    EXPECT_EQ(testsupport::ReadWholeFile(path), broken);
+    // The next change says nothing again, and leaves the file as it is.
+    error.clear();
+    EXPECT_TRUE(keeper.Changed({2, true, false, true}, error)) << error;
+    EXPECT_EQ(testsupport::ReadWholeFile(path), broken);
+    // Mended, it takes the window's next change; the one made while it was broken is not brought back.
+    testsupport::WriteFile(path, "scale = 1\nfullscreen = no\n");
+    ASSERT_TRUE(keeper.Changed({2, true, true, true}, error)) << error;
+    EXPECT_EQ(testsupport::ReadWholeFile(path), "scale = 1\nfullscreen = no\ncapture = yes\n");
 }
 
 TEST(Settings, AFailedWriteIsTriedAgainAtTheNextChange) {
