@@ -187,6 +187,12 @@ install(TARGETS vrtulnik RUNTIME DESTINATION ${VRTULNIK_GAMES_BINDIR})
 # It is a library that is loaded, never run: not executable, as Debian has shared libraries.
 install(TARGETS vrtulnik_window LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vrtulnik
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# The install changes the module after the build stamped it (its strip, for the package, and its library
+# path): the stamp is written again on the installed file as the install's last step on it.
+string(REPLACE ";" "\" \"" stamp_command "${VRTULNIK_STAMP_MODULE}")
+install(CODE "execute_process(COMMAND \"${stamp_command}\"
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/vrtulnik/$<TARGET_FILE_NAME:vrtulnik_window>\"
+  COMMAND_ERROR_IS_FATAL ANY)")
 install(FILES ${PROJECT_SOURCE_DIR}/data/vrtulnik.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_BINARY_DIR}/data/vrtulnik.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
