@@ -82,7 +82,7 @@ def rows(build):
     return [
         ("a module of another build", "beside", other_build, "is from another build of vrtulnik (0.9.0,"),
         ("a module cut short after its stamp", "beside", cut(len(data) // 2), "bytes"),
-        ("a module cut short before its stamp", "beside", cut(4096), "has no stamp"),
+        ("a module cut short before its stamp", "beside", cut(4096), "has no build stamp"),
         ("a module with one byte changed", "beside", changed, "checksum"),
         ("a module with a byte added", "beside", grown, "bytes"),
         ("a pipe in its place", "beside", os.mkfifo, "is not a regular file"),
