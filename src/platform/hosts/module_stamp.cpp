@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
 
 #include <xxhash.h>
 
@@ -36,24 +35,14 @@ std::size_t FindStamp(std::string_view file) {
     return at;
 }
 
-struct StateDeleter {
-    void operator()(XXH64_state_t* state) const { XXH64_freeState(state); }
-};
-
 }  // namespace
 
 std::uint64_t ModuleChecksum(std::string_view file, std::size_t stampAt) {
     // The file is hashed as it lies, with the two numbers that the stamping writes last taken as zeros: the
-    // checksum cannot cover itself.
-    const std::unique_ptr<XXH64_state_t, StateDeleter> state(XXH64_createState());
-    XXH64_reset(state.get(), 0);
-    const std::size_t zerosAt = stampAt + ModuleStampFileSizeAt;
-    const std::size_t zerosEnd = stampAt + ModuleStampSize;
-    static constexpr char Zeros[ModuleStampSize - ModuleStampFileSizeAt] = {};
-    XXH64_update(state.get(), file.data(), zerosAt);
-    XXH64_update(state.get(), Zeros, sizeof Zeros);
-    XXH64_update(state.get(), file.data() + zerosEnd, file.size() - zerosEnd);
-    return XXH64_digest(state.get());
+    // checksum cannot cover itself. A copy costs a millisecond for a module of megabytes, once a run.
+    std::string zeroed(file);
+    std::memset(zeroed.data() + stampAt + ModuleStampFileSizeAt, 0, ModuleStampSize - ModuleStampFileSizeAt);
+    return XXH64(zeroed.data(), zeroed.size(), 0);
 }
 
 StampCheck CheckModuleStamp(std::string_view file, const ModuleIdentity& expected) {
