@@ -100,6 +100,12 @@ class ModuleCheck(unittest.TestCase):
         if shutil.which("Xvfb") is None or shutil.which("xdotool") is None:
             raise unittest.SkipTest("no Xvfb or xdotool for the window runs")
         cls.display = XServer(1024, 768, window_manager=False, prefix="vrtulnik-module-x-")
+        # Under LeakSanitizer the window's libraries are held as in the fault tests: no GL driver, D-Bus's
+        # connection suppressed, and the suppressions used not listed on stderr.
+        supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan-display.supp")
+        lsan = [os.environ.get("LSAN_OPTIONS"), "suppressions=" + supp, "print_suppressions=0"]
+        cls.display.env.update(SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0",
+                               LSAN_OPTIONS=":".join(filter(None, lsan)))
         cls.build = os.path.dirname(PROGRAM)
         # The install's layout below a folder whose name holds an escape sequence and a tab: the program in
         # its folder of programs, the module's folder where the build puts it relative to that.
