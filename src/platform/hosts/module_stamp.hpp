@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
-
 // The bytes that begin the stamp, found by reading the file (15 characters and a NUL); the 1 is the layout's
-// version.
+// version. A macro, so that the module holds it only inside its stamp, never as a string of its own.
 #define VRTULNIK_MODULE_STAMP_MARK "vrtulnik-stamp1"
+
+namespace platform {
 
 // The stamp as the module's file holds it, every number little-endian.
 struct ModuleStamp {
