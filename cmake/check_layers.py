@@ -88,7 +88,9 @@ LAYERS = [
          # The window host's own calls into its platform (the display watch) are one file a platform.
          system=["standard io", "sdl in host_sdl*", "emscripten in host_web.cpp",
                  "x11 posix sdl_syswm in host_sdl_display_x11.cpp",
-                 "windows sdl_syswm in host_sdl_display_windows.cpp"]),
+                 "windows sdl_syswm in host_sdl_display_windows.cpp",
+                 # The module's stamp is checked with the same hash the trace's screens have.
+                 "xxhash in module_stamp.cpp"]),
     dict(name="system/", files="system/*.hpp", includes="", system=["standard io"]),
     dict(name="system/posix/", files="system/posix/*", includes="system/",
          system=["standard io signals posix"]),

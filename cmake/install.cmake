@@ -187,6 +187,13 @@ install(TARGETS vrtulnik RUNTIME DESTINATION ${VRTULNIK_GAMES_BINDIR})
 # It is a library that is loaded, never run: not executable, as Debian has shared libraries.
 install(TARGETS vrtulnik_window LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vrtulnik
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# The install may change the module after the build stamped it (cmake --install --strip, its library path):
+# the stamp is written again on the installed file as the install's last step on it. The package's own
+# strip comes later, and stamps it again (package_strip.cmake.in).
+string(REPLACE ";" "\" \"" stamp_command "${VRTULNIK_STAMP_MODULE}")
+install(CODE "execute_process(COMMAND \"${stamp_command}\"
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/vrtulnik/$<TARGET_FILE_NAME:vrtulnik_window>\"
+  COMMAND_ERROR_IS_FATAL ANY)")
 install(FILES ${PROJECT_SOURCE_DIR}/data/vrtulnik.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_BINARY_DIR}/data/vrtulnik.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
@@ -219,6 +226,8 @@ set(CPACK_STRIP_FILES OFF)
 set(VRTULNIK_DEBUG_DIR ${PROJECT_BINARY_DIR}/debug)
 find_program(CMAKE_OBJCOPY objcopy REQUIRED)
 find_program(CMAKE_STRIP strip REQUIRED)
+set(VRTULNIK_WINDOW_MODULE_NAME vrtulnik-window${CMAKE_SHARED_MODULE_SUFFIX})
+string(REPLACE ";" "\" \"" VRTULNIK_STAMP_MODULE_QUOTED "\"${VRTULNIK_STAMP_MODULE}\"")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/package_strip.cmake.in ${PROJECT_BINARY_DIR}/package_strip.cmake @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/package_strip.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -36,6 +36,7 @@
 
 namespace {
 
+constexpr int GraphicsStop = 1;
 constexpr int BadCommandLine = 2;
 constexpr int OutOfMemory = 203;
 
@@ -46,10 +47,10 @@ int SignalCode() {
 }
 
 // A fault that follows a signal is the signal's (an open or a read it cut short): the run ends quietly.
-int Fail(const std::string& line) {
+int Fail(const std::string& line, int code = BadCommandLine) {
     if (const int stop = SignalCode()) return stop;
     sys::ShowFatalError(line);
-    return BadCommandLine;
+    return code;
 }
 
 // --help and --version: text that did not reach its reader (a full disk, a closed pipe) is an error.
@@ -120,6 +121,9 @@ int main(int argc, char** argv) try {
     std::string error;
     if (!outputs.ReadInputs(error)) return Fail("vrtulnik: " + error);
     if (!outputs.CheckNames(error)) return Fail("vrtulnik: " + error);
+    // The window's module is checked and loaded before any output is opened, as an input is: a module that is
+    // refused ends the run with its one line, and leaves no file behind.
+    if (!PrepareWindow(options, error)) return Fail(error, GraphicsStop);
     std::function<void(std::string_view)> console;
     if (outputs.WritesToStandardOutput())
         console = [](std::string_view text) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/event_list.hpp"
@@ -31,6 +32,12 @@ struct HostRequest {
 // settings) with the command line winning; in the browser and under Node the command line alone, the page
 // keeping its settings in the browser's storage.
 run::WindowStart StartWindowFor(const run::Options& options);
+
+// Makes ready, before any output is opened, what the window of a run that asks for one needs: on the desktop
+// the window's module, checked and loaded, so that a module that is refused ends the run before any file is
+// made. True when all is ready or nothing is needed (a headless run, the page, Node); else false with the
+// line to show in error.
+bool PrepareWindow(const run::Options& options, std::string& error);
 
 // The host for request; never null (a host that cannot open says so when the graphics start).
 std::unique_ptr<platform::Host> MakeHost(HostRequest request);

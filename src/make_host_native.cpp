@@ -30,13 +30,26 @@ int TestClockRate() {
     return static_cast<int>(rate);
 }
 
+// The window's entry point, found before the outputs were opened.
+platform::MakeWindowHostFunction preparedWindow = nullptr;
+
 }  // namespace
+
+bool PrepareWindow(const run::Options& options, std::string& error) {
+    if (options.Headless) return true;
+    std::string why;
+    preparedWindow = FindWindowEntry(why);
+    if (preparedWindow != nullptr) return true;
+    error = "vrtulnik: cannot load the window: " + why;
+    return false;
+}
 
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     if (request.Headless) return std::make_unique<platform::HeadlessHost>(std::move(request.Script), request.FramesGiven);
 
     std::string error;
-    const platform::MakeWindowHostFunction makeWindow = FindWindowEntry(error);
+    const platform::MakeWindowHostFunction makeWindow =
+        preparedWindow != nullptr ? preparedWindow : FindWindowEntry(error);
     if (makeWindow == nullptr) {
         std::fprintf(stderr, "vrtulnik: cannot load the window: %s\n", error.c_str());
         return std::make_unique<platform::NoWindowHost>();

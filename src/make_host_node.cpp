@@ -10,6 +10,11 @@
 #include "platform/hosts/host_headless.hpp"
 #include "platform/hosts/no_window_host.hpp"
 
+// Node has no window to make ready: a run that asks for one is told so when its host is made.
+bool PrepareWindow(const run::Options&, std::string&) {
+    return true;
+}
+
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     if (request.Headless) return std::make_unique<platform::HeadlessHost>(std::move(request.Script), request.FramesGiven);
     std::fputs("vrtulnik: this build has no window: run it with --headless\n", stderr);

@@ -23,6 +23,11 @@ namespace {
 int TestClockRate = 1;
 }  // namespace
 
+// The page's window is the page itself: there is nothing to load.
+bool PrepareWindow(const run::Options&, std::string&) {
+    return true;
+}
+
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     // As on the desktop, a script without --headless is a recording to watch.
     const platform::WebClock clock = request.Headless      ? platform::WebClock::Virtual

@@ -36,10 +36,13 @@ stage=$work/$name
 rm -rf "$work"
 mkdir -p "$stage/licenses"
 
-# The programs stripped, as a player gets them; the build keeps its own copies with their symbols.
+# The programs stripped, as a player gets them; the build keeps its own copies with their symbols. The strip
+# changes the window module after the build stamped it, so its stamp (the size and checksum vrtulnik.exe
+# checks before it loads it) is written again on the stripped file.
 for file in "$build/vrtulnik.exe" "$build/vrtulnikw.exe" "$build"/*.dll; do
   "$strip" -o "$stage/$(basename "$file")" "$file"
 done
+python3 -S "$root/cmake/stamp_module.py" "$stage/vrtulnik-window.dll"
 # Text files with Windows line ends, so that Notepad of any age shows them as lines.
 sed 's/$/\r/' "$root/README.md" >"$stage/README.txt"
 sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"

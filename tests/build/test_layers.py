@@ -160,7 +160,11 @@ class SdlPlaceTest(unittest.TestCase):
         result, loaded = libraries_loaded("--seed", "1")
         self.assertEqual(result.returncode, 1, result.stderr[-2000:])
         self.assertTrue([n for n in loaded if "libSDL2" in n], loaded)
-        self.assertTrue([n for n in loaded if n.endswith("vrtulnik-window.so")], loaded)
+        # The module is loaded through the descriptor its check read (the loader's name for it is that
+        # descriptor's), and SDL is loaded as what the module needs.
+        module = [n for n in loaded if n.endswith("vrtulnik-window.so") or re.fullmatch(r"/proc/\d+/fd/\d+", n)]
+        self.assertEqual(len(module), 1, loaded)
+        self.assertRegex(result.stderr, r"file=libSDL2[^ ]* \[0\];\s+needed by " + re.escape(module[0]) + r" ")
 
 
 def main():

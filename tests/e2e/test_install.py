@@ -141,6 +141,19 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         self.assertNotIn("cannot load the window", result.stderr)
 
+    def test_a_missing_module_is_named_where_the_install_puts_it(self):
+        # A copy of the install without its module: the line names the module's own folder, not the program's.
+        copy = tempfile.mkdtemp(prefix="vrtulnik-install-copy-")
+        self.addCleanup(shutil.rmtree, copy, True)
+        shutil.copytree(self.prefix, copy, dirs_exist_ok=True, symlinks=True)
+        module = os.path.join(copy, self.libdir, "vrtulnik", "vrtulnik-window.so")
+        os.unlink(module)
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        result = subprocess.run([os.path.join(copy, self.bindir, "vrtulnik"), "--seed", "1"], capture_output=True,
+                                text=True, timeout=60, env=env)
+        self.assertEqual((result.returncode, result.stdout), (1, ""), result.stderr)
+        self.assertEqual(result.stderr, f"vrtulnik: cannot load the window: {module} is missing\n")
+
     def icon(self, size):
         return read_rgba_png(self.path("share", "icons", "hicolor", f"{size}x{size}", "apps", "vrtulnik.png"))
 

@@ -246,6 +246,28 @@ class PackageTest(unittest.TestCase):
         owners = {line.split()[1] for line in listing}
         self.assertEqual(owners, {"root/root"})
 
+    def test_the_packaged_program_checks_and_opens_its_stripped_module(self):
+        # The module as the package has it, stripped: its stamp was written after the strip, so the program
+        # (in the unpacked tree, which finds the module relative to itself) loads it and stops only at the
+        # graphics, without a display.
+        program = os.path.join(self.unpacked, "usr", "games", "vrtulnik")
+        module = os.path.join(self.unpacked, "usr", "lib", self.multiarch, "vrtulnik", "vrtulnik-window.so")
+        self.assertIn("stripped", run(["file", "-L", module]).stdout)
+        self.assertNotIn("not stripped", run(["file", "-L", module]).stdout)
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        window = run([program, "--seed", "1"], env=env, timeout=60)
+        self.assertEqual(window.returncode, 1, window.stdout + window.stderr)
+        self.assertIn("Graphics not initialized", window.stdout)
+        self.assertNotIn("cannot load the window", window.stderr)
+        # Without its module the line names the folder the package puts it in.
+        os.rename(module, module + ".away")
+        try:
+            missing = run([program, "--seed", "1"], env=env, timeout=60)
+        finally:
+            os.rename(module + ".away", module)
+        self.assertEqual((missing.returncode, missing.stdout), (1, ""), missing.stderr)
+        self.assertEqual(missing.stderr, f"vrtulnik: cannot load the window: {module} is missing\n")
+
     def test_the_maintainer_is_who_debfullname_and_debemail_say(self):
         cases = [
             ({"DEBFULLNAME": "Jana Nováková", "DEBEMAIL": "jana@example.org"}, "Jana Nováková <jana@example.org>"),

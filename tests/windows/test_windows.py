@@ -8,8 +8,9 @@ WINDOWS_BUILD is the folder of vrtulnik.exe, vrtulnikw.exe, the window module an
 (build-windows); LINUX_PROGRAM the Linux build (build/vrtulnik), whose traces the Windows build must
 match byte for byte. The suites: golden (the golden games), outputs (the outputs' promises: over an older
 file, a read-only target, an output that is an input, a full disk, Ctrl+C), window (a real window on an X
-server of the suite's own), install (the installer, the installed program, the uninstaller). Each suite's
-time is printed, and last a line "N passed, N failed".
+server of the suite's own), install (the installer, the installed program, the uninstaller), module (the
+window module's check before it is loaded). Each suite's time is printed, and last a line "N passed, N
+failed".
 """
 import glob
 import json
@@ -394,7 +395,85 @@ class Install(WineSuite):
             f.write(text)
 
 
-SUITES = {"golden": Golden, "outputs": Outputs, "window": Window, "install": Install}
+class Module(WineSuite):
+    """vrtulnik.exe checks vrtulnik-window.dll before it loads it, as the Linux program checks its module."""
+
+    MODULE = "vrtulnik-window.dll"
+    STAMP_TOOL = os.path.join(os.path.dirname(TESTS), "cmake", "stamp_module.py")
+
+    def packaged(self, name):
+        """A file as the package has it: the programs and the module stripped, the module stamped again."""
+        path = os.path.join(BUILD, "package", f"vrtulnik-{version()}-win64", name)
+        self.assertTrue(os.path.isfile(path), f"{path} is missing: make windows-package")
+        return path
+
+    def folder_with(self, make):
+        """A folder of the package's vrtulnik.exe with what make puts in the module's place."""
+        folder = tempfile.mkdtemp(prefix="game-", dir=self.dir)
+        shutil.copyfile(self.packaged("vrtulnik.exe"), os.path.join(folder, "vrtulnik.exe"))
+        with open(self.packaged(self.MODULE), "rb") as f:
+            data = f.read()
+        if make is not None:
+            make(os.path.join(folder, self.MODULE), data)
+        return folder
+
+    def run_window(self, folder):
+        out = tempfile.mkdtemp(prefix="out-", dir=self.dir)
+        done = self.wine.run(os.path.join(folder, "vrtulnik.exe"), "--seed", "1", "--trace", "t.jsonl", "--record",
+                             "r.rec", cwd=out, timeout=60)
+        self.wine.wait_idle()
+        return done, out
+
+    def test_each_bad_module_is_refused_with_one_line_and_nothing_left(self):
+        def write(data):
+            def make(path, _):
+                with open(path, "wb") as f:
+                    f.write(data)
+            return make
+
+        def other_build(path, data):
+            write(data)(path, data)
+            subprocess.run([sys.executable, self.STAMP_TOOL, "--identity", "0.9.0", "0123456789abcdef", path],
+                           check=True)
+
+        def changed(path, data):
+            at = len(data) * 3 // 4
+            write(data[:at] + bytes([data[at] ^ 1]) + data[at + 1:])(path, data)
+
+        rows = [
+            ("a module of another build", other_build, "is from another build of vrtulnik (0.9.0,"),
+            ("a module cut short before its stamp", lambda path, data: write(data[:4096])(path, data),
+             "has no build stamp"),
+            ("a module cut short after its stamp", lambda path, data: write(data[:len(data) * 7 // 8])(path, data),
+             "bytes, not the"),
+            ("a module with one byte changed", changed, "checksum"),
+            ("a folder in its place", lambda path, data: os.mkdir(path), "is not a regular file"),
+            ("no module", None, "is missing"),
+        ]
+        for name, make, words in rows:
+            with self.subTest(name):
+                folder = self.folder_with(make)
+                done, out = self.run_window(folder)
+                err = done.stderr.decode(errors="replace")
+                self.assertEqual((done.returncode, err.count("\n")), (1, 1), err)
+                self.assertTrue(err.startswith("vrtulnik: cannot load the window: "), err)
+                # The module's path, as Windows names it, beside the program.
+                self.assertIn(os.path.basename(folder) + "\\" + self.MODULE + " ", err)
+                self.assertIn(words, err)
+                self.assertEqual(done.stdout, b"")
+                self.assertEqual(os.listdir(out), [])
+
+    def test_the_packaged_module_stripped_and_stamped_again_is_loaded(self):
+        # No display in this prefix: the module is checked and loaded, and SDL finds no screen.
+        done, out = self.run_window(self.folder_with(lambda path, data: shutil.copyfile(self.packaged(self.MODULE),
+                                                                                        path)))
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertIn(b"BGI Error: Graphics not initialized", done.stdout)
+        self.assertNotIn(b"cannot load the window", done.stderr)
+        self.assertEqual(sorted(os.listdir(out)), ["r.rec", "t.jsonl"])
+
+
+SUITES = {"golden": Golden, "outputs": Outputs, "window": Window, "install": Install, "module": Module}
 
 
 def main():

@@ -3,6 +3,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+
 #include "system/windows/wide_text.hpp"
 
 namespace sys {
@@ -23,6 +27,60 @@ std::string ProgramFolder() {
     const std::size_t slash = self.find_last_of(L"\\/");
     if (slash == std::wstring::npos) return {};
     return windows::Narrow(std::wstring_view(self).substr(0, slash));
+}
+
+ReadOutcome ReadModuleFile(const std::string& path, std::size_t limit, ModuleFile& file, std::string& bytes,
+                           int& code) {
+    bytes.clear();
+    code = 0;
+    file = ModuleFile{path, -1};
+    if (windows::IsDeviceName(path)) return ReadOutcome::NotRegular;
+    // Shared for reading only: while the program holds the file, nobody may write to it, rename it or remove
+    // it, so the name still stands for the file that was read when the loader opens it. A folder is opened
+    // too (backup semantics), to be told from a file that cannot be read.
+    const HANDLE handle = ::CreateFileW(windows::SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        code = windows::LastErrno();
+        return ReadOutcome::Failed;
+    }
+    auto fail = [&](ReadOutcome outcome, int why) {
+        ::CloseHandle(handle);
+        bytes.clear();
+        code = why;
+        return outcome;
+    };
+    BY_HANDLE_FILE_INFORMATION about{};
+    if (::GetFileType(handle) != FILE_TYPE_DISK) return fail(ReadOutcome::NotRegular, 0);
+    if (!::GetFileInformationByHandle(handle, &about)) return fail(ReadOutcome::Failed, windows::LastErrno());
+    if ((about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return fail(ReadOutcome::NotRegular, 0);
+    const std::uint64_t size = (static_cast<std::uint64_t>(about.nFileSizeHigh) << 32) | about.nFileSizeLow;
+    if (size > limit) return fail(ReadOutcome::TooLarge, 0);
+    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        DWORD part = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - got, 1u << 20));
+        if (!::ReadFile(handle, bytes.data() + got, want, &part, nullptr))
+            return fail(ReadOutcome::Failed, windows::LastErrno());
+        if (part == 0) break;
+        got += part;
+    }
+    bytes.resize(got);
+    file.Native = reinterpret_cast<std::intptr_t>(handle);
+    return ReadOutcome::Read;
+}
+
+void* LoadModuleFile(ModuleFile& file, std::string& error) {
+    // Loaded by its name while the file is still held as it was read (see ReadModuleFile), then let go.
+    void* module = OpenModule(file.Path, error);
+    CloseModuleFile(file);
+    return module;
+}
+
+void CloseModuleFile(ModuleFile& file) {
+    if (file.Native != -1) ::CloseHandle(reinterpret_cast<HANDLE>(file.Native));
+    file.Native = -1;
 }
 
 void* OpenModule(const std::string& path, std::string& error) {
