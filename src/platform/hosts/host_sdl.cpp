@@ -147,6 +147,7 @@ bool SdlHost::Open(Adapter adapter) {
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_LogSetOutputFunction(NoLog, nullptr);
+    PrepareDisplay();
     if (QuietlyStartVideo() != 0) {
         noDisplay_ = true;
         return false;

@@ -8,6 +8,9 @@ struct SDL_Window;
 
 namespace platform {
 
+// Before SDL's video starts: the handler that SDL will find, keep and put back as it closes its connections,
+// so that an error they still owe the window when they close is judged as the watch judges it.
+void PrepareDisplay();
 // Begins to watch the display SDL's video has opened; nothing where the platform cannot be watched.
 void WatchDisplay();
 // The window whose disappearance (another client destroying it) counts as the display lost.

@@ -42,6 +42,9 @@ LRESULT CALLBACK OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARA
 
 
 // A Windows display does not go away under a program: nothing to watch but the window.
+// Windows' session needs nothing before the video starts.
+void PrepareDisplay() {}
+
 void WatchDisplay() {
     watch = WindowWatch{};
 }

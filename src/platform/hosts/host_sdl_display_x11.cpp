@@ -56,8 +56,38 @@ int OnDisplayError(Display* display, XErrorEvent* error) {
     return watch.PreviousError != nullptr ? watch.PreviousError(display, error) : 0;
 }
 
+// What the process had before SDL's video started: the handler found then (Xlib's own, which ends the
+// process), and the one put in its place. SDL keeps whichever handler it finds when it opens its connections
+// and puts it back before it closes them; closing waits for the server's last answers, whose errors then go
+// to that handler, after the watch has stopped. SDL has two connections: the window's, which
+// SettleDisplay drains first, and one of its own that sends the window a wake-up from whatever thread pushes
+// an event, which nobody can drain from outside.
+struct EarlyWatch {
+    XErrorHandler (*SetErrorHandler)(XErrorHandler) = nullptr;
+    XErrorHandler Found = nullptr;
+};
+EarlyWatch early;
+
+// A wake-up that reached the server after the window was destroyed is nothing to the game; any other error
+// goes where it would have gone without SDL.
+int OnLateDisplayError(Display* display, XErrorEvent* error) {
+    const bool missing = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (missing && error->request_code == SendEventRequest) return 0;
+    return early.Found != nullptr ? early.Found(display, error) : 0;
+}
+
 }  // namespace
 
+// Loads Xlib where it is to be had (SDL's video finds the same copy) and installs the late handler; a system
+// without Xlib, or a display SDL opens with another driver, is left as it was.
+void PrepareDisplay() {
+    if (early.SetErrorHandler != nullptr) return;
+    void* xlib = SDL_LoadObject("libX11.so.6");
+    if (xlib == nullptr) return;
+    early.SetErrorHandler = reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(SDL_LoadFunction(xlib, "XSetErrorHandler"));
+    if (early.SetErrorHandler == nullptr) return;
+    early.Found = early.SetErrorHandler(OnLateDisplayError);
+}
 
 // Installs both handlers on an X11 display. The module does not link Xlib itself: SDL has loaded it, and
 // loading it again by name only finds that copy.
@@ -118,6 +148,9 @@ void SetDisplayClosing(bool closing) {
 void StopWatchingDisplay() {
     if (watch.SetIOErrorHandler != nullptr) watch.SetIOErrorHandler(watch.PreviousIOError);
     watch = DisplayWatch{};
+    // Every connection is closed now: the handler found at the start is the process's again.
+    if (early.SetErrorHandler != nullptr) early.SetErrorHandler(early.Found);
+    early = EarlyWatch{};
 }
 
 }  // namespace platform
