@@ -16,6 +16,7 @@
 #include "run/files/plain_text.hpp"
 #include "run/images/screenshot_file.hpp"
 #include "system/user_folders.hpp"
+#include "texts/catalogue.hpp"
 
 namespace {
 
@@ -51,7 +52,7 @@ std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     const platform::MakeWindowHostFunction makeWindow =
         preparedWindow != nullptr ? preparedWindow : FindWindowEntry(error);
     if (makeWindow == nullptr) {
-        std::fprintf(stderr, "vrtulnik: cannot load the window: %s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", texts::Format(texts::Tr("vrtulnik: cannot load the window: %s"), {error}).c_str());
         return std::make_unique<platform::NoWindowHost>();
     }
     platform::WindowSettings window;

@@ -8,6 +8,7 @@
 #include "platform/quit.hpp"
 #include "run/files/plain_text.hpp"
 #include "run/recordings/script.hpp"
+#include "texts/catalogue.hpp"
 
 namespace run {
 
@@ -63,7 +64,9 @@ void Recorder::Failed() {
         onFailure_(file_.FailureCode(), file_.Failure());
         return;
     }
-    std::fprintf(stderr, "vrtulnik: %s; the game goes on without the recording\n", file_.Failure().c_str());
+    std::fprintf(stderr, "%s\n",
+                 texts::Format(texts::Tr("vrtulnik: %s; the game goes on without the recording"), {file_.Failure()})
+                     .c_str());
 }
 
 }  // namespace run
