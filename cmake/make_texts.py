@@ -3,7 +3,9 @@
 """The Czech catalogue (po/cs.po) as the program's and the page's data, and the page's messages for xgettext.
 
 Usage:
-  make_texts.py cpp PO OUT.cpp    the table of texts::CzechCatalogue: every translated message of src/
+  make_texts.py cpp PO OUT.cpp [PLACE...]
+                                  the table of texts::CzechCatalogue: every translated message of src/,
+                                  or only of the files and folders PLACE names (the page's build)
   make_texts.py js PO OUT.js      the page's table (PageTexts): every translated message of web/
   make_texts.py html HTML OUT.pot the texts of HTML's elements marked data-t, as a template xgettext joins
 
@@ -66,12 +68,12 @@ def read_po(path):
     return entries
 
 
-def translated(path, folder):
+def translated(path, *places):
     found = {}
     for e in read_po(path):
         if e["fuzzy"] or not e["msgstr"]:
             continue
-        if any(ref.startswith(folder) for ref in e["refs"]):
+        if any(ref.startswith(place) for ref in e["refs"] for place in places):
             found[e["msgid"]] = e["msgstr"]
     return found
 
@@ -104,8 +106,8 @@ def write_if_changed(path, text):
         out.write(text)
 
 
-def write_cpp(po, out):
-    table = translated(po, "src/")
+def write_cpp(po, out, *places):
+    table = translated(po, *(places or ("src/",)))
     # Sorted by the UTF-8 bytes, as the lookup's binary search compares std::string_view.
     ids = sorted(table, key=lambda m: m.encode("utf-8"))
     lines = [
@@ -172,7 +174,8 @@ def write_html_pot(page, out):
     parser = MarkedTexts()
     with open(page, encoding="utf-8") as f:
         parser.feed(f.read())
-    name = "web/" + page.replace("\\", "/").split("/web/")[-1]
+    page_path = page.replace("\\", "/")
+    name = page_path if page_path.startswith("web/") else "web/" + page_path.split("/web/")[-1]
     seen = {}
     for text, line in parser.found:
         seen.setdefault(text, []).append(f"{name}:{line}")
@@ -184,9 +187,9 @@ def write_html_pot(page, out):
 
 
 def main(argv):
-    if len(argv) != 4 or argv[1] not in ("cpp", "js", "html"):
+    if len(argv) < 4 or argv[1] not in ("cpp", "js", "html") or (len(argv) > 4 and argv[1] != "cpp"):
         sys.exit(__doc__)
-    {"cpp": write_cpp, "js": write_js, "html": write_html_pot}[argv[1]](argv[2], argv[3])
+    {"cpp": write_cpp, "js": write_js, "html": write_html_pot}[argv[1]](*argv[2:])
 
 
 if __name__ == "__main__":

@@ -18,10 +18,13 @@ find src -name '*.cpp' -o -name '*.hpp' | grep -v -E '^src/(game|objects|lists|i
 # shellcheck disable=SC2086
 xgettext $common --language=C++ --keyword=Tr --keyword=Msg -f "$work/cpp" -o "$work/cpp.pot"
 ls web/page/*.js | LC_ALL=C sort > "$work/js"
+# The page's script and its HTML joined into the same template, so that a message both use has both places.
 # shellcheck disable=SC2086
-xgettext $common --language=JavaScript --keyword=T --keyword=Tf -f "$work/js" -o "$work/js.pot"
+xgettext $common --language=JavaScript --keyword=T --keyword=Tf -j -f "$work/js" -o "$work/cpp.pot"
 python3 -S cmake/make_texts.py html web/index.html "$work/html.pot"
-msgcat --use-first --add-location=file --sort-by-file -o "$work/all.pot" "$work/cpp.pot" "$work/js.pot" "$work/html.pot"
+# shellcheck disable=SC2086
+xgettext $common --language=PO -j -o "$work/cpp.pot" "$work/html.pot"
+mv "$work/cpp.pot" "$work/all.pot"
 # The date of the run says nothing of the messages, and would change the file at every run.
 sed -e '/^"POT-Creation-Date:/d' -e 's/^"Content-Type: text\/plain; charset=CHARSET/"Content-Type: text\/plain; charset=UTF-8/' \
   "$work/all.pot" > "$out"

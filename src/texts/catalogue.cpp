@@ -2,7 +2,6 @@
 #include "texts/catalogue.hpp"
 
 #include <algorithm>
-#include <vector>
 
 namespace texts {
 
@@ -35,7 +34,7 @@ std::string_view Tr(std::string_view message) {
 }
 
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args) {
-    const std::vector<std::string_view> values(args);
+    const std::string_view* values = args.begin();
     std::string text;
     text.reserve(pattern.size() + 32);
     std::size_t next = 0;
@@ -50,13 +49,13 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
             text += '%';
             ++at;
         } else if (after == 's') {
-            if (next < values.size()) text += values[next];
+            if (next < args.size()) text += values[next];
             ++next;
             ++at;
         } else if (after >= '1' && after <= '9' && pattern.substr(at + 2, 2) == "$s") {
             // A translation may put the arguments in another order than the English does.
             const auto index = static_cast<std::size_t>(after - '1');
-            if (index < values.size()) text += values[index];
+            if (index < args.size()) text += values[index];
             at += 3;
         } else {
             text += c;
