@@ -257,14 +257,16 @@ std::string RoffText(const std::string& line) {
     return text;
 }
 
-// The heads of the manual page's option paragraphs: the line after each .TP of its OPTIONS section.
-std::vector<std::string> ManualOptionHeads() {
-    std::ifstream page(VRTULNIK_TEST_DIR "/../data/vrtulnik.6.in");
+// The heads of a manual page's option paragraphs: the line after each .TP of its options' section (OPTIONS
+// in the English page, VOLBY in the Czech one).
+std::vector<std::string> ManualOptionHeads(const char* file = VRTULNIK_TEST_DIR "/../data/vrtulnik.6.in",
+                                           std::string_view section = ".SH OPTIONS") {
+    std::ifstream page(file);
     std::vector<std::string> heads;
     bool inOptions = false;
     bool headDue = false;
     for (std::string line; std::getline(page, line);) {
-        if (line.rfind(".SH ", 0) == 0) inOptions = line == ".SH OPTIONS";
+        if (line.rfind(".SH ", 0) == 0) inOptions = line == section;
         if (!inOptions) continue;
         if (headDue) heads.push_back(RoffText(line));
         headDue = line.rfind(".TP", 0) == 0;
@@ -285,6 +287,21 @@ TEST(Options, EveryOptionOfTheTableIsInTheHelpAndTheManualPage) {
         EXPECT_TRUE(listed) << "not a line of --help";
         EXPECT_TRUE(std::find(manual.begin(), manual.end(), spelled) != manual.end()) << "no paragraph in the manual";
     }
+}
+
+// The Czech manual page has a paragraph for every option, in the English page's order; only the values'
+// names (FILE, SOUBOR) are the language's own.
+TEST(Options, TheCzechManualPageListsTheSameOptions) {
+    const auto names = [](const std::vector<std::string>& heads) {
+        std::vector<std::string> out;
+        for (const std::string& head : heads) out.push_back(head.substr(0, head.find_first_of(" |=")));
+        return out;
+    };
+    const std::vector<std::string> english = names(ManualOptionHeads());
+    const std::vector<std::string> czech =
+        names(ManualOptionHeads(VRTULNIK_TEST_DIR "/../data/vrtulnik.cs.6.in", ".SH VOLBY"));
+    ASSERT_FALSE(czech.empty()) << "no option paragraphs in data/vrtulnik.cs.6.in";
+    EXPECT_EQ(czech, english);
 }
 
 TEST(Options, HelpDocumentsTheControlsFilesAndExitCodes) {
