@@ -913,6 +913,22 @@ class Away(WindowTest):
         game.key("space")
         self.assertEqual(game.wait_exit(), 0)
 
+    def test_in_english_the_titles_say_paused_and_playback(self):
+        """The same window for a player whose locale is English (or C): its titles in English alone."""
+        game = self.start("--scale", 1, language="en")
+        game.helicopter_at(200, 150)
+        game.key("Pause")
+        game.wait("the title saying the game waits", lambda: game.title() == "Vrtulnik - paused")
+        game.key("Pause")
+        game.wait("the title without the pause", lambda: game.title() == "Vrtulnik")
+        self.end_with_esc(game)
+        script = os.path.join(self.desktop.dir, "english.txt")
+        with open(script, "w") as f:
+            f.write("seed 5\n0 move 300 200\n3000 quit\n")
+        playback = self.start("--scale", 1, "--script", script, seed=5, language="en")
+        self.assertRegex(playback.title(), r"^Vrtulnik - playback 0:0\d / 0:03, 1x$")
+        self.assertEqual(playback.read("stderr.txt"), "")
+
 
 class RealClock(WindowTest):
     """Signals, quick clicks and the pause when away switched off, on the real clock (held clicks, a matter of
