@@ -24,7 +24,7 @@ function showPlayback(position, length, paused, title) {
 function bindSlider() {
   seekSlider.addEventListener('input', () => {
     sliding = true;
-    playbackText.textContent = Texts.seekTo + clockText(+seekSlider.value) + ' / ' + clockText(+seekSlider.max);
+    playbackText.textContent = Tf('seek to %s / %s', clockText(+seekSlider.value), clockText(+seekSlider.max));
   });
   // The seek happens where the slider is let go.
   seekSlider.addEventListener('change', () => {
