@@ -3,7 +3,7 @@
 # Writes the catalogue's template, po/vrtulnik.pot, from every message the sources mark: Tr and Msg in the
 # C++ of src/ (the rules' own folders never write one), T and Tf in the page's script, data-t in the page's
 # HTML; with --merge it then brings po/cs.po up to it (msgmerge: new messages untranslated, gone ones
-# obsolete). Run from anywhere: `make pot`, or `cmake --build --preset default --target vrtulnik-pot`.
+# dropped). Run from anywhere: `make pot`, or `cmake --build --preset default --target vrtulnik-pot`.
 # usage: po/refresh.sh [--merge] [OUT.pot]
 set -eu
 cd "$(dirname "$0")/.."
@@ -30,4 +30,6 @@ sed -e '/^"POT-Creation-Date:/d' -e 's/^"Content-Type: text\/plain; charset=CHAR
   "$work/all.pot" > "$out"
 if [ "$merge" = 1 ]; then
   msgmerge --quiet --update --backup=none --add-location=file --sort-by-file po/cs.po "$out"
+  # A message the sources no longer write is dropped, not kept as an obsolete entry.
+  msgattrib --no-obsolete --add-location=file --sort-by-file -o po/cs.po po/cs.po
 fi

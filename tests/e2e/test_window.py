@@ -918,7 +918,7 @@ class Away(WindowTest):
         game = self.start("--scale", 1, language="en")
         game.helicopter_at(200, 150)
         game.key("Pause")
-        game.wait("the title saying the game waits", lambda: game.title() == "Vrtulnik - paused")
+        game.wait("the title saying the game waits", lambda: game.title() == "Vrtulnik - Paused")
         game.key("Pause")
         game.wait("the title without the pause", lambda: game.title() == "Vrtulnik")
         self.end_with_esc(game)
@@ -1036,8 +1036,8 @@ class StatusAndHold(WindowTest):
         game.wait("'Pauza' on the picture", lambda: colours_in(game.image(), paused) == {BLUE, WHITE})
         game.key("F12")
         line = game.wait("the screenshot's console line", lambda: next(
-            (l for l in game.read("stdout.txt").splitlines() if l.startswith("vrtulnik: screenshot saved as ")), None))
-        path = os.path.join(game.dir, line.removeprefix("vrtulnik: screenshot saved as "))
+            (l for l in game.read("stdout.txt").splitlines() if l.startswith("vrtulnik: snimek ulozen jako ")), None))
+        path = os.path.join(game.dir, line.removeprefix("vrtulnik: snimek ulozen jako "))
         note = overlay_box("ulozeno: " + os.path.basename(path), picture)
         image = game.wait("the saved file's name on the picture", lambda: (
             lambda im: im if colours_in(im, note) == {BLUE, WHITE} else None)(game.image()))

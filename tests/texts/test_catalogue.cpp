@@ -20,11 +20,11 @@ TEST(Catalogue, EnglishIsTheMessageItselfAndCzechItsTranslation) {
     {
         const testsupport::InLanguage czech(Language::Czech);
         EXPECT_EQ(Tr("unknown option %s"), "neznama volba %s");
-        EXPECT_EQ(Tr(" - paused"), " - Pauza");
+        EXPECT_EQ(Tr("Paused"), "Pauza");
         // A message the catalogue lacks shows as written.
         EXPECT_EQ(Tr("no such message in the catalogue"), "no such message in the catalogue");
     }
-    EXPECT_EQ(Tr(" - paused"), " - paused");
+    EXPECT_EQ(Tr("Paused"), "Paused");
 }
 
 // The generated table is sorted by its keys' bytes, which the lookup's binary search needs, and holds

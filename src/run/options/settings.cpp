@@ -12,6 +12,7 @@
 #include "run/files/plain_text.hpp"
 #include "system/files.hpp"
 #include "system/user_folders.hpp"
+#include "texts/catalogue.hpp"
 
 namespace run {
 
@@ -452,7 +453,8 @@ std::string MouseSpeedWithoutCapture(const Options& options, const Settings& sta
     // puts it. Said rather than ignored, so that a player who asks for a speed knows it needs the capture.
     constexpr std::size_t speed = *platform::FindSettingKey("mouse-speed");
     if (!options.WindowGiven[speed] || options.Headless || start.Capture) return {};
-    return "vrtulnik: --mouse-speed needs --capture (or capture = yes in the settings file) (see --help)";
+    return std::string(
+        texts::Tr("vrtulnik: --mouse-speed needs --capture (or capture = yes in the settings file) (see --help)"));
 }
 
 }  // namespace run
