@@ -28,13 +28,12 @@ Language LanguageOfLocale(std::string_view locale) {
     return KnownLanguage(locale).value_or(Language::English);
 }
 
-Language LanguageFromEnvironment(const Variables& variables) {
-    constexpr std::array<const char*, 4> Names{"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-    for (const char* name : Names) {
-        const char* value = variables ? variables(name) : nullptr;
-        if (value == nullptr || *value == '\0') continue;
-        const std::string_view text = value;
-        if (name != Names[0]) return LanguageOfLocale(text);
+Language LanguageOfVariables(const char* language, const char* lcAll, const char* lcMessages, const char* lang) {
+    const std::array<const char*, 4> values{language, lcAll, lcMessages, lang};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i] == nullptr || *values[i] == '\0') continue;
+        const std::string_view text = values[i];
+        if (i != 0) return LanguageOfLocale(text);
         // GNU's LANGUAGE is a list of preferences: the first language there is a catalogue for wins, and a
         // list that names none of them means the messages as written.
         for (std::size_t at = 0; at <= text.size();) {

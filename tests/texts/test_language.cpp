@@ -10,7 +10,7 @@ namespace texts {
 namespace {
 
 // The locale's variables as a table; a name not in it is unset.
-Variables From(const std::map<std::string, std::string>& values) {
+auto From(const std::map<std::string, std::string>& values) {
     return [values](const char* name) -> const char* {
         const auto found = values.find(name);
         return found == values.end() ? nullptr : found->second.c_str();
@@ -53,7 +53,7 @@ TEST(Language, TheFirstVariableSetAndNotEmptyDecides) {
         SCOPED_TRACE(shown);
         EXPECT_EQ(LanguageFromEnvironment(From(c.Variables)), c.Expected);
     }
-    EXPECT_EQ(LanguageFromEnvironment(nullptr), Language::English);
+    EXPECT_EQ(LanguageOfVariables(nullptr, nullptr, nullptr, nullptr), Language::English);
 }
 
 TEST(Language, NamesOnTheCommandLineAndInSettings) {
