@@ -54,7 +54,7 @@ function appendFile(name, bytes) {
 const RecordingPiece = 4 << 20;
 
 function putRecording(file) {
-  if (!(file instanceof Blob)) return Promise.reject(new Error(playback.name + ': predchozi stranka nepredala soubor'));
+  if (!(file instanceof Blob)) return Promise.reject(new Error(Tf('%s: the page before did not hand the file over', playback.name)));
   putFile(PlaybackFile, '');
   const next = (at) =>
     at >= file.size
@@ -106,7 +106,7 @@ function startProgram(scriptText) {
   takeRecordingFile()
     .then(putRecording)
     .then(runMain, (e) => {
-      refuseRecording(playback.name + ' nelze precist.');
+      refuseRecording(Tf('%s cannot be read.', playback.name));
       finish(null, e.message || String(e));
     });
 }
