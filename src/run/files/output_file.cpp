@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "run/files/output_file.hpp"
-#include "texts/catalogue.hpp"
-#include "texts/error_text.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
 
 #include "run/files/plain_text.hpp"
+#include "texts/catalogue.hpp"
+#include "texts/error_text.hpp"
 
 namespace run {
 
@@ -116,7 +116,8 @@ bool OutputFile::Open(const std::string& path, std::string& error, Arrival arriv
             const std::string part = target.File + std::string(PartSuffix);
             // A part file that is there is what a run that died left of its recording: it is kept.
             if (const int code = KeepAside(part, keptAside_); code != 0) {
-                error = Shown(part) + ": cannot keep this cut recording aside: " + std::strerror(code);
+                error = texts::Format(texts::Tr("%s: cannot keep this cut recording aside: %s"),
+                                      {Shown(part), texts::ErrorText(code)});
                 sys::Close(fd);
                 sys::Remove(temporary);
                 return false;

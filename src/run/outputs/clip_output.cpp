@@ -48,7 +48,8 @@ void ClipOutput::OnPresent(const platform::Framebuffer& screen, const platform::
         // Said once, when it happens: a headless run whose every output has gone ends here.
         lost_ = true;
         progress_.Erase();
-        Lose(clip_.FailureCode(), Printable(given_, PathLimit) + ": cannot write the clip", "it");
+        Lose(clip_.FailureCode(), texts::Format(texts::Tr("%s: cannot write the clip"), {Printable(given_, PathLimit)}),
+             std::string(texts::Tr("it")));
         return;
     }
     if (lost_) return;

@@ -16,8 +16,10 @@ bool Recorder::Open(const std::string& path, std::string& error) {
     if (!file_.Open(path, error, Arrival::AsItGoes)) return false;
     // The player may want the game a crash cut short: it is kept, and this says where.
     if (!file_.KeptAside().empty())
-        std::fprintf(stderr, "vrtulnik: a recording cut short was there; it is kept as %s\n",
-                     Printable(file_.KeptAside(), PathLimit).c_str());
+        std::fprintf(stderr, "%s\n",
+                     texts::Format(texts::Tr("vrtulnik: a recording cut short was there; it is kept as %s"),
+                                   {Printable(file_.KeptAside(), PathLimit)})
+                         .c_str());
     return true;
 }
 
