@@ -707,7 +707,7 @@ class OutputsAndClose(WindowTest):
             os.makedirs(os.path.join(game.home, ".config"))
             os.mkfifo(os.path.join(game.home, ".config", "user-dirs.dirs"))
 
-        game = self.start("--scale", 1, prepare=pipe_as_user_dirs)
+        game = self.start("--scale", 1, prepare=pipe_as_user_dirs, language="en")
         game.key("F12")
         # Opening the pipe would wait for a writer that never comes; it is not opened, and the picture goes
         # where it goes without the file.
