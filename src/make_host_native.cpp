@@ -41,7 +41,7 @@ bool PrepareWindow(const run::Options& options, std::string& error) {
     std::string why;
     preparedWindow = FindWindowEntry(why);
     if (preparedWindow != nullptr) return true;
-    error = "vrtulnik: cannot load the window: " + why;
+    error = texts::Format(texts::Tr("vrtulnik: cannot load the window: %s"), {why});
     return false;
 }
 
