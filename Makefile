@@ -2,7 +2,7 @@
 # Two commands for a new machine: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test-deps build play test test-sanitize bench clean golden
+.PHONY: all deps test-deps build play test test-sanitize bench clean golden pot
 
 all: build
 
@@ -40,6 +40,11 @@ test-sanitize: test-deps
 	cmake --build --preset sanitize -j $(JOBS)
 	$(call CTEST_SUITE,sanitize,SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/reliability/lsan-display.supp)
+
+# The messages' catalogue: po/vrtulnik.pot written again from the messages the sources mark, and po/cs.po
+# brought up to it (new messages untranslated, for a translator; texts.run-catalogue fails until they are).
+pot:
+	po/refresh.sh --merge
 
 # Rewrites the expected outcomes of the golden games: a deliberate, reviewed step.
 golden: build

@@ -78,13 +78,13 @@ LAYERS = [
          system=["standard"]),
     dict(name="input/", files="input/*", includes="objects/ game/ platform/ platform/painter/",
          system=["standard"]),
-    dict(name="platform/", files="platform/*", includes="platform/painter/ system/", system=["standard io"]),
+    dict(name="platform/", files="platform/*", includes="platform/painter/ system/ texts/", system=["standard io"]),
     dict(name="platform/painter/", files="platform/painter/*", includes="",
          # The benchmark build's pixel counter writes its total when the program ends; built without
          # VRTULNIK_COUNT_PIXELS the file compiles to nothing, and the painter of every other build does no
          # I/O.
          system=["standard", "io in pixel_count.cpp"]),
-    dict(name="platform/hosts/", files="platform/hosts/*", includes="platform/ platform/painter/ system/",
+    dict(name="platform/hosts/", files="platform/hosts/*", includes="platform/ platform/painter/ system/ texts/",
          # The window host's own calls into its platform (the display watch) are one file a platform.
          system=["standard io", "sdl in host_sdl*", "emscripten in host_web.cpp",
                  "x11 posix sdl_syswm in host_sdl_display_x11.cpp",
@@ -92,27 +92,29 @@ LAYERS = [
                  # The module's stamp is checked with the same hash the trace's screens have.
                  "xxhash in module_stamp.cpp"]),
     dict(name="system/", files="system/*.hpp", includes="", system=["standard io"]),
+    # The messages for people in the player's language: below everything that writes one, above nothing.
+    dict(name="texts/", files="texts/*", includes="", system=["standard"]),
     dict(name="system/posix/", files="system/posix/*", includes="system/",
          system=["standard io signals posix"]),
     dict(name="system/windows/", files="system/windows/*", includes="system/",
          system=["standard io signals windows"]),
     # The page's files are held in the program's own memory: its part of the seam needs no system at all.
     dict(name="system/page/", files="system/page/*", includes="system/", system=["standard io"]),
-    dict(name="run/files/", files="run/files/*", includes="platform/ system/", system=["standard io"]),
-    dict(name="run/images/", files="run/images/*", includes="run/files/ platform/ platform/painter/ system/",
+    dict(name="run/files/", files="run/files/*", includes="platform/ system/ texts/", system=["standard io"]),
+    dict(name="run/images/", files="run/images/*", includes="run/files/ platform/ platform/painter/ system/ texts/",
          system=["standard io", "libpng in png_libpng.cpp"]),
-    dict(name="run/options/", files="run/options/*", includes="run/files/ run/images/ platform/ system/",
+    dict(name="run/options/", files="run/options/*", includes="run/files/ run/images/ platform/ system/ texts/",
          system=["standard io"]),
-    dict(name="run/recordings/", files="run/recordings/*", includes=f"run/files/ {RULES} platform/ system/",
+    dict(name="run/recordings/", files="run/recordings/*", includes=f"run/files/ {RULES} platform/ system/ texts/",
          system=["standard io"]),
     dict(name="run/trace/", files="run/trace/*",
-         includes=f"run/files/ {RULES} platform/ platform/painter/ system/",
+         includes=f"run/files/ {RULES} platform/ platform/painter/ system/ texts/",
          system=["standard io", "xxhash in screen_hash*", "avx2 in screen_hash_avx2*"]),
     dict(name="run/outputs/", files="run/outputs/*",
-         includes=f"{RUN} {RULES} platform/ platform/painter/ system/",
+         includes=f"{RUN} {RULES} platform/ platform/painter/ system/ texts/",
          system=["standard io"]),
     dict(name="program", files="main.cpp make_host.hpp make_host_*.cpp window_entry.hpp window_entry_*.cpp",
-         includes=f"{RULES} platform/ platform/painter/ platform/hosts/ system/ {RUN}",
+         includes=f"{RULES} platform/ platform/painter/ platform/hosts/ system/ texts/ {RUN}",
          system=["standard io", "emscripten in make_host_page.cpp"]),
 ]
 

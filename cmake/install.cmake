@@ -167,12 +167,14 @@ vrtulnik_debian_changelog(${PROJECT_BINARY_DIR}/data/changelog "${VRTULNIK_PACKA
 set(metainfo ${PROJECT_BINARY_DIR}/data/${VRTULNIK_APPSTREAM_ID}.metainfo.xml)
 configure_file(${PROJECT_SOURCE_DIR}/data/vrtulnik.metainfo.xml.in ${metainfo} @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/data/vrtulnik.6.in ${PROJECT_BINARY_DIR}/data/vrtulnik.6 @ONLY)
+# The Czech manual page, which man finds for a Czech locale (share/man/cs/man6).
+configure_file(${PROJECT_SOURCE_DIR}/data/vrtulnik.cs.6.in ${PROJECT_BINARY_DIR}/data/cs/vrtulnik.6 @ONLY)
 
 # The manual page and the changelog are installed compressed, as Debian has them: with gzip -9n, which
 # keeps no name and no time in the file, so that the same text always gives the same bytes.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(compressed)
-foreach(file vrtulnik.6 changelog)
+foreach(file vrtulnik.6 cs/vrtulnik.6 changelog)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/data/${file}.gz
     COMMAND ${GZIP_PROGRAM} -9nkf ${PROJECT_BINARY_DIR}/data/${file}
     DEPENDS ${PROJECT_BINARY_DIR}/data/${file}
@@ -197,6 +199,7 @@ install(CODE "execute_process(COMMAND \"${stamp_command}\"
 install(FILES ${PROJECT_SOURCE_DIR}/data/vrtulnik.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_BINARY_DIR}/data/vrtulnik.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${PROJECT_BINARY_DIR}/data/cs/vrtulnik.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/cs/man6)
 install(FILES ${PROJECT_BINARY_DIR}/data/copyright ${PROJECT_BINARY_DIR}/data/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 foreach(size ${VRTULNIK_ICON_SIZES})

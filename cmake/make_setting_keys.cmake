@@ -26,8 +26,9 @@ foreach(initialiser IN LISTS initialisers)
 endforeach()
 
 # The rows: YesNoKey("name", &MachineSettings::Member, kept, {...}) and
-# NumberKey("name", &MachineSettings::Member, min, max, kept, {...}).
-set(row_pattern "(YesNo|Number)Key\\(\"([a-z0-9-]+)\", &MachineSettings::([A-Za-z0-9]+), ([^{]*){")
+# NumberKey("name", &MachineSettings::Member, min, max, kept, {...}), and
+# WordKey("name", &MachineSettings::Member, {"word", ...}, kept).
+set(row_pattern "(YesNo|Number|Word)Key\\(\"([a-z0-9-]+)\", &MachineSettings::([A-Za-z0-9]+), ([^{]*){")
 string(REGEX MATCHALL "${row_pattern}" rows "${text}")
 if(NOT rows)
   message(FATAL_ERROR "${TABLE}: no YesNoKey(...) or NumberKey(...) rows")
@@ -44,6 +45,21 @@ foreach(row IN LISTS rows)
     message(FATAL_ERROR "${TABLE}: ${name}: MachineSettings::${member} has no default written as '= value'")
   endif()
   set(default "${default_${member}}")
+  if(kind STREQUAL "Word")
+    # WordKey("name", &MachineSettings::Member, {"word", ...}, kept): the words follow the brace.
+    string(REGEX MATCH "WordKey\\(\"${name}\", &MachineSettings::${member}, {([^}]*)}, ([^)]*)\\)" _ "${text}")
+    set(words "${CMAKE_MATCH_1}")
+    if(NOT CMAKE_MATCH_2 MATCHES "KeptInPage")
+      continue()
+    endif()
+    string(REPLACE "\"" "'" words "${words}")
+    string(REGEX MATCH "^'([a-z0-9-]+)'" first "${words}")
+    if(NOT default STREQUAL "0" OR NOT first)
+      message(FATAL_ERROR "${TABLE}: ${name}: a word's default is its first word, 0")
+    endif()
+    string(APPEND entries "  { name: '${name}', kind: 'word', default: '${CMAKE_MATCH_1}', words: [${words}] },\n")
+    continue()
+  endif()
   if(NOT rest MATCHES "KeptInPage")
     continue()
   endif()

@@ -33,8 +33,15 @@
 #include "system/command_line.hpp"
 #include "system/signals.hpp"
 #include "system/standard_streams.hpp"
+#include "system/user_folders.hpp"
+#include "texts/catalogue.hpp"
+#include "texts/language.hpp"
+#include "texts/error_text.hpp"
 
 namespace {
+
+using texts::Format;
+using texts::Tr;
 
 constexpr int GraphicsStop = 1;
 constexpr int BadCommandLine = 2;
@@ -53,13 +60,14 @@ int Fail(const std::string& line, int code = BadCommandLine) {
     return code;
 }
 
-// --help and --version: text that did not reach its reader (a full disk, a closed pipe) is an error.
-int Print(const std::string& text, const char* what) {
+// --help and --version: text that did not reach its reader (a full disk, a closed pipe) is an error, said by
+// failure ("... %s", the system's reason).
+int Print(const std::string& text, std::string_view failure) {
     errno = 0;
     std::fputs(text.c_str(), stdout);
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
     const int code = errno != 0 ? errno : EIO;
-    std::fprintf(stderr, "vrtulnik: cannot write the %s: %s\n", what, std::strerror(code));
+    std::fprintf(stderr, "%s\n", Format(failure, {texts::ErrorText(code)}).c_str());
     return 1;
 }
 
@@ -75,15 +83,18 @@ int main(int argc, char** argv) try {
     // Every argument in UTF-8, whatever the system passed main; they live as long as the run.
     const std::vector<std::string> arguments = sys::CommandLineArguments(argc, argv);
     std::vector<std::string_view> args(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end());
+    // Every message from here on is in the player's language: --language, else the locale's variables, read
+    // by the program itself so that no locale of the system need be installed.
+    texts::SetLanguage(run::LanguageAsked(args).value_or(texts::LanguageFromEnvironment(sys::ProcessEnvironment)));
     const run::OptionsResult parsed = run::ParseOptions(args);
     if (!parsed.Ok) return Fail(parsed.Error);
     const run::Options& options = parsed.Value;
-    if (options.Help) return Print(run::HelpText(), "help");
-    if (options.Version) return Print(run::VersionText(), "version");
+    if (options.Help) return Print(run::HelpText(), Tr("vrtulnik: cannot write the help: %s"));
+    if (options.Version) return Print(run::VersionText(), Tr("vrtulnik: cannot write the version: %s"));
     if (options.InfoPath) {
         const run::InfoResult info = run::DescribeScript(*options.InfoPath);
         if (!info.Ok) return Fail("vrtulnik: " + info.Error);
-        return Print(info.Text, "information");
+        return Print(info.Text, Tr("vrtulnik: cannot write the information: %s"));
     }
 
     run::Script script;
@@ -96,13 +107,13 @@ int main(int argc, char** argv) try {
     if (const int stop = SignalCode()) return stop;
     // A recording replays only on the machine it was made on.
     if (script.Seed && options.Seed && *script.Seed != *options.Seed)
-        return Fail("vrtulnik: --seed " + std::to_string(*options.Seed) + " differs from the seed " +
-                    std::to_string(*script.Seed) + " of " + run::Printable(*options.ScriptPath, run::PathLimit) +
-                    " (see --help)");
+        return Fail(Format(Tr("vrtulnik: --seed %s differs from the seed %s of %s (see --help)"),
+                           {std::to_string(*options.Seed), std::to_string(*script.Seed),
+                            run::Printable(*options.ScriptPath, run::PathLimit)}));
     if (script.ScriptAdapter && options.AdapterGiven && *script.ScriptAdapter != options.Adapter)
-        return Fail("vrtulnik: --adapter " + std::string(platform::AdapterName(options.Adapter)) +
-                    " differs from the adapter " + std::string(platform::AdapterName(*script.ScriptAdapter)) +
-                    " of " + run::Printable(*options.ScriptPath, run::PathLimit) + " (see --help)");
+        return Fail(Format(Tr("vrtulnik: --adapter %s differs from the adapter %s of %s (see --help)"),
+                           {platform::AdapterName(options.Adapter), platform::AdapterName(*script.ScriptAdapter),
+                            run::Printable(*options.ScriptPath, run::PathLimit)}));
     const platform::Adapter adapter =
         options.AdapterGiven ? options.Adapter : script.ScriptAdapter.value_or(platform::Adapter::Vga);
     const std::optional<std::uint64_t> seed = options.Seed ? options.Seed : script.Seed;
@@ -200,6 +211,9 @@ int main(int argc, char** argv) try {
     platform::SetHost(nullptr);
     return code;
 } catch (const std::bad_alloc&) {
-    std::fputs("Runtime error 203: out of memory\n", stderr);
+    // Written without allocating: memory is what ran out.
+    const std::string_view line = Tr("Runtime error 203: out of memory");
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
     return OutOfMemory;
 }

@@ -16,6 +16,7 @@
 #include "run/files/plain_text.hpp"
 #include "run/images/screenshot_file.hpp"
 #include "system/user_folders.hpp"
+#include "texts/catalogue.hpp"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool PrepareWindow(const run::Options& options, std::string& error) {
     std::string why;
     preparedWindow = FindWindowEntry(why);
     if (preparedWindow != nullptr) return true;
-    error = "vrtulnik: cannot load the window: " + why;
+    error = texts::Format(texts::Tr("vrtulnik: cannot load the window: %s"), {why});
     return false;
 }
 
@@ -51,7 +52,7 @@ std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     const platform::MakeWindowHostFunction makeWindow =
         preparedWindow != nullptr ? preparedWindow : FindWindowEntry(error);
     if (makeWindow == nullptr) {
-        std::fprintf(stderr, "vrtulnik: cannot load the window: %s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", texts::Format(texts::Tr("vrtulnik: cannot load the window: %s"), {error}).c_str());
         return std::make_unique<platform::NoWindowHost>();
     }
     platform::WindowSettings window;

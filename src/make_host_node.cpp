@@ -9,6 +9,7 @@
 #include "make_host.hpp"
 #include "platform/hosts/host_headless.hpp"
 #include "platform/hosts/no_window_host.hpp"
+#include "texts/catalogue.hpp"
 
 // Node has no window to make ready: a run that asks for one is told so when its host is made.
 bool PrepareWindow(const run::Options&, std::string&) {
@@ -17,7 +18,8 @@ bool PrepareWindow(const run::Options&, std::string&) {
 
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     if (request.Headless) return std::make_unique<platform::HeadlessHost>(std::move(request.Script), request.FramesGiven);
-    std::fputs("vrtulnik: this build has no window: run it with --headless\n", stderr);
+    std::fprintf(stderr, "%s\n",
+                 std::string(texts::Tr("vrtulnik: this build has no window: run it with --headless")).c_str());
     return std::make_unique<platform::NoWindowHost>();
 }
 

@@ -10,6 +10,8 @@
 #include "system/files.hpp"
 #include "system/modules.hpp"
 #include "system/user_folders.hpp"
+#include "texts/catalogue.hpp"
+#include "texts/error_text.hpp"
 
 namespace {
 
@@ -41,16 +43,18 @@ std::string Refusal(const platform::StampCheck& check, const platform::ModuleIde
     using platform::StampVerdict;
     switch (check.Verdict) {
         case StampVerdict::NoStamp:
-            return "has no build stamp: it is from a build older than the stamps, or no window module of vrtulnik";
+            return std::string(
+                texts::Tr("has no build stamp: it is from a build older than the stamps, or no window module of vrtulnik"));
         case StampVerdict::OtherBuild:
-            return "is from another build of vrtulnik (" + run::Printable(check.Found.Version) + ", interface " +
-                   platform::InterfaceText(check.Found.Interface) + "); this program is " + expected.Version +
-                   " (interface " + platform::InterfaceText(expected.Interface) + ")";
+            return texts::Format(
+                texts::Tr("is from another build of vrtulnik (%s, interface %s); this program is %s (interface %s)"),
+                {run::Printable(check.Found.Version), platform::InterfaceText(check.Found.Interface), expected.Version,
+                 platform::InterfaceText(expected.Interface)});
         case StampVerdict::OtherSize:
-            return "is " + std::to_string(size) + " bytes, not the " + std::to_string(check.RecordedSize) +
-                   " its build recorded: it was cut short or changed";
+            return texts::Format(texts::Tr("is %s bytes, not the %s its build recorded: it was cut short or changed"),
+                                 {std::to_string(size), std::to_string(check.RecordedSize)});
         case StampVerdict::OtherChecksum:
-            return "is damaged: its bytes do not match the checksum its build recorded";
+            return std::string(texts::Tr("is damaged: its bytes do not match the checksum its build recorded"));
         case StampVerdict::Good:
             break;
     }
@@ -68,20 +72,21 @@ platform::MakeWindowHostFunction LoadCheckedModule(const std::string& path, std:
         case sys::ReadOutcome::Read:
             break;
         case sys::ReadOutcome::NotRegular:
-            error = Shown(path) + " is not a regular file";
+            error = texts::Format(texts::Tr("%s is not a regular file"), {Shown(path)});
             return nullptr;
         case sys::ReadOutcome::TooLarge:
-            error = Shown(path) + " is larger than any window module of vrtulnik";
+            error = texts::Format(texts::Tr("%s is larger than any window module of vrtulnik"), {Shown(path)});
             return nullptr;
         case sys::ReadOutcome::Failed:
-            error = Shown(path) + (code == ENOENT ? " is missing" : ": " + std::string(std::strerror(code)));
+            error = code == ENOENT ? texts::Format(texts::Tr("%s is missing"), {Shown(path)})
+                                   : texts::Format(texts::Tr("%s: %s"), {Shown(path), texts::ErrorText(code)});
             return nullptr;
     }
     const platform::ModuleIdentity expected{VRTULNIK_MODULE_VERSION, VRTULNIK_MODULE_INTERFACE};
     const platform::StampCheck check = platform::CheckModuleStamp(bytes, expected);
     if (check.Verdict != platform::StampVerdict::Good) {
         sys::CloseModuleFile(file);
-        error = Shown(path) + " " + Refusal(check, expected, bytes.size());
+        error = texts::Format(texts::Tr("%s %s"), {Shown(path), Refusal(check, expected, bytes.size())});
         return nullptr;
     }
     // The module stays loaded to the end: the host and its SDL live as long as the program.
@@ -92,7 +97,7 @@ platform::MakeWindowHostFunction LoadCheckedModule(const std::string& path, std:
     }
     if (void* entry = sys::FindSymbol(module, platform::WindowModuleEntry))
         return reinterpret_cast<platform::MakeWindowHostFunction>(entry);
-    error = Shown(path) + " has no " + platform::WindowModuleEntry;
+    error = texts::Format(texts::Tr("%s has no %s"), {Shown(path), platform::WindowModuleEntry});
     return nullptr;
 }
 
@@ -103,7 +108,7 @@ platform::MakeWindowHostFunction LoadCheckedModule(const std::string& path, std:
 platform::MakeWindowHostFunction FindWindowEntry(std::string& error) {
     const std::string folder = sys::ProgramFolder();
     if (folder.empty()) {
-        error = "cannot find the program's own folder";
+        error = texts::Tr("cannot find the program's own folder");
         return nullptr;
     }
     const std::string beside = sys::JoinPath(folder, platform::WindowModuleFile);
@@ -116,6 +121,6 @@ platform::MakeWindowHostFunction FindWindowEntry(std::string& error) {
     // None: the line names where the module belongs. A build tree (the build's cache beside the program)
     // builds it beside the program; an installed program has it in the install's module folder.
     const bool buildTree = sys::FileStatus(sys::JoinPath(folder, "CMakeCache.txt"), info) == 0;
-    error = Shown(installed.empty() || buildTree ? beside : installed) + " is missing";
+    error = texts::Format(texts::Tr("%s is missing"), {Shown(installed.empty() || buildTree ? beside : installed)});
     return nullptr;
 }

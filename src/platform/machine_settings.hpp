@@ -14,6 +14,8 @@
 #include <optional>
 #include <string_view>
 
+#include "texts/catalogue.hpp"
+
 namespace platform {
 
 // The value of every key; the defaults are the window as it always was.
@@ -27,11 +29,12 @@ struct MachineSettings {
     bool Touchpad = false;      // the page's finger moves the pointer by its motion, not to where it is
     int TouchpadSpeed = 100;    // that motion's speed, in percent of the finger's own
     bool Osd = false;           // the status drawn on the picture also where the title bar shows
+    int Language = 0;           // the page's messages: 0 as the browser's language, 1 English, 2 Czech
     bool operator==(const MachineSettings&) const = default;
 };
 
-// What a key's value is: yes or no, or a whole number in the key's range.
-enum class SettingKind { YesNo, Number };
+// What a key's value is: yes or no, a whole number in the key's range, or one of the key's words (its index).
+enum class SettingKind { YesNo, Number, Word };
 
 // Where a key is kept from one run to the next, as bits: a key kept nowhere is the command line's alone.
 enum SettingPlace : unsigned {
@@ -59,6 +62,7 @@ struct SettingKey {
     int Max = 1;
     unsigned Kept = KeptNowhere;  // SettingPlace bits
     SettingOption Option;
+    std::array<std::string_view, 3> Words{};  // a word's values, the number being its index; else empty
 };
 
 // A row for a yes-or-no key.
@@ -72,28 +76,37 @@ constexpr SettingKey NumberKey(std::string_view name, int MachineSettings::*numb
     return {name, SettingKind::Number, nullptr, number, min, max, kept, option};
 }
 
+// A row for a key whose value is one of three words, kept as the word and held as its index (a number from 0
+// to 2); the page alone keeps such a key, so it has no option.
+constexpr SettingKey WordKey(std::string_view name, int MachineSettings::*number, std::array<std::string_view, 3> words,
+                             unsigned kept) {
+    return {name, SettingKind::Word, nullptr, number, 0, 2, kept, {}, words};
+}
+
 // Every key, in the order the settings file and --help list them.
 inline constexpr std::array SettingKeys{
     NumberKey("scale", &MachineSettings::Scale, 0, 16, KeptInFile,
-              {"--scale", "N", "window only: integer scale 1 to 16 (else as kept, or fit)", 1}),
+              {"--scale", "N", texts::Msg("window only: integer scale 1 to 16 (else as kept, or fit)"), 1}),
     YesNoKey("fullscreen", &MachineSettings::Fullscreen, KeptInFile,
-             {"--fullscreen", "", "window only: start in fullscreen"}),
+             {"--fullscreen", "", texts::Msg("window only: start in fullscreen")}),
     YesNoKey("capture", &MachineSettings::Capture, KeptInFile,
-             {"--capture", "", "window only: capture the pointer (relative motion)"}),
+             {"--capture", "", texts::Msg("window only: capture the pointer (relative motion)")}),
     // The page's players keep it with a checkbox; on the desktop it is the command line's.
     YesNoKey("hold-clicks", &MachineSettings::HoldClicks, KeptInPage,
-             {"--hold-clicks", "", "window only: a release waits until a frame saw the press"}),
+             {"--hold-clicks", "", texts::Msg("window only: a release waits until a frame saw the press")}),
     YesNoKey("pause-when-away", &MachineSettings::PauseWhenAway, KeptInFile | KeptInPage,
-             {"--no-pause-when-away", "", "window only: play on when the window loses the focus"}),
+             {"--no-pause-when-away", "", texts::Msg("window only: play on when the window loses the focus")}),
     // Ten times slower to ten times faster than the mouse itself: beyond that the helicopter cannot be steered.
     NumberKey("mouse-speed", &MachineSettings::MouseSpeed, 10, 1000, KeptNowhere,
-              {"--mouse-speed", "PCT", "window only: with --capture, pointer speed 10-1000 (100)", 10}),
+              {"--mouse-speed", texts::Msg("PCT"), texts::Msg("window only: with --capture, pointer speed 10-1000 (100)"), 10}),
     // The page's alone, kept by its own controls: a desktop has a mouse.
     YesNoKey("touchpad", &MachineSettings::Touchpad, KeptInPage, {}),
     NumberKey("touchpad-speed", &MachineSettings::TouchpadSpeed, 10, 1000, KeptInPage, {}),
     // Fullscreen shows the status on the picture anyway, where no title bar can be seen.
     YesNoKey("osd", &MachineSettings::Osd, KeptInFile,
-             {"--osd", "", "window only: pause and playback status on the picture"}),
+             {"--osd", "", texts::Msg("window only: pause and playback status on the picture")}),
+    // The page's language; the desktop's comes from the locale, or --language for one run.
+    WordKey("language", &MachineSettings::Language, {"auto", "en", "cs"}, KeptInPage),
 };
 
 inline constexpr std::size_t SettingCount = SettingKeys.size();

@@ -122,6 +122,7 @@ class InstallTest(unittest.TestCase):
         self.assertIsNotNone(self.metainfo, "not one metainfo file")
         expected = sorted([f"{self.bindir}/vrtulnik", f"{self.libdir}/vrtulnik/vrtulnik-window.so",
                            "share/applications/vrtulnik.desktop", self.metainfo, "share/man/man6/vrtulnik.6.gz",
+                           "share/man/cs/man6/vrtulnik.6.gz",
                            "share/doc/vrtulnik/copyright", "share/doc/vrtulnik/changelog.gz"] +
                           [f"share/icons/hicolor/{s}x{s}/apps/vrtulnik.png" for s in ICON_SIZES])
         self.assertEqual(found, expected)
@@ -263,6 +264,26 @@ class InstallTest(unittest.TestCase):
         # No errors and no warnings; the notes left are printed with the failure's report.
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertNotRegex(result.stdout, r"(?m)^[EW]: ", result.stdout)
+
+    def test_the_czech_manual_page_tells_every_option_and_exit_code_in_czech(self):
+        page = read_gzip_member(self, self.path("share", "man", "cs", "man6", "vrtulnik.6.gz"))
+        self.assertTrue(re.search(r"^\.TH VRTULNIK 6 ", page, re.M), "no .TH line for section 6")
+        self.assertIn(f"vrtulnik {self.version()}", page)
+        headings = re.findall(r"^\.SH (.*)$", page, re.M)
+        for heading in ("JMENO", "PREHLED", "POPIS", "OVLADANI", "VOLBY", "SKRIPTY", "\"NAVRATOVE KODY\""):
+            self.assertIn(heading, headings)
+        # Every option of --help in Czech has its paragraph, as in the English page.
+        listed = re.findall(r"^  (--[a-z]+)", self.run_installed("--language", "cs", "--help").stdout, re.M)
+        self.assertGreater(len(listed), 10)
+        for option in listed:
+            paragraph = r"\n\.B[IR]? " + re.escape(option.replace("-", "\\-")) + r"\b"
+            self.assertTrue(re.search(paragraph, page), f"{option} has no paragraph in the Czech manual page")
+        for code in ("0", "1", "2", "3", "128+"):
+            self.assertRegex(page, r"\n\.BI? " + re.escape(code))
+        self.assertTrue(page.isascii(), "Czech without diacritics")
+        result = subprocess.run([tool(self, "groff"), "-man", "-Tutf8", "-ww", "-z"], input=page,
+                                capture_output=True, text=True)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
 
     def test_the_manual_page_tells_every_option_and_exit_code(self):
         man_page = self.path("share", "man", "man6", "vrtulnik.6.gz")

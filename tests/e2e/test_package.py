@@ -239,7 +239,7 @@ class PackageTest(unittest.TestCase):
         metainfo = [f for f in files if f.startswith("usr/share/metainfo/")]
         expected = sorted(["usr/games/vrtulnik", f"usr/lib/{self.multiarch}/vrtulnik/vrtulnik-window.so",
                            "usr/share/applications/vrtulnik.desktop", "usr/share/man/man6/vrtulnik.6.gz",
-                           "usr/share/doc/vrtulnik/copyright", "usr/share/doc/vrtulnik/changelog.gz"] + metainfo +
+                           "usr/share/man/cs/man6/vrtulnik.6.gz", "usr/share/doc/vrtulnik/copyright", "usr/share/doc/vrtulnik/changelog.gz"] + metainfo +
                           [f"usr/share/icons/hicolor/{s}x{s}/apps/vrtulnik.png" for s in ICON_SIZES])
         self.assertEqual(len(metainfo), 1, files)
         self.assertEqual(files, expected)
@@ -330,6 +330,9 @@ class PackageTest(unittest.TestCase):
                 if shutil.which("man"):
                     page = run(["man", "-w", "6", "vrtulnik"])
                     self.assertEqual(page.stdout.strip(), "/usr/share/man/man6/vrtulnik.6.gz", page.stderr)
+                    # A Czech reader gets the Czech page.
+                    czech = run(["man", "-L", "cs", "-w", "6", "vrtulnik"])
+                    self.assertEqual(czech.stdout.strip(), "/usr/share/man/cs/man6/vrtulnik.6.gz", czech.stderr)
             finally:
                 removed = dpkg("-r", "vrtulnik")
             self.assertEqual(removed.returncode, 0, removed.stdout + removed.stderr)

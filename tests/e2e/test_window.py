@@ -27,7 +27,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support", "py"))
 from vrtulnik_test import gif, xwd  # noqa: E402
 from vrtulnik_test.png import read_indexed as read_png  # noqa: E402
-from vrtulnik_test.run_env import FAST_CLOCK_RATE, with_clock_rate  # noqa: E402
+from vrtulnik_test.run_env import FAST_CLOCK_RATE, in_language, with_clock_rate  # noqa: E402
 from vrtulnik_test.trace import read_recording  # noqa: E402
 from vrtulnik_test.xserver import XServer, missing_tools  # noqa: E402
 
@@ -182,7 +182,7 @@ class Desktop(XServer):
 class Game:
     """One run of the program in a window on the desktop, with its trace read as it is written."""
 
-    def __init__(self, desktop, *args, adapter=VGA, seed=7, clock_rate=None, prepare=None, home=None):
+    def __init__(self, desktop, *args, adapter=VGA, seed=7, clock_rate=None, prepare=None, home=None, language="cs"):
         self.desktop, self.adapter = desktop, adapter
         self.dir = tempfile.mkdtemp(prefix="game-", dir=desktop.dir)
         self.trace_path = os.path.join(self.dir, "trace.jsonl")
@@ -195,6 +195,8 @@ class Game:
         # A clock rate lets game time run faster than the real clock; without one it is the real clock.
         self.env = with_clock_rate(dict(desktop.env, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config")),
                                    clock_rate)
+        # The window speaks the player's language, titles and lines alike: Czech here, as the titles below say.
+        self.env = in_language(self.env, language)
         self.env.pop("XDG_PICTURES_DIR", None)
         # What the player's folders hold before the game starts, when the test says.
         if prepare is not None:
@@ -574,7 +576,7 @@ class FullscreenAndScale(WindowTest):
             (x, y, w, h), title_bar = game.placement()
             return title_bar > 0 and x >= 0 and y - title_bar >= 0 and x + w <= SCREEN_W and y + h <= SCREEN_H
         game.wait("the window and its title bar on the screen", placed)
-        self.assertEqual(game.read("stderr.txt"), "vrtulnik: scale 16 does not fit the desktop; using 2\n")
+        self.assertEqual(game.read("stderr.txt"), "vrtulnik: meritko 16 se na plochu nevejde; pouzije se 2\n")
         game.key("alt+F4")
         self.assertEqual(game.wait_exit(), 0)
 
@@ -663,16 +665,16 @@ class OutputsAndClose(WindowTest):
             # The console line comes once the file is complete under its name.
             said = game.wait(f"the console line of screenshot {len(said) + 1} ({key})",
                              lambda: (lambda lines: lines if len(lines) > len(said) else None)(
-                                 [line for line in game.read("stdout.txt").splitlines() if "screenshot" in line]))
+                                 [line for line in game.read("stdout.txt").splitlines() if "snimek ulozen" in line]))
         # The title names the last file for a moment, then says only the game's name again.
-        last = os.path.basename(said[-1].removeprefix("vrtulnik: screenshot saved as "))
+        last = os.path.basename(said[-1].removeprefix("vrtulnik: snimek ulozen jako "))
         self.assertTrue(shown, "the title never named the screenshot")
         self.assertEqual(set(shown), {f"Vrtulnik - ulozeno: {last}"})
         game.wait("the title without the file's name", lambda: game.title() == "Vrtulnik", timeout=10)
         self.assertEqual(len(said), 3)
         picture = game.picture()
         # Relative names are the game's working directory's.
-        written = [os.path.join(game.dir, line.removeprefix("vrtulnik: screenshot saved as ")) for line in said]
+        written = [os.path.join(game.dir, line.removeprefix("vrtulnik: snimek ulozen jako ")) for line in said]
         folder = os.path.dirname(written[0])
         self.assertEqual(sorted(map(os.path.basename, written)),
                          sorted(n for n in os.listdir(folder) if n.endswith(".png")))
@@ -705,7 +707,7 @@ class OutputsAndClose(WindowTest):
             os.makedirs(os.path.join(game.home, ".config"))
             os.mkfifo(os.path.join(game.home, ".config", "user-dirs.dirs"))
 
-        game = self.start("--scale", 1, prepare=pipe_as_user_dirs)
+        game = self.start("--scale", 1, prepare=pipe_as_user_dirs, language="en")
         game.key("F12")
         # Opening the pipe would wait for a writer that never comes; it is not opened, and the picture goes
         # where it goes without the file.
@@ -911,6 +913,22 @@ class Away(WindowTest):
         game.key("space")
         self.assertEqual(game.wait_exit(), 0)
 
+    def test_in_english_the_titles_say_paused_and_playback(self):
+        """The same window for a player whose locale is English (or C): its titles in English alone."""
+        game = self.start("--scale", 1, language="en")
+        game.helicopter_at(200, 150)
+        game.key("Pause")
+        game.wait("the title saying the game waits", lambda: game.title() == "Vrtulnik - Paused")
+        game.key("Pause")
+        game.wait("the title without the pause", lambda: game.title() == "Vrtulnik")
+        self.end_with_esc(game)
+        script = os.path.join(self.desktop.dir, "english.txt")
+        with open(script, "w") as f:
+            f.write("seed 5\n0 move 300 200\n3000 quit\n")
+        playback = self.start("--scale", 1, "--script", script, seed=5, language="en")
+        self.assertRegex(playback.title(), r"^Vrtulnik - playback 0:0\d / 0:03, 1x$")
+        self.assertEqual(playback.read("stderr.txt"), "")
+
 
 class RealClock(WindowTest):
     """Signals, quick clicks and the pause when away switched off, on the real clock (held clicks, a matter of
@@ -1018,8 +1036,8 @@ class StatusAndHold(WindowTest):
         game.wait("'Pauza' on the picture", lambda: colours_in(game.image(), paused) == {BLUE, WHITE})
         game.key("F12")
         line = game.wait("the screenshot's console line", lambda: next(
-            (l for l in game.read("stdout.txt").splitlines() if l.startswith("vrtulnik: screenshot saved as ")), None))
-        path = os.path.join(game.dir, line.removeprefix("vrtulnik: screenshot saved as "))
+            (l for l in game.read("stdout.txt").splitlines() if l.startswith("vrtulnik: snimek ulozen jako ")), None))
+        path = os.path.join(game.dir, line.removeprefix("vrtulnik: snimek ulozen jako "))
         note = overlay_box("ulozeno: " + os.path.basename(path), picture)
         image = game.wait("the saved file's name on the picture", lambda: (
             lambda im: im if colours_in(im, note) == {BLUE, WHITE} else None)(game.image()))

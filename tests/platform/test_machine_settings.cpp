@@ -27,6 +27,7 @@ TEST(MachineSettings, EveryKeysDefaultIsTheWindowAsItAlwaysWas) {
         {"touchpad", 0, KeptInPage},
         {"touchpad-speed", 100, KeptInPage},
         {"osd", 0, KeptInFile},
+        {"language", 0, KeptInPage},
     };
     ASSERT_EQ(std::size(expected), SettingCount);
     for (const auto& e : expected) {
@@ -91,9 +92,15 @@ TEST(MachineSettings, ThePagesListIsTheTablesKeysKeptInThePage) {
     for (const SettingKey& key : SettingKeys) {
         if ((key.Kept & KeptInPage) == 0) continue;
         expected += "  { name: '" + std::string(key.Name) + "', ";
-        if (key.Kind == SettingKind::YesNo)
+        if (key.Kind == SettingKind::YesNo) {
             expected += std::string("kind: 'yes-no', default: ") + (DefaultOf(key) != 0 ? "true" : "false") + " },\n";
-        else
+        } else if (key.Kind == SettingKind::Word) {
+            // Kept as the word; its first word is the default.
+            std::string words;
+            for (const std::string_view word : key.Words) words += (words.empty() ? "'" : ", '") + std::string(word) + "'";
+            expected += "kind: 'word', default: '" + std::string(key.Words[DefaultOf(key)]) + "', words: [" + words +
+                        "] },\n";
+        } else
             expected += "kind: 'number', default: " + std::to_string(DefaultOf(key)) + ", min: " +
                         std::to_string(key.Min) + ", max: " + std::to_string(key.Max) + " },\n";
     }

@@ -18,7 +18,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support" / "py"))
 from vrtulnik_test import xwd  # noqa: E402
 from vrtulnik_test.png import read_indexed  # noqa: E402
-from vrtulnik_test.run_env import with_clock_rate  # noqa: E402
+from vrtulnik_test.run_env import in_language, with_clock_rate  # noqa: E402
 from vrtulnik_test.trace import read_records  # noqa: E402
 from vrtulnik_test.xserver import XServer  # noqa: E402
 
@@ -40,7 +40,7 @@ class Playback:
     def __init__(self, x, binary, trace):
         self.x, self.trace = x, trace
         self.process = subprocess.Popen([binary, "--scale", "1", "--script", SCRIPT, "--trace", trace],
-                                        env=with_clock_rate(x.env, CLOCK_RATE),
+                                        env=in_language(with_clock_rate(x.env, CLOCK_RATE), "cs"),
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.window = x.find_window(self.process)
         x.xdotool("windowactivate", "--sync", self.window, check=False)

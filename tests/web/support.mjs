@@ -58,12 +58,17 @@ export function useBrowser({ needsScripts = true } = {}) {
 // window.vrtulnikTestClockRate before its program starts; only the tests set it).
 export const FastClockRate = 16;
 
+// The browser's language the suites read the page in, unless a test asks for another: the page's texts in
+// Czech, as they have always been, whatever the machine's own language.
+export const PageLocale = 'cs-CZ';
+
 // A fresh page on the site at query, in a context of its own that closes with the test; its script errors
-// are collected in errors. contextOptions are the context's (a 1100x860 viewport unless given); clockRate,
+// are collected in errors. contextOptions are the context's (a 1100x860 viewport and PageLocale unless
+// given); clockRate,
 // when given, speeds up the real clock of every page loaded in it; prepare runs on the page before it is
 // opened (an init script, event handlers).
 export async function openPage(browser, t, query, { contextOptions = {}, clockRate, prepare } = {}) {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 860 }, ...contextOptions });
+  const context = await browser.newContext({ viewport: { width: 1100, height: 860 }, locale: PageLocale, ...contextOptions });
   t.after(() => context.close());
   const page = await context.newPage();
   const errors = [];

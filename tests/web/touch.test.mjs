@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 
-import { FastClockRate, Native, Scripts, Site, assertPictureBox, launchChromium, measurePicture, nativeRun, tempDir,
+import { FastClockRate, Native, PageLocale, Scripts, Site, assertPictureBox, launchChromium, measurePicture, nativeRun, tempDir,
   waitFor } from './support.mjs';
 
 const Phones = [
@@ -22,7 +22,7 @@ const Phones = [
 async function openPhone(t, phone, query, { clockRate, storage } = {}) {
   const browser = await launchChromium([`--force-device-scale-factor=${phone.ratio}`, '--window-size=1100,1000']);
   t.after(() => browser.close());
-  const context = await browser.newContext({ viewport: null, serviceWorkers: 'block' });
+  const context = await browser.newContext({ viewport: null, serviceWorkers: 'block', locale: PageLocale });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));

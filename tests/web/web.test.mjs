@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 
-import { FastClockRate, Palette, Site, decodePng, downloadRecording, launchChromium, assertPictureBox, measurePicture, nativeRun,
+import { FastClockRate, PageLocale, Palette, Site, decodePng, downloadRecording, launchChromium, assertPictureBox, measurePicture, nativeRun,
   openPage, readCanvas, useBrowser, verifyNatively, waitFor }
   from './support.mjs';
 
@@ -536,7 +536,7 @@ test('touch plays a whole game: move, drag, bomb, shot, faster, slower, end; its
 async function openAtRatio(t, ratio, query) {
   const hidpi = await launchChromium([`--force-device-scale-factor=${ratio}`, '--window-size=1100,860']);
   t.after(() => hidpi.close());
-  const context = await hidpi.newContext({ viewport: null, serviceWorkers: 'block' });
+  const context = await hidpi.newContext({ viewport: null, serviceWorkers: 'block', locale: PageLocale });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));

@@ -118,6 +118,21 @@ class Golden(WineSuite):
                 self.assertTrue(a.read() == b.read(), f"{name} differs")
 
 
+class Languages(WineSuite):
+    """The messages' language on Windows: the same own lookup of the locale's variables, no system locale."""
+
+    def test_the_messages_follow_the_locale_and_language_as_on_linux(self):
+        for language, env in (("en", {"LANG": "C"}), ("cs", {"LANG": "cs_CZ.UTF-8"}), ("cs", {"LANGUAGE": "cs"})):
+            for args in (["--bogus"], ["--headless", "--script", "nothere.txt"], ["--help"]):
+                with self.subTest(env=env, args=args):
+                    base = {k: v for k, v in self.wine.env.items() if k not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")}
+                    ours = self.game(*args, env=dict(base, **env))
+                    linux = subprocess.run([LINUX, "--language", language, *args], cwd=self.dir, capture_output=True,
+                                           timeout=TIMEOUT)
+                    self.assertEqual((ours.returncode, ours.stdout, ours.stderr),
+                                     (linux.returncode, linux.stdout, linux.stderr))
+
+
 class Outputs(WineSuite):
     """The outputs' promises on Windows: whole files or the older one, never a torn one or a temporary."""
 
@@ -473,7 +488,8 @@ class Module(WineSuite):
         self.assertEqual(sorted(os.listdir(out)), ["r.rec", "t.jsonl"])
 
 
-SUITES = {"golden": Golden, "outputs": Outputs, "window": Window, "install": Install, "module": Module}
+SUITES = {"golden": Golden, "languages": Languages, "outputs": Outputs, "window": Window, "install": Install,
+          "module": Module}
 
 
 def main():

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The address: the values of ?seed, ?adapter and ?frames checked, what the program is started with, and a
-// Czech line for each value that is ignored.
+// line for each value that is ignored, in the page's language.
 
 // Checks one value of the address; the value to pass on, or null with the reason why not.
 const AddressChecks = {
@@ -20,12 +20,12 @@ const AddressChecks = {
   },
 };
 const AddressRanges = {
-  seed: 'cislo od 0 do ' + MaxSeed,
-  adapter: 'vga nebo ega',
-  frames: 'cislo od 1 vyse',
+  seed: () => Tf('a number from 0 to %s', MaxSeed),
+  adapter: () => T('vga or ega'),
+  frames: () => T('a number from 1 up'),
 };
 
-// The machine the address asks for, and a Czech line for each value that is ignored.
+// The machine the address asks for, and a line for each value that is ignored.
 function readAddress() {
   const machine = {};
   const ignored = [];
@@ -33,9 +33,13 @@ function readAddress() {
     if (!params.has(name)) continue;
     const value = params.get(name);
     const checked = AddressChecks[name](value);
-    if (checked === null) ignored.push(name + '=' + value + ' neplati (ma byt ' + AddressRanges[name] + ')');
+    if (checked === null) ignored.push(Tf('%s=%s is not valid (it should be %s)', name, value, AddressRanges[name]()));
     else machine[name] = checked;
   }
+  // The page's language is the page's own, never the program's machine (language.js reads it).
+  const lang = params.get('lang');
+  if (lang !== null && !PageLanguages.includes(lang))
+    ignored.push(Tf('%s=%s is not valid (it should be %s)', 'lang', lang, 'en, cs'));
   return { machine, ignored };
 }
 const address = readAddress();

@@ -50,6 +50,6 @@ function pageState(what) {
 
 function showHold(held) {
   pauseBox.hidden = !held;
-  if (held) say('Pauza: hra pocka, az se na stranku vratis.');
+  if (held) say(T('Paused: the game waits until you come back to the page.'));
   else if (started) sayGame(started);
 }

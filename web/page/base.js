@@ -48,13 +48,6 @@ const fullscreenButton = document.getElementById('fullscreen');
 const screenshotButton = document.getElementById('screenshot');
 const end = document.getElementById('end');
 
-// The page's own lines that its parts write, each in one place.
-const Texts = {
-  endAsk: 'Opravdu konec?',
-  endButton: 'Konec',
-  seekTo: 'posun na ',
-};
-
 let scripted = false;
 // The recording this page plays back ({ name, text }), or null.
 let playback = null;

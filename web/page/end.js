@@ -57,8 +57,8 @@ function finish(code, error) {
   same.hidden = !started;
   if (started) same.href = gameAddress(started.seed);
   hint.textContent = started
-    ? 'Novou hru nabizi tlacitko Hrat znovu; zaznam hry lze prehrat i v programu vrtulnik.'
-    : 'Novou hru nabizi tlacitko Hrat znovu.';
+    ? T("The Play again button offers a new game; the game's recording also plays in the program vrtulnik.")
+    : T('The Play again button offers a new game.');
   if (typeof Module !== 'undefined') offerRecording();
   // The game's touch buttons are done with.
   document.getElementById('touch').hidden = true;

@@ -12,7 +12,7 @@ function bindFullscreen() {
     toggleFullscreen();
   });
   document.addEventListener('fullscreenchange', () => {
-    fullscreenButton.textContent = document.fullscreenElement ? 'Zpet z cele obrazovky' : 'Cela obrazovka';
+    fullscreenButton.textContent = document.fullscreenElement ? T('Leave fullscreen') : T('Fullscreen');
     layout();
   });
   // Alt+Enter toggles fullscreen, as in the desktop window; the game never sees it.

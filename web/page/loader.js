@@ -8,7 +8,7 @@ function onRecord(record) {
     sayGame(record);
     screenshotButton.disabled = false;
   } else if (record.event === 'report') {
-    say(touchMode ? 'Konec: stiskni tlacitko.' : 'Konec: stiskni klavesu.');
+    say(touchMode ? T('End: press a button.') : T('End: press a key.'));
   }
 }
 
@@ -54,7 +54,7 @@ function appendFile(name, bytes) {
 const RecordingPiece = 4 << 20;
 
 function putRecording(file) {
-  if (!(file instanceof Blob)) return Promise.reject(new Error(playback.name + ': predchozi stranka nepredala soubor'));
+  if (!(file instanceof Blob)) return Promise.reject(new Error(Tf('%s: the page before did not hand the file over', playback.name)));
   putFile(PlaybackFile, '');
   const next = (at) =>
     at >= file.size
@@ -90,6 +90,8 @@ function commandLine() {
   else if (playback) args.push('--script=' + PlaybackFile);
   else args.push('--record=' + RecordFile);
   args.push('--trace=' + TraceFile);
+  // The program's own lines (a recording's fault, a playback's title) in the page's language.
+  args.push('--language=' + pageLanguage);
   return args;
 }
 
@@ -104,7 +106,7 @@ function startProgram(scriptText) {
   takeRecordingFile()
     .then(putRecording)
     .then(runMain, (e) => {
-      refuseRecording(playback.name + ' nelze precist.');
+      refuseRecording(Tf('%s cannot be read.', playback.name));
       finish(null, e.message || String(e));
     });
 }
@@ -162,18 +164,18 @@ function loadProgram(scriptText) {
   const program = document.createElement('script');
   program.src = 'vrtulnik.js';
   program.onerror = () => {
-    say('Program vrtulnik.js se nepodarilo nahrat.', true);
+    say(T('The program vrtulnik.js could not be loaded.'), true);
     finish(null, 'vrtulnik.js');
   };
   document.body.appendChild(program);
 }
 
-// The script of a scripted game, from the page's own server; a failure ends the page with a Czech line.
+// The script of a scripted game, from the page's own server; a failure ends the page with a line saying so.
 function fetchScript(scriptUrl) {
-  hint.textContent = 'Prehrava se skript ' + scriptUrl + '; vstup z mysi a klavesnice se nebere.';
+  hint.textContent = Tf('Playing the script %s; the mouse and keyboard are not taken.', scriptUrl);
   const url = new URL(scriptUrl, location.href);
   if (url.origin !== location.origin) {
-    finish(null, 'Skript musi byt ze stejneho serveru jako stranka: ' + scriptUrl);
+    finish(null, Tf('The script must come from the same server as the page: %s', scriptUrl));
     return;
   }
   fetch(url)

@@ -26,8 +26,9 @@ if (playback) {
   document.getElementById('playback-keys').hidden = false;
   document.body.classList.add('playing');
   if (touchScreen()) enterTouchMode();
-  hint.textContent =
-    'Prehrava se zaznam: mezernik pauza, + a - rychlost, sipky o 10 s, PgUp a PgDn o 60 s, Home na zacatek.';
+  hint.textContent = T(
+    'Playing a recording: Space pause, + and - speed, arrows 10 s, PgUp and PgDn 60 s, Home the start.'
+  );
 } else if (!scripted) {
   // Scripted runs, like headless ones, never read the player's settings.
   loadSettings();

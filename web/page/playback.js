@@ -24,7 +24,7 @@ function showPlayback(position, length, paused, title) {
 function bindSlider() {
   seekSlider.addEventListener('input', () => {
     sliding = true;
-    playbackText.textContent = Texts.seekTo + clockText(+seekSlider.value) + ' / ' + clockText(+seekSlider.max);
+    playbackText.textContent = Tf('seek to %s / %s', clockText(+seekSlider.value), clockText(+seekSlider.max));
   });
   // The seek happens where the slider is let go.
   seekSlider.addEventListener('change', () => {
@@ -50,12 +50,12 @@ function playRecording(file) {
       try {
         sessionStorage.setItem(PlaybackKey, JSON.stringify({ name: file.name }));
       } catch (e) {
-        refuseRecording('prohlizec nedovoli predat ' + file.name + ' dalsi strance.');
+        refuseRecording(Tf('the browser does not let %s go to the next page.', file.name));
         return;
       }
       location.assign(location.pathname);
     },
-    () => refuseRecording('prohlizec nedovoli predat ' + file.name + ' dalsi strance (nema databazi?).')
+    () => refuseRecording(Tf('the browser does not let %s go to the next page (has it no database?).', file.name))
   );
 }
 
@@ -134,6 +134,6 @@ function bindRecordingChoice() {
     stage.classList.remove('dropping');
     const files = event.dataTransfer.files;
     if (files.length === 1) playRecording(files[0]);
-    else refuseRecording('pretahni jen jeden soubor.');
+    else refuseRecording(T('drop only one file.'));
   });
 }

@@ -22,6 +22,11 @@ const SettingKinds = {
     read: (text, key) => (/^[0-9]{1,9}$/.test(text) && +text >= key.min && +text <= key.max ? +text : undefined),
     write: (value) => String(value),
   },
+  // One of the key's words, kept as itself.
+  word: {
+    read: (text, key) => (key.words.includes(text) ? text : undefined),
+    write: (value) => value,
+  },
 };
 
 const settings = Object.fromEntries(PageSettingKeys.map((key) => [scriptName(key.name), key.default]));
@@ -47,12 +52,27 @@ function saveSetting(key, value) {
   }
 }
 
-// A yes-or-no key is its checkbox, a number its field (a number out of range is put back).
+// A yes-or-no key is its checkbox, a number its field (a number out of range is put back), a word its list
+// (each option's value a word). The language takes effect at once on the page's own texts, and on the
+// program's lines at the next game.
 function bindSettingToggles() {
   for (const key of PageSettingKeys) {
     const name = scriptName(key.name);
     const box = document.getElementById('setting-' + name);
     if (!box) continue;
+    if (key.kind === 'word') {
+      box.value = settings[name];
+      box.addEventListener('change', () => {
+        saveSetting(key, box.value);
+        if (key.name === 'language') {
+          pageLanguage = askedLanguage();
+          translatePage();
+          showPointerHint();
+        }
+        box.blur();
+      });
+      continue;
+    }
     const yesNo = key.kind === 'yes-no';
     const show = () => (yesNo ? (box.checked = settings[name]) : (box.value = String(settings[name])));
     show();

@@ -102,7 +102,7 @@ function bindEndButton() {
   const calm = () => {
     clearTimeout(asking);
     asking = null;
-    button.textContent = Texts.endButton;
+    button.textContent = T('End');
   };
   const quit = () => {
     calm();
@@ -122,7 +122,7 @@ function bindEndButton() {
       clearTimeout(holding);
       holding = null;
       if (asking !== null || atReport()) return quit();
-      button.textContent = Texts.endAsk;
+      button.textContent = T('Really end?');
       asking = setTimeout(calm, AskMs);
     }
   );

@@ -24,6 +24,7 @@
 #include "platform/hosts/host_sdl_keys.hpp"
 #include "platform/hosts/timing_log.hpp"
 #include "system/standard_streams.hpp"
+#include "texts/catalogue.hpp"
 
 namespace platform {
 
@@ -63,8 +64,9 @@ constexpr std::uint64_t SeekLookEveryNs = 50'000'000;
 constexpr std::string_view Title = "Vrtulnik";
 // Between the name and the status (status_overlay: the pause, a playback, a screenshot saved).
 constexpr std::string_view StatusSeparator = " - ";
-constexpr std::string_view CapturedTitle = " - mys zachycena (Alt+Tab ji uvolni)";
-constexpr std::string_view ReleasedTitle = " - kliknutim zachytis mys";
+// The pointer's state, in English as the catalogue's keys; shown through Tr.
+constexpr std::string_view CapturedTitle = texts::Msg(" - mouse captured (Alt+Tab releases it)");
+constexpr std::string_view ReleasedTitle = texts::Msg(" - click to capture the mouse");
 
 // SDL's own log lines are not the player's: the program says what matters in its own words.
 void NoLog(void*, int, SDL_LogPriority, const char*) {}
@@ -176,7 +178,10 @@ bool SdlHost::Open(Adapter adapter) {
         scale = knowDesktop ? FittingScale(usable.W, usable.H) : 1;
     } else if (knowDesktop && ScaleThatFits(scale, usable.W, usable.H) < scale) {
         const int fits = ScaleThatFits(scale, usable.W, usable.H);
-        std::fprintf(stderr, "vrtulnik: scale %d does not fit the desktop; using %d\n", scale, fits);
+        std::fprintf(stderr, "%s\n",
+                     texts::Format(texts::Tr("vrtulnik: scale %s does not fit the desktop; using %s"),
+                                   {std::to_string(scale), std::to_string(fits)})
+                         .c_str());
         scale = fits;
     }
     wholeScale_ = scale;
@@ -245,7 +250,9 @@ void SdlHost::CloseWindow() {
     if (noDisplay_) {
         // Said after the graphics' own error, which InitGraph's failure has printed by now.
         noDisplay_ = false;
-        std::fputs("vrtulnik: no display for the window: set DISPLAY, or run with --headless\n", stderr);
+        std::fprintf(stderr, "%s\n",
+                     std::string(texts::Tr("vrtulnik: no display for the window: set DISPLAY, or run with --headless"))
+                         .c_str());
     }
     // Gamepad hook: the controllers are closed before SDL goes, whether or not the display is still there.
     gamepad_.Stop();
@@ -296,7 +303,7 @@ void SdlHost::UpdateTitle() {
     if (const std::string status = StatusText(Status()); !status.empty())
         title += std::string(StatusSeparator) + status;
     else if (mode_ == PointerMode::Capture)
-        title += captured_ ? CapturedTitle : ReleasedTitle;
+        title += texts::Tr(captured_ ? CapturedTitle : ReleasedTitle);
     // The title is set only when it changes: the window manager redraws the frame for every change.
     if (title == shownTitle_) return;
     shownTitle_ = title;
@@ -631,7 +638,7 @@ void SdlHost::TakeScreenshot() {
     std::string error;
     if (!settings_.SaveScreenshot) return;
     if (const auto path = settings_.SaveScreenshot(Screen(), error)) {
-        WriteLine("vrtulnik: screenshot saved as " + *path);
+        WriteLine(texts::Format(texts::Tr("vrtulnik: screenshot saved as %s"), {*path}));
         // The title names the file for a moment, for a player who has no console in sight.
         note_ = path->substr(path->find_last_of('/') + 1);
         noteUntil_ = Clock::now() + NoteTime;
@@ -911,7 +918,10 @@ void SdlHost::LookWhileSeeking() {
 }
 
 void SdlHost::SeekBackRefused() {
-    if (!toldNoRestart_) std::fputs("vrtulnik: a playback that writes --record or --gif does not seek back\n", stderr);
+    if (!toldNoRestart_)
+        std::fprintf(stderr, "%s\n",
+                     std::string(texts::Tr("vrtulnik: a playback that writes --record or --gif does not seek back"))
+                         .c_str());
     toldNoRestart_ = true;
 }
 

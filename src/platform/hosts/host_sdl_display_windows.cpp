@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "system/signals.hpp"
+#include "texts/catalogue.hpp"
 
 namespace platform {
 
@@ -66,7 +67,7 @@ bool DisplayLost() {
 void TellDisplayLost() {
     if (watch.Told) return;
     watch.Told = true;
-    std::fputs("vrtulnik: the display was lost\n", stderr);
+    std::fprintf(stderr, "%s\n", std::string(texts::Tr("vrtulnik: the display was lost")).c_str());
 }
 
 void SetDisplayClosing(bool) {}

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/program_exit.hpp"
+#include "texts/catalogue.hpp"
 
 namespace platform {
 
@@ -137,7 +138,7 @@ bool DisplayLost() {
 void TellDisplayLost() {
     if (watch.Told) return;
     watch.Told = true;
-    std::fputs("vrtulnik: the display was lost\n", stderr);
+    std::fprintf(stderr, "%s\n", std::string(texts::Tr("vrtulnik: the display was lost")).c_str());
 }
 
 void SetDisplayClosing(bool closing) {

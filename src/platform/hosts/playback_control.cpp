@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "texts/catalogue.hpp"
+
 namespace platform {
 
 std::uint64_t PlaybackControl::LengthOf(const EventList& events) {
@@ -63,7 +65,8 @@ std::string PlaybackControl::SpeedText(int step) {
 std::string PlaybackControl::Title(std::uint64_t position) const {
     // The position never shows past the end, even in the report's last wait.
     const std::string at = ClockText(std::min(position, length_)) + " / " + ClockText(length_);
-    return "prehravani " + at + ", " + (paused_ ? std::string("pauza") : SpeedText(step_));
+    return texts::Format(texts::Tr("playback %s, %s"),
+                         {at, paused_ ? std::string(texts::Tr("paused")) : SpeedText(step_)});
 }
 
 }  // namespace platform

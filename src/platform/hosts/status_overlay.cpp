@@ -6,12 +6,14 @@
 
 #include "platform/hosts/window_geometry.hpp"
 #include "platform/painter/font8x8.hpp"
+#include "texts/catalogue.hpp"
 
 namespace platform {
 
 namespace {
-constexpr std::string_view PausedText = "Pauza";
-constexpr std::string_view SavedText = "ulozeno: ";
+// In English as the catalogue's keys; shown through Tr.
+constexpr std::string_view PausedText = texts::Msg("Paused");
+constexpr std::string_view SavedText = texts::Msg("saved: ");
 // In font pixels: the space around the letters inside the box, and the box's distance from the picture's
 // right edge.
 constexpr int Padding = 2;
@@ -22,9 +24,9 @@ constexpr int TopRow = 14;
 }  // namespace
 
 std::string StatusText(const WindowStatus& status) {
-    if (!status.Saved.empty()) return std::string(SavedText) + status.Saved;
+    if (!status.Saved.empty()) return std::string(texts::Tr(SavedText)) + status.Saved;
     if (!status.Playback.empty()) return status.Playback;
-    if (status.Paused) return std::string(PausedText);
+    if (status.Paused) return std::string(texts::Tr(PausedText));
     return {};
 }
 

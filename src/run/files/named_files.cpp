@@ -6,6 +6,7 @@
 #include "run/files/output_file.hpp"
 #include "run/files/plain_text.hpp"
 #include "system/files.hpp"
+#include "texts/catalogue.hpp"
 
 namespace run {
 
@@ -82,7 +83,8 @@ bool CheckNamedFiles(const std::vector<NamedFile>& files, std::string& error) {
             for (const Identity& a : ids[i])
                 for (const Identity& b : ids[j])
                     if (a.SameAs(b)) {
-                        error = Named(files[j]) + " and " + Named(files[i]) + " are the same file";
+                        error = texts::Format(texts::Tr("%s and %s are the same file"),
+                                              {Named(files[j]), Named(files[i])});
                         return false;
                     }
         }

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "run/files/plain_text.hpp"
+#include "texts/catalogue.hpp"
+#include "texts/error_text.hpp"
 
 namespace run {
 
@@ -21,14 +23,14 @@ std::string Shown(const std::string& path) {
 }
 
 std::string Why(const std::string& path, std::string_view what, int code) {
-    return Shown(path) + ": " + std::string(what) + ": " + std::strerror(code);
+    return texts::Format(texts::Tr("%s: %s: %s"), {Shown(path), texts::Tr(what), texts::ErrorText(code)});
 }
 
 // Whether a regular file that is there may be replaced: its permissions decide, as they would for an
 // editor, and in a sticky folder (/tmp) only the file's or the folder's owner may rename over it.
 bool MayReplace(const std::string& path, const OutputTarget& target, std::string& error) {
     if (const int code = sys::MayReplace(target); code != 0) {
-        error = Why(path, "cannot write", code);
+        error = Why(path, texts::Msg("cannot write"), code);
         return false;
     }
     return true;
@@ -43,7 +45,7 @@ sys::Handle MakeTemporary(const std::string& path, const OutputTarget& target, A
     const int code = arrival == Arrival::WhenWhole ? sys::MakeUnnamedTemporary(target, temporary, handle)
                                                    : sys::MakeTemporary(target, temporary, handle);
     if (code != 0) {
-        error = Why(path, "cannot create", code);
+        error = Why(path, texts::Msg("cannot create"), code);
         return sys::NoHandle;
     }
     return handle;
@@ -70,15 +72,15 @@ int KeepAside(const std::string& part, std::string& aside) {
 
 bool ResolveOutput(const std::string& path, OutputTarget& target, std::string& error) {
     if (path.empty()) {
-        error = "an empty file name cannot be written";
+        error = texts::Tr("an empty file name cannot be written");
         return false;
     }
     if (const int code = sys::ResolveOutput(path, target); code != 0) {
-        error = Why(path, "cannot write", code);
+        error = Why(path, texts::Msg("cannot write"), code);
         return false;
     }
     if (target.Exists && target.Info.Kind == sys::FileKind::Folder) {
-        error = Shown(path) + ": is a directory";
+        error = texts::Format(texts::Tr("%s: is a directory"), {Shown(path)});
         return false;
     }
     return true;
@@ -100,7 +102,7 @@ bool OutputFile::Open(const std::string& path, std::string& error, Arrival arriv
     if (target.InPlace) {
         // A descriptor, a device or a pipe is written straight into, where the shell's redirection put it.
         if (const int code = sys::OpenInPlace(target, fd); code != 0) {
-            error = Why(path, "cannot write", code);
+            error = Why(path, texts::Msg("cannot write"), code);
             return false;
         }
     } else {
@@ -114,7 +116,8 @@ bool OutputFile::Open(const std::string& path, std::string& error, Arrival arriv
             const std::string part = target.File + std::string(PartSuffix);
             // A part file that is there is what a run that died left of its recording: it is kept.
             if (const int code = KeepAside(part, keptAside_); code != 0) {
-                error = Shown(part) + ": cannot keep this cut recording aside: " + std::strerror(code);
+                error = texts::Format(texts::Tr("%s: cannot keep this cut recording aside: %s"),
+                                      {Shown(part), texts::ErrorText(code)});
                 sys::Close(fd);
                 sys::Remove(temporary);
                 return false;
@@ -122,7 +125,7 @@ bool OutputFile::Open(const std::string& path, std::string& error, Arrival arriv
             if (const int code = sys::Replace(temporary, part); code == 0) {
                 temporary = part;
             } else if (code != ENAMETOOLONG) {
-                error = Why(path, "cannot create", code);
+                error = Why(path, texts::Msg("cannot create"), code);
                 sys::Close(fd);
                 sys::Remove(temporary);
                 return false;
@@ -132,7 +135,7 @@ bool OutputFile::Open(const std::string& path, std::string& error, Arrival arriv
     if (const int code = sys::StreamOf(fd, file_); code != 0) {
         sys::Close(fd);
         if (!temporary.empty()) sys::Remove(temporary);
-        error = Why(path, "cannot create", code);
+        error = Why(path, texts::Msg("cannot create"), code);
         return false;
     }
     handle_ = fd;
@@ -176,13 +179,16 @@ bool OutputFile::Flush() {
 }
 
 std::string OutputFile::Failure() const {
-    if (!open_) return (path_.empty() ? std::string("output file") : Shown(path_)) + ": not open for writing";
-    return Why(path_, "cannot write", failure_ != 0 ? failure_ : EIO);
+    if (!open_)
+        return texts::Format(texts::Tr("%s: not open for writing"),
+                             {path_.empty() ? std::string(texts::Tr("output file")) : Shown(path_)});
+    return Why(path_, texts::Msg("cannot write"), failure_ != 0 ? failure_ : EIO);
 }
 
 bool OutputFile::Commit(std::string& error) {
     if (!open_) {
-        error = (path_.empty() ? std::string("output file") : Shown(path_)) + ": not open for writing";
+        error = texts::Format(texts::Tr("%s: not open for writing"),
+                              {path_.empty() ? std::string(texts::Tr("output file")) : Shown(path_)});
         return false;
     }
     if (file_) {
@@ -199,7 +205,7 @@ bool OutputFile::Commit(std::string& error) {
     if (failure_ == 0 && !temporary_.empty()) failure_ = sys::Replace(temporary_, target_);
     const bool ok = failure_ == 0;
     if (!ok) {
-        error = Why(path_, "cannot write", failure_);
+        error = Why(path_, texts::Msg("cannot write"), failure_);
         if (!temporary_.empty()) sys::Remove(temporary_);
     }
     open_ = false;
@@ -224,7 +230,7 @@ bool CanWrite(const std::string& path, std::string& error) {
     if (target.InPlace) {
         // Opening a pipe to probe it would wait for its reader and then hand it an early end.
         if (const int code = sys::MayWriteInPlace(target); code != 0) {
-            error = Why(path, "cannot write", code);
+            error = Why(path, texts::Msg("cannot write"), code);
             return false;
         }
         return true;

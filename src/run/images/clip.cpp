@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "run/files/plain_text.hpp"
+#include "texts/catalogue.hpp"
 
 namespace run {
 
@@ -161,7 +162,7 @@ bool Clip::Finish(std::uint64_t end, std::string& error) {
     const std::string format(encoder_->Format());
     if (!started_ && !failed_) {
         file_.Abandon();
-        error = path_ + ": no screen was shown, so no " + format + " was written";
+        error = texts::Format(texts::Tr("%s: no screen was shown, so no %s was written"), {path_, format});
         return false;
     }
     // The last image is held at least the final hold, past the game's end if need be; a clip that was cut
@@ -170,13 +171,14 @@ bool Clip::Finish(std::uint64_t end, std::string& error) {
     if (cut_ && !wroteAny_ && !failed_) {
         // A clip without a single image would show nothing at all.
         file_.Abandon();
-        error = path_ + ": the first screen alone would pass --gif-max-bytes, so no " + format + " was written";
+        error = texts::Format(texts::Tr("%s: the first screen alone would pass --gif-max-bytes, so no %s was written"),
+                              {path_, format});
         return false;
     }
     if (!failed_ && !encoder_->End()) failed_ = true;
     if (failed_ && !encoder_->WriteFailed()) {
         file_.Abandon();
-        error = path_ + ": cannot write " + format + ": " + encoder_->Why();
+        error = texts::Format(texts::Tr("%s: cannot write %s: %s"), {path_, format, encoder_->Why()});
         return false;
     }
     // A write that failed has its cause in the file, which Commit reports, removing what was written.

@@ -10,6 +10,7 @@
 
 #include "platform/painter/palette.hpp"
 #include "run/images/gif_lzw.hpp"
+#include "texts/catalogue.hpp"
 
 namespace run {
 
@@ -67,7 +68,7 @@ private:
 
 bool GifWriter::Send(const std::string& out) {
     if (file_ == nullptr || !file_->Write(out)) {
-        why_ = "the file refused a write";
+        why_ = texts::Tr("the file refused a write");
         writeFailed_ = true;
         return false;
     }

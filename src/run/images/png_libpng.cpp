@@ -13,6 +13,8 @@
 #include "platform/painter/palette.hpp"
 #include "run/files/output_file.hpp"
 #include "run/files/plain_text.hpp"
+#include "texts/catalogue.hpp"
+#include "texts/error_text.hpp"
 
 namespace run {
 
@@ -135,7 +137,7 @@ bool WritePng(const std::string& path, const platform::Framebuffer& screen, std:
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        error = Printable(path, PathLimit) + ": cannot write: out of memory";
+        error = texts::Format(texts::Tr("%s: cannot write: out of memory"), {Printable(path, PathLimit)});
         return false;
     }
     png_set_write_fn(png, &context, OnWrite, OnFlush);
@@ -146,7 +148,7 @@ bool WritePng(const std::string& path, const platform::Framebuffer& screen, std:
     // A failed write has its cause (a full disk, say) in the file, which Commit reports and cleans up.
     if (context.WriteFailed) return file.Commit(error);
     file.Abandon();
-    error = Printable(path, PathLimit) + ": cannot write PNG: " + context.Message;
+    error = texts::Format(texts::Tr("%s: cannot write PNG: %s"), {Printable(path, PathLimit), context.Message});
     return false;
 }
 
@@ -155,7 +157,7 @@ bool ReadPngIndices(const std::string& path, platform::Framebuffer& out, std::st
     errno = 0;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
-        error = Printable(path, PathLimit) + ": cannot open: " + std::strerror(errno);
+        error = texts::Format(texts::Tr("%s: %s: %s"), {Printable(path, PathLimit), texts::Tr("cannot open"), texts::ErrorText(errno)});
         return false;
     }
     std::vector<std::uint8_t> data;
@@ -163,11 +165,11 @@ bool ReadPngIndices(const std::string& path, platform::Framebuffer& out, std::st
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;)
         data.insert(data.end(), buffer, buffer + got);
     if (std::ferror(file.get())) {
-        error = Printable(path, PathLimit) + ": cannot read: " + std::strerror(errno);
+        error = texts::Format(texts::Tr("%s: %s: %s"), {Printable(path, PathLimit), texts::Tr("cannot read"), texts::ErrorText(errno)});
         return false;
     }
     if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) {
-        error = Printable(path, PathLimit) + ": not a PNG file";
+        error = texts::Format(texts::Tr("%s: not a PNG file"), {Printable(path, PathLimit)});
         return false;
     }
 
@@ -178,7 +180,7 @@ bool ReadPngIndices(const std::string& path, platform::Framebuffer& out, std::st
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        error = Printable(path, PathLimit) + ": cannot read: out of memory";
+        error = texts::Format(texts::Tr("%s: cannot read: out of memory"), {Printable(path, PathLimit)});
         return false;
     }
     png_set_read_fn(png, &context, OnRead);

@@ -10,6 +10,8 @@
 #include "run/images/png.hpp"
 #include "system/clock.hpp"
 #include "system/files.hpp"
+#include "texts/catalogue.hpp"
+#include "texts/error_text.hpp"
 
 namespace run {
 
@@ -35,7 +37,7 @@ std::optional<std::string> SaveScreenshot(const std::string& dir, const platform
                                           std::string& error) {
     std::tm local{};
     if (!sys::LocalTime(now, local)) {
-        error = "screenshot: the local time is unknown";
+        error = texts::Tr("screenshot: the local time is unknown");
         return std::nullopt;
     }
     const std::string prefix = dir.empty() ? std::string() : dir + "/";
@@ -45,7 +47,8 @@ std::optional<std::string> SaveScreenshot(const std::string& dir, const platform
         // in the same second never land on one file. The PNG then replaces this empty placeholder.
         if (const int code = sys::CreateNew(path); code != 0) {
             if (code == EEXIST) continue;
-            error = Printable(path, PathLimit) + ": cannot create: " + std::strerror(code);
+            error = texts::Format(texts::Tr("%s: %s: %s"),
+                                  {Printable(path, PathLimit), texts::Tr("cannot create"), texts::ErrorText(code)});
             return std::nullopt;
         }
         if (!WritePng(path, screen, error)) {
@@ -54,7 +57,8 @@ std::optional<std::string> SaveScreenshot(const std::string& dir, const platform
         }
         return path;
     }
-    error = Printable(prefix + ScreenshotName(local, MaxAttempts), PathLimit) + ": every name up to this one is taken";
+    error = texts::Format(texts::Tr("%s: every name up to this one is taken"),
+                          {Printable(prefix + ScreenshotName(local, MaxAttempts), PathLimit)});
     return std::nullopt;
 }
 
@@ -70,7 +74,8 @@ std::optional<std::string> SavePlayerScreenshot(const platform::Framebuffer& scr
     if (const std::optional<std::string> folder = ScreenshotFolder(env)) {
         std::string failed;
         if (const int code = sys::MakeFolders(*folder, 0777, failed); code != 0) {
-            first = Printable(*folder, PathLimit) + ": cannot create: " + std::strerror(code);
+            first = texts::Format(texts::Tr("%s: %s: %s"),
+                                  {Printable(*folder, PathLimit), texts::Tr("cannot create"), texts::ErrorText(code)});
         } else if (std::optional<std::string> path = SaveScreenshot(*folder, screen, now, first)) {
             return path;
         }

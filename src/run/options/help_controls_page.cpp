@@ -4,11 +4,14 @@
 
 #include "run/options/help_controls.hpp"
 
+#include "texts/catalogue.hpp"
+
 namespace run {
 
 std::string HelpControls() {
-    return "\n"
-           "Controls: as the page shows them beside the picture; its settings stay in the browser.\n";
+    return std::string(texts::Tr("\n"
+                                 "Controls: as the page shows them beside the picture; its settings stay in the "
+                                 "browser.\n"));
 }
 
 }  // namespace run

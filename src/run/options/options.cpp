@@ -8,10 +8,15 @@
 #include "run/images/gif_encoder.hpp"
 #include "run/options/help_controls.hpp"
 #include "run/files/plain_text.hpp"
+#include "texts/catalogue.hpp"
 
 namespace run {
 
 namespace {
+
+using texts::Format;
+using texts::Msg;
+using texts::Tr;
 
 // A seed is any 64-bit number, as a recording's header and the clock's milliseconds give it, so that every
 // game the trace or --info names can be asked for again.
@@ -28,7 +33,7 @@ constexpr std::size_t HelpColumn = 22;
 
 enum class Id {
     Adapter, Headless, Script, AllowCut, Seed, Frames, Trace, Screenshot, Shot, Record, Verify,
-    Setting, NoConfig, Help, Version, Info, Gif, GifScale, GifHold, GifMaxBytes,
+    Setting, NoConfig, Help, Version, Info, Gif, GifScale, GifHold, GifMaxBytes, Language,
 };
 
 // Where an option makes sense: a window's options mean nothing to a run without one.
@@ -38,37 +43,38 @@ struct OptionSpec {
     Id Option;
     std::string_view Name;
     std::string_view Value;  // how --help writes the value; empty for an option that takes none
-    std::string_view Help;
+    std::string_view Help;  // in English, the catalogue's key
     Scope Where = Scope::AnyRun;
     std::string_view Short = {};  // the one-letter spelling, when there is one
     std::size_t Setting = 0;      // for Id::Setting, the key's index in platform::SettingKeys
 };
 
 // The options before the window's settings, in the order --help lists them.
-constexpr std::array<OptionSpec, 16> LeadingOptions{{
-    {Id::Adapter, "--adapter", "vga|ega", "vga 640x480 (the default) or ega 640x350"},
-    {Id::Headless, "--headless", "", "no window: virtual clock, input only from --script"},
-    {Id::Script, "--script", "FILE", "input events by game time; in a window, a replay"},
-    {Id::AllowCut, "--allow-cut", "", "replay a recording cut short (NAME.part) up to its cut"},
-    {Id::Seed, "--seed", "N", "seed with N (0 to 18446744073709551615), not the clock"},
-    {Id::Frames, "--frames", "N", "quit right after frame N (1 to 18446744073709551615)"},
-    {Id::Trace, "--trace", "FILE", "write the trace of every frame (JSON Lines); - is stdout"},
-    {Id::Screenshot, "--screenshot", "FILE", "write the screen as PNG as last seen (after the report)"},
-    {Id::Shot, "--shot", "N:FILE", "write the screen as PNG after frame N; may repeat"},
-    {Id::Record, "--record", "FILE", "record the input as a script with seed and adapter"},
-    {Id::Verify, "--verify", "TRACE", "compare the trace with TRACE; exit 3 if they differ"},
-    {Id::Gif, "--gif", "FILE", "write the run as an animated GIF; - is stdout"},
-    {Id::GifScale, "--gif-scale", "N", "with --gif: pixel size 1 to 8 (1); EGA's rows doubled"},
-    {Id::GifHold, "--gif-hold", "S", "with --gif: hold the last image S s at least (3)"},
-    {Id::GifMaxBytes, "--gif-max-bytes", "N", "with --gif: end the clip before N bytes (256 MiB)"},
-    {Id::Info, "--info", "FILE", "say what a recording or script holds; starts no game"},
+constexpr std::array<OptionSpec, 17> LeadingOptions{{
+    {Id::Adapter, "--adapter", "vga|ega", Msg("vga 640x480 (the default) or ega 640x350")},
+    {Id::Headless, "--headless", "", Msg("no window: virtual clock, input only from --script")},
+    {Id::Script, "--script", Msg("FILE"), Msg("input events by game time; in a window, a replay")},
+    {Id::AllowCut, "--allow-cut", "", Msg("replay a recording cut short (NAME.part) up to its cut")},
+    {Id::Seed, "--seed", "N", Msg("seed with N (0 to 18446744073709551615), not the clock")},
+    {Id::Frames, "--frames", "N", Msg("quit right after frame N (1 to 18446744073709551615)")},
+    {Id::Trace, "--trace", Msg("FILE"), Msg("write the trace of every frame (JSON Lines); - is stdout")},
+    {Id::Screenshot, "--screenshot", Msg("FILE"), Msg("write the screen as PNG as last seen (after the report)")},
+    {Id::Shot, "--shot", Msg("N:FILE"), Msg("write the screen as PNG after frame N; may repeat")},
+    {Id::Record, "--record", Msg("FILE"), Msg("record the input as a script with seed and adapter")},
+    {Id::Verify, "--verify", Msg("TRACE"), Msg("compare the trace with TRACE; exit 3 if they differ")},
+    {Id::Gif, "--gif", Msg("FILE"), Msg("write the run as an animated GIF; - is stdout")},
+    {Id::GifScale, "--gif-scale", "N", Msg("with --gif: pixel size 1 to 8 (1); EGA's rows doubled")},
+    {Id::GifHold, "--gif-hold", "S", Msg("with --gif: hold the last image S s at least (3)")},
+    {Id::GifMaxBytes, "--gif-max-bytes", "N", Msg("with --gif: end the clip before N bytes (256 MiB)")},
+    {Id::Info, "--info", Msg("FILE"), Msg("say what a recording or script holds; starts no game")},
+    {Id::Language, "--language", "en|cs", Msg("messages in English or Czech (else as the locale says)")},
 }};
 
 // The options after them.
 constexpr std::array<OptionSpec, 3> TrailingOptions{{
-    {Id::NoConfig, "--no-config", "", "window only: neither read nor write the settings file", Scope::WindowOnly},
-    {Id::Help, "--help", "", "print this help and exit", Scope::AnyRun, "-h"},
-    {Id::Version, "--version", "", "print the version and exit"},
+    {Id::NoConfig, "--no-config", "", Msg("window only: neither read nor write the settings file"), Scope::WindowOnly},
+    {Id::Help, "--help", "", Msg("print this help and exit"), Scope::AnyRun, "-h"},
+    {Id::Version, "--version", "", Msg("print the version and exit")},
 }};
 
 constexpr std::size_t SettingOptionCount = platform::SettingOptionCount();
@@ -116,11 +122,11 @@ const OptionSpec* FindSpec(std::string_view name) {
 }
 
 std::string Complaint(std::string_view what) {
-    return "vrtulnik: " + std::string(what) + " (see --help)";
+    return Format(Tr("vrtulnik: %s (see --help)"), {what});
 }
 
 std::string BadValue(const OptionSpec& entry, std::string_view value, std::string_view expected) {
-    return Complaint(std::string(entry.Name) + ": " + Quoted(value) + " is not " + std::string(expected));
+    return Complaint(Format(Tr("%s: %s is not %s"), {entry.Name, Quoted(value), expected}));
 }
 
 bool WholeNumber(std::string_view text, std::uint64_t min, std::uint64_t max, std::uint64_t& value) {
@@ -147,7 +153,7 @@ bool Hundredths(std::string_view text, std::uint64_t max, std::uint64_t& value) 
 }
 
 std::string RangeText(std::uint64_t min, std::uint64_t max) {
-    return "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+    return Format(Tr("a whole number from %s to %s"), {std::to_string(min), std::to_string(max)});
 }
 
 // Stores one option's value; returns the complaint, or an empty string when the value is good.
@@ -160,7 +166,7 @@ std::string Apply(const OptionSpec& entry, std::string_view value, Options& opti
         } else if (value == "ega") {
             options.Adapter = platform::Adapter::Ega;
         } else {
-            return BadValue(entry, value, "vga or ega");
+            return BadValue(entry, value, Tr("vga or ega"));
         }
         options.AdapterGiven = true;
         return {};
@@ -176,7 +182,7 @@ std::string Apply(const OptionSpec& entry, std::string_view value, Options& opti
         return {};
     case Id::GifHold:
         if (!Hundredths(value, MaxClipHold, number))
-            return BadValue(entry, value, "seconds from 0 to 655.35, to hundredths (2, 0.5, 1.25)");
+            return BadValue(entry, value, Tr("seconds from 0 to 655.35, to hundredths (2, 0.5, 1.25)"));
         options.GifHoldHundredths = number;
         return {};
     case Id::GifMaxBytes:
@@ -185,6 +191,12 @@ std::string Apply(const OptionSpec& entry, std::string_view value, Options& opti
         options.GifMaxBytes = number;
         return {};
     case Id::Info: options.InfoPath = std::string(value); return {};
+    case Id::Language: {
+        const std::optional<texts::Language> language = texts::LanguageNamed(value);
+        if (!language) return BadValue(entry, value, Tr("en or cs"));
+        options.Language = *language;
+        return {};
+    }
     case Id::Seed:
         if (!WholeNumber(value, 0, MaxSeed, number)) return BadValue(entry, value, RangeText(0, MaxSeed));
         options.Seed = number;
@@ -212,7 +224,7 @@ std::string Apply(const OptionSpec& entry, std::string_view value, Options& opti
         const std::size_t colon = value.find(':');
         if (colon == std::string_view::npos || colon + 1 == value.size() ||
             !WholeNumber(value.substr(0, colon), 1, MaxFrame, number))
-            return BadValue(entry, value, "N:FILE with N a frame from 1 to " + std::to_string(MaxFrame));
+            return BadValue(entry, value, Format(Tr("N:FILE with N a frame from 1 to %s"), {std::to_string(MaxFrame)}));
         options.Shots.emplace_back(number, std::string(value.substr(colon + 1)));
         return {};
     }
@@ -227,6 +239,21 @@ std::string Apply(const OptionSpec& entry, std::string_view value, Options& opti
 
 }  // namespace
 
+std::optional<texts::Language> LanguageAsked(std::span<const std::string_view> args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view value;
+        if (args[i].starts_with("--language="))
+            value = args[i].substr(11);
+        else if (args[i] == "--language" && i + 1 < args.size())
+            value = args[i + 1];
+        else
+            continue;
+        // A second or a bad value is the parser's to refuse; its complaint is in the first good one's language.
+        if (const std::optional<texts::Language> language = texts::LanguageNamed(value)) return language;
+    }
+    return std::nullopt;
+}
+
 OptionsResult ParseOptions(std::span<const std::string_view> args) {
     Options options;
     std::array<bool, OptionTable.size()> given{};
@@ -237,17 +264,17 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (!arg.starts_with("-") || arg == "-")
-            return {false, {}, Complaint("unexpected argument " + Quoted(arg) + "; every option starts with --")};
+            return {false, {}, Complaint(Format(Tr("unexpected argument %s; every option starts with --"), {Quoted(arg)}))};
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
         const OptionSpec* entry = FindSpec(name);
-        if (!entry) return {false, {}, Complaint("unknown option " + Quoted(name))};
+        if (!entry) return {false, {}, Complaint(Format(Tr("unknown option %s"), {Quoted(name)}))};
         const auto index = static_cast<std::size_t>(entry - OptionTable.data());
 
         std::string_view value;
         if (entry->Value.empty()) {
             if (equals != std::string_view::npos)
-                return {false, {}, Complaint(std::string(name) + " takes no value")};
+                return {false, {}, Complaint(Format(Tr("%s takes no value"), {name}))};
         } else {
             if (equals != std::string_view::npos) {
                 value = arg.substr(equals + 1);
@@ -256,29 +283,31 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
                 // "--script=--odd-name" still reaches such a file.
                 value = args[++i];
             }
-            if (value.empty()) return {false, {}, Complaint(std::string(entry->Name) + " needs a value")};
+            if (value.empty()) return {false, {}, Complaint(Format(Tr("%s needs a value"), {entry->Name}))};
             // Only --shot may repeat; for the others a second value would silently override the first.
             if (given[index] && entry->Option != Id::Shot)
-                return {false, {}, Complaint(std::string(entry->Name) + " given twice")};
+                return {false, {}, Complaint(Format(Tr("%s given twice"), {entry->Name}))};
         }
         given[index] = true;
         if (entry->Where == Scope::WindowOnly && firstWindowOnly.empty()) firstWindowOnly = entry->Name;
-        if (entry->Option != Id::Info && firstBesideInfo.empty()) firstBesideInfo = name;
+        // The language of the messages goes with anything, --info's lines too.
+        if (entry->Option != Id::Info && entry->Option != Id::Language && firstBesideInfo.empty())
+            firstBesideInfo = name;
         if (std::string complaint = Apply(*entry, value, options); !complaint.empty()) return {false, {}, complaint};
     }
     // A window's option in a run without one would be ignored in silence, which hides a mistake in a script
     // or a test; the order of the two on the command line does not matter.
     if (options.InfoPath && !firstBesideInfo.empty())
-        return {false, {}, Complaint(std::string(firstBesideInfo) + " does not go with --info, which starts no game")};
+        return {false, {}, Complaint(Format(Tr("%s does not go with --info, which starts no game"), {firstBesideInfo}))};
     if (options.Headless && !firstWindowOnly.empty())
-        return {false, {}, Complaint(std::string(firstWindowOnly) + " is for the window; --headless has none")};
+        return {false, {}, Complaint(Format(Tr("%s is for the window; --headless has none"), {firstWindowOnly}))};
     // A clip's scale without a clip would be ignored in silence, as a window's option is without one.
-    if (options.GifScale != 0 && !options.GifPath) return {false, {}, Complaint("--gif-scale needs --gif")};
-    if (options.GifHoldHundredths && !options.GifPath) return {false, {}, Complaint("--gif-hold needs --gif")};
-    if (options.GifMaxBytes && !options.GifPath) return {false, {}, Complaint("--gif-max-bytes needs --gif")};
+    if (options.GifScale != 0 && !options.GifPath) return {false, {}, Complaint(Tr("--gif-scale needs --gif"))};
+    if (options.GifHoldHundredths && !options.GifPath) return {false, {}, Complaint(Tr("--gif-hold needs --gif"))};
+    if (options.GifMaxBytes && !options.GifPath) return {false, {}, Complaint(Tr("--gif-max-bytes needs --gif"))};
     // One stream cannot hold two files: the trace's lines would land inside the clip's bytes.
     if (options.GifPath == "-" && options.TracePath == "-")
-        return {false, {}, Complaint("--trace - and --gif - would both write to the standard output")};
+        return {false, {}, Complaint(Tr("--trace - and --gif - would both write to the standard output"))};
     return {true, std::move(options), {}};
 }
 
@@ -291,40 +320,37 @@ std::vector<OptionName> OptionNames() {
 }
 
 std::string HelpText() {
-    std::string text =
-        "Usage: vrtulnik [OPTION]...\n"
-        "Fly a helicopter over the sea: bomb ships, shoot birds, dodge rockets.\n"
-        "With no options: the game in a window, on VGA, seeded from the clock.\n"
-        "\n"
-        "Options (a value may also be given as --option=VALUE):\n";
+    std::string text(Tr("Usage: vrtulnik [OPTION]...\n"
+                        "Fly a helicopter over the sea: bomb ships, shoot birds, dodge rockets.\n"
+                        "With no options: the game in a window, on VGA, seeded from the clock.\n"
+                        "\n"
+                        "Options (a value may also be given as --option=VALUE):\n"));
     for (const OptionSpec& s : OptionTable) {
         std::string left = "  " + std::string(s.Name);
         if (!s.Short.empty()) left += ", " + std::string(s.Short);
-        if (!s.Value.empty()) left += " " + std::string(s.Value);
+        if (!s.Value.empty()) left += " " + std::string(Tr(s.Value));
         // A name too long for the column puts its text on the next line, so that every text starts in it.
         if (left.size() + 2 > HelpColumn) {
             text += left + "\n";
             left.clear();
         }
         left.resize(HelpColumn, ' ');
-        text += left + std::string(s.Help) + "\n";
+        text += left + std::string(Tr(s.Help)) + "\n";
     }
     text += HelpControls();
-    text +=
-        "\n"
-        "Exit codes:\n"
-        "  0       a normal end (Esc, lives lost, window closed, end of a headless run)\n"
-        "  1       the graphics stopped the program\n"
-        "  2       a bad command line or script, or a --verify TRACE that cannot be read\n"
-        "  3       a replay that differs from the trace given with --verify\n"
-        "  128+N   ended by signal N, after a clean tear-down\n"
-        "  141     a headless run ended as every output had gone, one to a closed pipe\n";
+    text += Tr("\n"
+               "Exit codes:\n"
+               "  0       a normal end (Esc, lives lost, window closed, end of a headless run)\n"
+               "  1       the graphics stopped the program\n"
+               "  2       a bad command line or script, or a --verify TRACE that cannot be read\n"
+               "  3       a replay that differs from the trace given with --verify\n"
+               "  128+N   ended by signal N, after a clean tear-down\n"
+               "  141     a headless run ended as every output had gone, one to a closed pipe\n");
     return text;
 }
 
 std::string VersionText() {
-    return "vrtulnik " VRTULNIK_VERSION "\n"
-           "A faithful remake of a small 16-colour DOS arcade game.\n";
+    return "vrtulnik " VRTULNIK_VERSION "\n" + std::string(Tr("A faithful remake of a small 16-colour DOS arcade game.\n"));
 }
 
 }  // namespace run

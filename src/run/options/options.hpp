@@ -12,6 +12,7 @@
 
 #include "platform/adapter.hpp"
 #include "platform/machine_settings.hpp"
+#include "texts/language.hpp"
 
 namespace run {
 
@@ -39,6 +40,7 @@ struct Options {
     platform::SettingFlags WindowGiven{};  // which keys the command line gave, by their index in SettingKeys
     bool NoConfig = false;       // the settings file is neither read nor written
     std::optional<std::string> InfoPath;  // --info: say what this script or recording holds, start no game
+    std::optional<texts::Language> Language;  // --language: the messages' language, over the locale's
     bool Help = false;
     bool Version = false;
 };
@@ -49,6 +51,10 @@ struct OptionsResult {
     Options Value;
     std::string Error;
 };
+
+// The language the first good --language among args asks for, if any: read before the parser, so that its
+// own complaints are in that language.
+std::optional<texts::Language> LanguageAsked(std::span<const std::string_view> args);
 
 // Parses the arguments after the program name; "--name value" and "--name=value" are the same. A window's
 // option with --headless is refused, and so is any other option with --info.

@@ -12,6 +12,8 @@
 #include "run/files/plain_text.hpp"
 #include "system/files.hpp"
 #include "system/user_folders.hpp"
+#include "texts/catalogue.hpp"
+#include "texts/error_text.hpp"
 
 namespace run {
 
@@ -105,7 +107,7 @@ bool Apply(const SettingKey& key, std::string_view value, Settings& settings, st
         const auto max = static_cast<std::uint64_t>(key.Max);
         std::uint64_t number = 0;
         if (ParseDecimal(value, max, number) != DecimalStatus::Ok || number < min) {
-            expected = "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+            expected = texts::Format(texts::Tr("a whole number from %s to %s"), {std::to_string(min), std::to_string(max)});
             return false;
         }
         platform::SetValue(key, settings, static_cast<int>(number));
@@ -117,7 +119,7 @@ bool Apply(const SettingKey& key, std::string_view value, Settings& settings, st
     } else if (value == "no" || value == "false") {
         platform::SetValue(key, settings, 0);
     } else {
-        expected = "yes or no";
+        expected = texts::Tr("yes or no");
         return false;
     }
     return true;
@@ -140,7 +142,7 @@ SettingsFile Refused(SettingsFile file, const std::string& fault) {
     file.Values = Settings{};
     file.Keep = true;
     file.Fault = fault;
-    file.Warning = "vrtulnik: " + fault + "; the defaults are used";
+    file.Warning = texts::Format(texts::Tr("vrtulnik: %s; the defaults are used"), {fault});
     return file;
 }
 
@@ -174,7 +176,8 @@ bool MakeFoldersFor(const std::string& path, std::string& error) {
     std::string failed;
     const int code = sys::MakeFolders(sys::FolderOf(path), 0700, failed);
     if (code == 0) return true;
-    error = Printable(failed, PathLimit) + ": cannot create: " + std::strerror(code);
+    error = texts::Format(texts::Tr("%s: %s: %s"),
+                          {Printable(failed, PathLimit), texts::Tr("cannot create"), texts::ErrorText(code)});
     return false;
 }
 
@@ -211,7 +214,7 @@ SettingsFile ParseSettings(std::string path, std::string text) {
         const std::size_t equals = line.Body.find('=');
         const std::string_view key = Trim(line.Body.substr(0, equals));
         if (equals == std::string_view::npos || key.empty()) {
-            fault = where + ": " + Quoted(line.Body) + " is not \"key = value\"";
+            fault = texts::Format(texts::Tr("%s: %s is not \"key = value\""), {where, Quoted(line.Body)});
             return;
         }
         const std::string_view value = Trim(line.Body.substr(equals + 1));
@@ -219,18 +222,18 @@ SettingsFile ParseSettings(std::string path, std::string text) {
         if (!index) {
             // A key of another version (or a typing error) spoils nothing else in the file.
             if (unknown.empty())
-                unknown = "vrtulnik: " + where + ": unknown setting " + Quoted(key) + "; it is ignored";
+                unknown = texts::Format(texts::Tr("vrtulnik: %s: unknown setting %s; it is ignored"), {where, Quoted(key)});
             return;
         }
         // Two values for one key: which the player meant cannot be known.
         if (seen[*index]) {
-            fault = where + ": " + std::string(key) + " is set twice";
+            fault = texts::Format(texts::Tr("%s: %s is set twice"), {where, key});
             return;
         }
         seen[*index] = true;
         std::string expected;
         if (!Apply(SettingKeys[*index], value, values, expected))
-            fault = where + ": " + std::string(key) + ": " + Quoted(value) + " is not " + expected;
+            fault = texts::Format(texts::Tr("%s: %s: %s is not %s"), {where, key, Quoted(value), expected});
     });
     if (!fault.empty()) return Refused(std::move(file), fault);
     file.Values = values;
@@ -251,13 +254,15 @@ SettingsFile ReadSettings(const std::string& path) {
         // No file is the usual case: the window has not changed anything yet.
         if (code == ENOENT) return file;
         file.Exists = true;
-        return Refused(std::move(file), Place(path) + ": cannot read: " + std::strerror(code));
+        return Refused(std::move(file), texts::Format(texts::Tr("%s: %s: %s"),
+                                                      {Place(path), texts::Tr("cannot read"), texts::ErrorText(code)}));
     case sys::ReadOutcome::NotRegular:
         file.Exists = true;
-        return Refused(std::move(file), Place(path) + ": is not a regular file");
+        return Refused(std::move(file), texts::Format(texts::Tr("%s: is not a regular file"), {Place(path)}));
     case sys::ReadOutcome::TooLarge:
         file.Exists = true;
-        return Refused(std::move(file), Place(path) + ": is larger than a settings file can be");
+        return Refused(std::move(file),
+                       texts::Format(texts::Tr("%s: is larger than a settings file can be"), {Place(path)}));
     }
     return ParseSettings(path, std::move(text));
 }
@@ -391,7 +396,7 @@ bool SettingsKeeper::Changed(const Settings& now, std::string& error) {
     const std::string lockPath = file_.Path + ".lock";
     sys::Handle lock = sys::NoHandle;
     if (const int code = sys::TakeLock(lockPath, LockWaitMs, lock); code != 0) {
-        error = Printable(lockPath, PathLimit) + ": cannot lock: " + std::strerror(code);
+        error = texts::Format(texts::Tr("%s: cannot lock: %s"), {Printable(lockPath, PathLimit), texts::ErrorText(code)});
         return false;
     }
     const bool merged = MergePending(error);
@@ -406,7 +411,7 @@ bool SettingsKeeper::MergePending(std::string& error) {
         pending_ = {};
         const bool tell = !toldKept_;
         toldKept_ = true;
-        if (tell) error = current.Fault + "; the window's changes are not written into it";
+        if (tell) error = texts::Format(texts::Tr("%s; the window's changes are not written into it"), {current.Fault});
         file_ = std::move(current);
         return !tell;
     }
@@ -452,7 +457,8 @@ std::string MouseSpeedWithoutCapture(const Options& options, const Settings& sta
     // puts it. Said rather than ignored, so that a player who asks for a speed knows it needs the capture.
     constexpr std::size_t speed = *platform::FindSettingKey("mouse-speed");
     if (!options.WindowGiven[speed] || options.Headless || start.Capture) return {};
-    return "vrtulnik: --mouse-speed needs --capture (or capture = yes in the settings file) (see --help)";
+    return std::string(
+        texts::Tr("vrtulnik: --mouse-speed needs --capture (or capture = yes in the settings file) (see --help)"));
 }
 
 }  // namespace run

@@ -6,6 +6,7 @@
 
 #include "platform/crt.hpp"
 #include "run/files/plain_text.hpp"
+#include "texts/catalogue.hpp"
 
 namespace run {
 
@@ -47,16 +48,18 @@ void ClipOutput::OnPresent(const platform::Framebuffer& screen, const platform::
         // Said once, when it happens: a headless run whose every output has gone ends here.
         lost_ = true;
         progress_.Erase();
-        Lose(clip_.FailureCode(), Printable(given_, PathLimit) + ": cannot write the clip", "it");
+        Lose(clip_.FailureCode(), texts::Format(texts::Tr("%s: cannot write the clip"), {Printable(given_, PathLimit)}),
+             std::string(texts::Tr("it")));
         return;
     }
     if (lost_) return;
     if (clip_.Cut() && !cutSaid_) {
         cutSaid_ = true;
         progress_.Erase();
-        std::fprintf(stderr, "vrtulnik: %s: the clip reached --gif-max-bytes (%llu bytes) at %s of game; it ends there\n",
-                     Printable(given_, PathLimit).c_str(), static_cast<unsigned long long>(request_.Limits.MaxBytes),
-                     GameTimeText(clip_.CutAt()).c_str());
+        const std::string line = texts::Format(
+            texts::Tr("vrtulnik: %s: the clip reached --gif-max-bytes (%s bytes) at %s of game; it ends there"),
+            {Printable(given_, PathLimit), std::to_string(request_.Limits.MaxBytes), GameTimeText(clip_.CutAt())});
+        std::fprintf(stderr, "%s\n", line.c_str());
     }
     if (!clip_.Cut()) progress_.Update({time, request_.Length, clip_.Bytes()});
 }

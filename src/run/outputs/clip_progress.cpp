@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "system/standard_streams.hpp"
+#include "texts/catalogue.hpp"
 
 namespace run {
 
@@ -39,9 +40,10 @@ std::string ClipProgressLine(const std::string& name, const ClipStanding& standi
     if (standing.Length > 0) {
         // A seek or the report's last frames may run past the recording's last event: never over 100 %.
         const std::uint64_t at = standing.GameTime < standing.Length ? standing.GameTime : standing.Length;
-        line += std::to_string(at * 100 / standing.Length) + " % of " + GameClock(standing.Length) + " of game";
+        line += texts::Format(texts::Tr("%s %% of %s of game"),
+                              {std::to_string(at * 100 / standing.Length), GameClock(standing.Length)});
     } else {
-        line += GameClock(standing.GameTime) + " of game";
+        line += texts::Format(texts::Tr("%s of game"), {GameClock(standing.GameTime)});
     }
     return line + ", " + Mebibytes(standing.Bytes);
 }

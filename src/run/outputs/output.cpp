@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "texts/catalogue.hpp"
+
 namespace run {
 
 void Output::Lose(int code, const std::string& line, const std::string& what) {
@@ -12,7 +14,7 @@ void Output::Lose(int code, const std::string& line, const std::string& what) {
         onLoss_(*this, lostWith_, line, what);
         return;
     }
-    std::fprintf(stderr, "vrtulnik: %s; the game goes on without %s\n", line.c_str(), what.c_str());
+    std::fprintf(stderr, "%s\n", texts::Format(texts::Tr("vrtulnik: %s; the game goes on without %s"), {line, what}).c_str());
 }
 
 }  // namespace run

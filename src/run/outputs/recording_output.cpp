@@ -2,6 +2,7 @@
 #include "run/outputs/recording_output.hpp"
 
 #include "run/recordings/recording_info.hpp"
+#include "texts/catalogue.hpp"
 
 namespace run {
 
@@ -10,7 +11,7 @@ void RecordingOutput::NameFiles(std::vector<NamedFile>&, std::vector<NamedFile>&
 }
 
 bool RecordingOutput::Open(std::string& error) {
-    recorder_.OnFailure([this](int code, const std::string& line) { Lose(code, line, "the recording"); });
+    recorder_.OnFailure([this](int code, const std::string& line) { Lose(code, line, std::string(texts::Tr("the recording"))); });
     return recorder_.Open(path_, error);
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/quit.hpp"
+#include "texts/catalogue.hpp"
 
 namespace run {
 
@@ -117,12 +118,14 @@ void RunOutputs::Lost(int code, const std::string& line, const std::string& what
     const bool everyGone =
         endWhenGone_ && std::all_of(listed_.begin(), listed_.end(), [](const auto& o) { return o->LostWith() != 0; });
     if (!everyGone) {
-        std::fprintf(stderr, "vrtulnik: %s; the game goes on without %s\n", line.c_str(), what.c_str());
+        std::fprintf(stderr, "%s\n",
+                     texts::Format(texts::Tr("vrtulnik: %s; the game goes on without %s"), {line, what}).c_str());
         return;
     }
     // Nobody watches a headless game: with nothing left to write, playing on would only spend the machine.
-    std::fprintf(stderr, "vrtulnik: %s; without %s no output is left, so the game ends\n", line.c_str(),
-                 what.c_str());
+    std::fprintf(stderr, "%s\n",
+                 texts::Format(texts::Tr("vrtulnik: %s; without %s no output is left, so the game ends"), {line, what})
+                     .c_str());
     everyOutputGone_ = true;
     platform::RequestQuit();
 }

@@ -6,6 +6,7 @@
 #include "platform/quit.hpp"
 #include "run/files/plain_text.hpp"
 #include "run/outputs/screenshot_output.hpp"
+#include "texts/catalogue.hpp"
 
 namespace run {
 
@@ -26,9 +27,10 @@ void ShotsOutput::OnFrame(const game::Hra&, std::uint64_t frame) {
 int ShotsOutput::Finish(int code) {
     const std::uint64_t last = platform::FramesRun();
     for (auto it = shots_.upper_bound(last); it != shots_.end(); ++it)
-        std::fprintf(stderr, "vrtulnik: %s: the game ended at frame %s, before frame %s\n",
-                     Printable(it->second, PathLimit).c_str(), std::to_string(last).c_str(),
-                     std::to_string(it->first).c_str());
+        std::fprintf(stderr, "%s\n",
+                     texts::Format(texts::Tr("vrtulnik: %s: the game ended at frame %s, before frame %s"),
+                                   {Printable(it->second, PathLimit), std::to_string(last), std::to_string(it->first)})
+                         .c_str());
     return code;
 }
 

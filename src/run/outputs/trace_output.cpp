@@ -11,6 +11,7 @@
 #include "run/files/plain_text.hpp"
 #include "run/trace/screen_hash.hpp"
 #include "run/trace/trace.hpp"
+#include "texts/catalogue.hpp"
 
 namespace run {
 
@@ -60,9 +61,10 @@ void TraceOutput::Emit(const std::string& record) {
         traceFailed_ = true;
         // With a trace to verify against, the run still has its verdict to give: only the file is gone.
         if (verifier_)
-            Complain(traceShown_ + ": cannot write the trace; the game goes on without it");
+            Complain(texts::Format(texts::Tr("%s: cannot write the trace; the game goes on without it"), {traceShown_}));
         else
-            Lose(trace_->FailureCode(), traceShown_ + ": cannot write the trace", "it");
+            Lose(trace_->FailureCode(), texts::Format(texts::Tr("%s: cannot write the trace"), {traceShown_}),
+                 std::string(texts::Tr("it")));
     }
     if (verifier_ && verifying_ == Verifying::Going) {
         std::string message;
@@ -124,7 +126,7 @@ int TraceOutput::Finish(int code) {
         if (!traceFailed_ && trace_->Write(ExitRecord(code) + "\n")) {
             if (!trace_->Commit(error)) Complain(error);
         } else if (!traceFailed_) {
-            Complain(traceShown_ + ": cannot write the trace");
+            Complain(texts::Format(texts::Tr("%s: cannot write the trace"), {traceShown_}));
         }
     }
     return code;

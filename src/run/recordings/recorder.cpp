@@ -8,6 +8,7 @@
 #include "platform/quit.hpp"
 #include "run/files/plain_text.hpp"
 #include "run/recordings/script.hpp"
+#include "texts/catalogue.hpp"
 
 namespace run {
 
@@ -15,8 +16,10 @@ bool Recorder::Open(const std::string& path, std::string& error) {
     if (!file_.Open(path, error, Arrival::AsItGoes)) return false;
     // The player may want the game a crash cut short: it is kept, and this says where.
     if (!file_.KeptAside().empty())
-        std::fprintf(stderr, "vrtulnik: a recording cut short was there; it is kept as %s\n",
-                     Printable(file_.KeptAside(), PathLimit).c_str());
+        std::fprintf(stderr, "%s\n",
+                     texts::Format(texts::Tr("vrtulnik: a recording cut short was there; it is kept as %s"),
+                                   {Printable(file_.KeptAside(), PathLimit)})
+                         .c_str());
     return true;
 }
 
@@ -63,7 +66,9 @@ void Recorder::Failed() {
         onFailure_(file_.FailureCode(), file_.Failure());
         return;
     }
-    std::fprintf(stderr, "vrtulnik: %s; the game goes on without the recording\n", file_.Failure().c_str());
+    std::fprintf(stderr, "%s\n",
+                 texts::Format(texts::Tr("vrtulnik: %s; the game goes on without the recording"), {file_.Failure()})
+                     .c_str());
 }
 
 }  // namespace run

@@ -12,6 +12,8 @@
 #include "platform/pc_keys.hpp"
 #include "run/files/plain_text.hpp"
 #include "system/files.hpp"
+#include "texts/catalogue.hpp"
+#include "texts/error_text.hpp"
 
 namespace run {
 
@@ -28,6 +30,8 @@ constexpr std::uint64_t MaxCoordinate = 65535;
 constexpr std::uint64_t MaxSeed = std::numeric_limits<std::uint64_t>::max();
 
 namespace pc = platform::pc;
+using texts::Format;
+using texts::Tr;
 
 struct NamedKey {
     std::string_view Name;
@@ -100,7 +104,7 @@ public:
                 // One byte of grace for the '\r' of a CRLF line end that has not arrived yet.
                 if (pending_.size() > MaxLineLength + 1) {
                     ++lineNumber_;
-                    return Fail("line longer than 4096 characters");
+                    return Fail(Tr("line longer than 4096 characters"));
                 }
                 return true;
             }
@@ -128,7 +132,7 @@ public:
         }
         // A recording says where it ends, so one cut short is not replayed as if it were whole.
         if (!failed_ && recording_ && lastLine_ != RecordingEnd && cut_ == CutRecording::Refuse)
-            Fail("recording cut short (its last line is not '" + std::string(RecordingEnd) + "')");
+            Fail(Format(Tr("recording cut short (its last line is not '%s')"), {RecordingEnd}));
         if (failed_) return {false, {}, error_};
         script_.Recording = recording_;
         script_.Cut = recording_ && lastLine_ != RecordingEnd;
@@ -141,16 +145,16 @@ public:
     }
 
 private:
-    bool Fail(const std::string& what) {
+    bool Fail(std::string_view what) {
         failed_ = true;
-        error_ = fileName_ + ":" + std::to_string(lineNumber_) + ": " + what;
+        error_ = fileName_ + ":" + std::to_string(lineNumber_) + ": " + std::string(what);
         return false;
     }
 
     bool Line(std::string_view line) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.size() > MaxLineLength) return Fail("line longer than 4096 characters");
-        if (line.find('\0') != std::string_view::npos) return Fail("line contains a NUL byte");
+        if (line.size() > MaxLineLength) return Fail(Tr("line longer than 4096 characters"));
+        if (line.find('\0') != std::string_view::npos) return Fail(Tr("line contains a NUL byte"));
         if (lineNumber_ == 1 && line == RecordingStart) recording_ = true;
         if (recording_ && line.find_first_not_of(" \t") != std::string_view::npos) lastLine_ = line;
         if (const std::size_t first = line.find_first_not_of(" \t");
@@ -183,7 +187,7 @@ private:
     }
 
     bool WrongForm(std::string_view form) {
-        return Fail(Quoted(Joined()) + " is not " + std::string(form));
+        return Fail(Format(Tr("%s is not %s"), {Quoted(Joined()), form}));
     }
 
     // Parses a number into value, or fails naming the field and the allowed range.
@@ -191,22 +195,22 @@ private:
                 std::uint64_t& value) {
         switch (ParseDecimal(text, max, value)) {
         case DecimalStatus::NotANumber:
-            return Fail(std::string(field) + " " + Quoted(text) + " is not a number");
+            return Fail(Format(Tr("%s %s is not a number"), {field, Quoted(text)}));
         case DecimalStatus::TooLarge:
             break;
         case DecimalStatus::Ok:
             if (value >= min) return true;
             break;
         }
-        return Fail(std::string(field) + " " + Printable(text) + " is out of range " + std::to_string(min) + ".." +
-                    std::to_string(max));
+        return Fail(Format(Tr("%s %s is out of range %s..%s"),
+                           {field, Printable(text), std::to_string(min), std::to_string(max)}));
     }
 
     bool Header() {
-        if (sawEvent_) return Fail("header line " + Quoted(Joined()) + " after the first event");
+        if (sawEvent_) return Fail(Format(Tr("header line %s after the first event"), {Quoted(Joined())}));
         if (tokens_[0] == "seed") {
             if (tokens_.size() != 2) return WrongForm("seed N");
-            if (seedLine_ != 0) return Fail("seed given twice (first on line " + std::to_string(seedLine_) + ")");
+            if (seedLine_ != 0) return Fail(Format(Tr("seed given twice (first on line %s)"), {std::to_string(seedLine_)}));
             std::uint64_t seed = 0;
             if (!Number("seed", tokens_[1], 0, MaxSeed, seed)) return false;
             script_.Seed = seed;
@@ -215,13 +219,13 @@ private:
         }
         if (tokens_.size() != 2) return WrongForm("adapter vga|ega");
         if (adapterLine_ != 0)
-            return Fail("adapter given twice (first on line " + std::to_string(adapterLine_) + ")");
+            return Fail(Format(Tr("adapter given twice (first on line %s)"), {std::to_string(adapterLine_)}));
         if (tokens_[1] == "vga") {
             script_.ScriptAdapter = platform::Adapter::Vga;
         } else if (tokens_[1] == "ega") {
             script_.ScriptAdapter = platform::Adapter::Ega;
         } else {
-            return Fail("adapter " + Quoted(tokens_[1]) + " is not vga or ega");
+            return Fail(Format(Tr("adapter %s is not vga or ega"), {Quoted(tokens_[1])}));
         }
         adapterLine_ = lineNumber_;
         return true;
@@ -231,10 +235,10 @@ private:
         const std::string_view timeText = tokens_[0];
         std::uint64_t time = 0;
         const bool looksNumeric = timeText[0] == '+' || timeText[0] == '-' || (timeText[0] >= '0' && timeText[0] <= '9');
-        if (!looksNumeric) return Fail("expected a time or a header (seed, adapter), got " + Quoted(timeText));
+        if (!looksNumeric) return Fail(Format(Tr("expected a time or a header (seed, adapter), got %s"), {Quoted(timeText)}));
         if (!Number("time", timeText, 0, MaxTime, time)) return false;
         if (sawEvent_ && time < lastTime_)
-            return Fail("time " + std::to_string(time) + " goes back before " + std::to_string(lastTime_));
+            return Fail(Format(Tr("time %s goes back before %s"), {std::to_string(time), std::to_string(lastTime_)}));
         if (tokens_.size() < 2) return WrongForm("TIME EVENT [ARGS]");
 
         platform::InputEvent event;
@@ -253,7 +257,7 @@ private:
             std::size_t button = 0;
             while (button < ButtonNames.size() && ButtonNames[button] != tokens_[2]) ++button;
             if (button == ButtonNames.size())
-                return Fail("unknown button " + Quoted(tokens_[2]) + " (left, right or middle)");
+                return Fail(Format(Tr("unknown button %s (left, right or middle)"), {Quoted(tokens_[2])}));
             event.Kind = name == "down" ? platform::EventKind::Down : platform::EventKind::Up;
             event.A = static_cast<std::uint16_t>(button);
         } else if (name == "key") {
@@ -262,7 +266,7 @@ private:
             if (tokens_.size() != 2) return WrongForm("TIME quit");
             event.Kind = platform::EventKind::Quit;
         } else {
-            return Fail("unknown event " + Quoted(name) + LowerCaseHint(Contains(EventNames, Lowered(name))));
+            return Fail(Format(Tr("unknown event %s"), {Quoted(name)}) + LowerCaseHint(Contains(EventNames, Lowered(name))));
         }
         sawEvent_ = true;
         lastTime_ = time;
@@ -295,12 +299,12 @@ private:
             return true;
         }
         const std::string lower = Lowered(key);
-        return Fail("unknown key name " + Quoted(key) +
+        return Fail(Format(Tr("unknown key name %s"), {Quoted(key)}) +
                     LowerCaseHint(FindNamedKey(lower) != nullptr || lower == "char" || lower == "scan"));
     }
 
     static std::string LowerCaseHint(bool wouldMatch) {
-        return wouldMatch ? " (names are lower case)" : "";
+        return wouldMatch ? std::string(Tr(" (names are lower case)")) : std::string();
     }
 
     std::string fileName_;
@@ -333,9 +337,9 @@ ScriptResult LoadScript(const std::string& path, CutRecording cut, const Comment
     Parser parser(path, cut, comments);
     int code = 0;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(sys::OpenToRead(path, code), &std::fclose);
-    if (!file) return parser.FileFault(std::string("cannot open: ") + std::strerror(code));
+    if (!file) return parser.FileFault(Format(Tr("cannot open: %s"), {texts::ErrorText(code)}));
     // Opening a directory for reading succeeds here; only the read would fail, with a vaguer message.
-    if (sys::IsFolder(file.get())) return parser.FileFault("is a directory");
+    if (sys::IsFolder(file.get())) return parser.FileFault(Tr("is a directory"));
 
     std::array<char, 65536> buffer;
     for (;;) {
@@ -343,7 +347,7 @@ ScriptResult LoadScript(const std::string& path, CutRecording cut, const Comment
         if (got > 0 && !parser.Feed(std::string_view(buffer.data(), got))) return parser.Finish();
         if (got < buffer.size()) break;
     }
-    if (std::ferror(file.get())) return parser.FileFault(std::string("cannot read: ") + std::strerror(errno));
+    if (std::ferror(file.get())) return parser.FileFault(Format(Tr("cannot read: %s"), {texts::ErrorText(errno)}));
     return parser.Finish();
 }
 

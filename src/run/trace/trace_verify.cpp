@@ -8,6 +8,8 @@
 #include "run/files/plain_text.hpp"
 #include "run/trace/trace.hpp"
 #include "system/files.hpp"
+#include "texts/catalogue.hpp"
+#include "texts/error_text.hpp"
 
 namespace run {
 
@@ -83,14 +85,15 @@ bool TraceVerifier::Open(const std::string& path, std::string& error) {
     int code = 0;
     file_ = sys::OpenToRead(path, code);
     if (!file_) {
-        error = path_ + ": cannot open the trace to verify against: " + std::strerror(code);
+        error = texts::Format(texts::Tr("%s: cannot open the trace to verify against: %s"),
+                              {path_, texts::ErrorText(code)});
         return false;
     }
     buffer_.resize(ReadPiece);
     if (!Advance(error)) return false;
     // A file that is no trace at all (a script given by mistake) is told apart before the game starts.
     if (!atEnd_ && !SplitJsonObject(line_, expected_)) {
-        error = LineFault("not a trace record");
+        error = LineFault(texts::Tr("not a trace record"));
         return false;
     }
     return true;
@@ -106,8 +109,9 @@ TraceVerifier::Line TraceVerifier::ReadLine(std::string& message) {
             if (n == 0) {
                 if (std::ferror(file_)) {
                     const int fault = errno;
-                    message = path_ + ": cannot read the trace to verify against: " +
-                              (fault != 0 ? std::strerror(fault) : "a read error");
+                    message = texts::Format(texts::Tr("%s: cannot read the trace to verify against: %s"),
+                                            {path_, fault != 0 ? texts::ErrorText(fault)
+                                                               : std::string(texts::Tr("a read error"))});
                     return Line::Fault;
                 }
                 eof_ = true;
@@ -120,7 +124,8 @@ TraceVerifier::Line TraceVerifier::ReadLine(std::string& message) {
         const auto* end = static_cast<const char*>(std::memchr(start, '\n', bufferEnd_ - bufferPos_));
         const std::size_t take = end ? static_cast<std::size_t>(end - start) : bufferEnd_ - bufferPos_;
         if (line_.size() + take > MaxLine) {
-            message = LineFault("a line longer than " + std::to_string(MaxLine) + " bytes (1 MiB), so no trace record");
+            message = LineFault(
+                texts::Format(texts::Tr("a line longer than %s bytes (1 MiB), so no trace record"), {std::to_string(MaxLine)}));
             return Line::Fault;
         }
         line_.append(start, take);
@@ -160,7 +165,7 @@ Verdict TraceVerifier::Check(std::string_view record, std::string& message) {
     // Records written by the same program agree byte for byte; the fields are split only when they do not.
     if (line_ != record) {
         if (!SplitJsonObject(line_, expected_)) {
-            message = LineFault("not a trace record");
+            message = LineFault(texts::Tr("not a trace record"));
             return Verdict::Unreadable;
         }
         SplitJsonObject(record, actual_);
@@ -182,7 +187,7 @@ Verdict TraceVerifier::CheckExit(int code, bool quitScripted, std::string& messa
     if (const Verdict verdict = Check(record, message); verdict != Verdict::Same) return verdict;
     if (atEnd_) return Verdict::Same;
     if (!SplitJsonObject(line_, expected_)) {
-        message = LineFault("not a trace record");
+        message = LineFault(texts::Tr("not a trace record"));
         return Verdict::Unreadable;
     }
     message = "verify: " + Where(expected_, {}, records_ + 1) + ": event: expected " + EventOf(expected_) +

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/hosts/playback_control.hpp"
+#include "support/in_language.hpp"
 
 namespace {
 
@@ -85,6 +86,7 @@ TEST(PlaybackControl, TheSpeedChangesOnlyTheRealTimeOfGameTime) {
 }
 
 TEST(PlaybackControl, TitleShowsPositionLengthAndSpeedOrThePause) {
+    const testsupport::InLanguage czech(texts::Language::Czech);
     PlaybackControl control(Length);
     EXPECT_EQ(control.Title(83'999), "prehravani 1:23 / 4:56, 1x");
     control.Press(PlaybackKey::Faster, 0);
@@ -99,6 +101,14 @@ TEST(PlaybackControl, TitleShowsPositionLengthAndSpeedOrThePause) {
     control.Press(PlaybackKey::Slower, 0);
     control.Press(PlaybackKey::Slower, 0);
     EXPECT_EQ(control.Title(1'000), "prehravani 0:01 / 4:56, 1/2x");
+}
+
+// The title in English, where the locale asks for no other language.
+TEST(PlaybackControl, TitleInEnglish) {
+    PlaybackControl control(Length);
+    EXPECT_EQ(control.Title(83'999), "playback 1:23 / 4:56, 1x");
+    control.Press(PlaybackKey::PauseResume, 0);
+    EXPECT_EQ(control.Title(60'000), "playback 1:00 / 4:56, paused");
 }
 
 TEST(PlaybackControl, ClockTextAndLength) {

@@ -11,6 +11,7 @@
 #include "platform/hosts/status_overlay.hpp"
 #include "platform/hosts/window_geometry.hpp"
 #include "platform/painter/font8x8.hpp"
+#include "support/in_language.hpp"
 
 namespace {
 
@@ -19,6 +20,7 @@ using platform::PixelRect;
 using platform::WindowStatus;
 
 TEST(StatusOverlay, TheStatusSaysTheSavedFileThenThePlaybackThenThePause) {
+    const testsupport::InLanguage czech(texts::Language::Czech);
     const struct {
         WindowStatus status;
         std::string text;
@@ -30,6 +32,12 @@ TEST(StatusOverlay, TheStatusSaysTheSavedFileThenThePlaybackThenThePause) {
         {{"a.png", "prehravani 0:01 / 0:08, pauza", false}, "ulozeno: a.png"},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::StatusText(c.status), c.text) << c.text;
+}
+
+// For an English locale the same words in English.
+TEST(StatusOverlay, TheStatusInEnglish) {
+    EXPECT_EQ(platform::StatusText({"", "", true}), "Paused");
+    EXPECT_EQ(platform::StatusText({"a.png", "", true}), "saved: a.png");
 }
 
 TEST(StatusOverlay, TheBoxSitsAtThePicturesTopRightWithLettersAsLargeAsItsWholeScale) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/in_language.hpp"
+
 namespace run {
 namespace {
 
@@ -255,14 +257,16 @@ std::string RoffText(const std::string& line) {
     return text;
 }
 
-// The heads of the manual page's option paragraphs: the line after each .TP of its OPTIONS section.
-std::vector<std::string> ManualOptionHeads() {
-    std::ifstream page(VRTULNIK_TEST_DIR "/../data/vrtulnik.6.in");
+// The heads of a manual page's option paragraphs: the line after each .TP of its options' section (OPTIONS
+// in the English page, VOLBY in the Czech one).
+std::vector<std::string> ManualOptionHeads(const char* file = VRTULNIK_TEST_DIR "/../data/vrtulnik.6.in",
+                                           std::string_view section = ".SH OPTIONS") {
+    std::ifstream page(file);
     std::vector<std::string> heads;
     bool inOptions = false;
     bool headDue = false;
     for (std::string line; std::getline(page, line);) {
-        if (line.rfind(".SH ", 0) == 0) inOptions = line == ".SH OPTIONS";
+        if (line.rfind(".SH ", 0) == 0) inOptions = line == section;
         if (!inOptions) continue;
         if (headDue) heads.push_back(RoffText(line));
         headDue = line.rfind(".TP", 0) == 0;
@@ -285,6 +289,21 @@ TEST(Options, EveryOptionOfTheTableIsInTheHelpAndTheManualPage) {
     }
 }
 
+// The Czech manual page has a paragraph for every option, in the English page's order; only the values'
+// names (FILE, SOUBOR) are the language's own.
+TEST(Options, TheCzechManualPageListsTheSameOptions) {
+    const auto names = [](const std::vector<std::string>& heads) {
+        std::vector<std::string> out;
+        for (const std::string& head : heads) out.push_back(head.substr(0, head.find_first_of(" |=")));
+        return out;
+    };
+    const std::vector<std::string> english = names(ManualOptionHeads());
+    const std::vector<std::string> czech =
+        names(ManualOptionHeads(VRTULNIK_TEST_DIR "/../data/vrtulnik.cs.6.in", ".SH VOLBY"));
+    ASSERT_FALSE(czech.empty()) << "no option paragraphs in data/vrtulnik.cs.6.in";
+    EXPECT_EQ(czech, english);
+}
+
 TEST(Options, HelpDocumentsTheControlsFilesAndExitCodes) {
     const std::string help = HelpText();
     for (const std::string_view name :
@@ -293,6 +312,44 @@ TEST(Options, HelpDocumentsTheControlsFilesAndExitCodes) {
     std::istringstream lines(help);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
     EXPECT_EQ(help.back(), '\n');
+}
+
+// --help in Czech lists the same options, each on a line of its own that fits the terminal, and says
+// nothing in English but the options' names.
+TEST(Options, HelpInCzechListsEveryOptionAndFits) {
+    const std::string english = HelpText();
+    const testsupport::InLanguage czech(texts::Language::Czech);
+    const std::string help = HelpText();
+    EXPECT_NE(help, english);
+    EXPECT_EQ(help.rfind("Pouziti: vrtulnik [VOLBA]...\n", 0), 0u) << help;
+    for (const OptionName& option : OptionNames()) {
+        const std::string start = "\n  " + std::string(option.Name);
+        EXPECT_NE(help.find(start), std::string::npos) << option.Name;
+    }
+    for (const std::string_view name : {"Ovladani:", "Soubory:", "Navratove kody:", "128+N", "--verify BEH"})
+        EXPECT_NE(help.find(name), std::string::npos) << name;
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+}
+
+// A bad option's line in Czech, and --language's own value checked in the language it was asked in.
+TEST(Options, ComplaintsFollowTheLanguageAndLanguageIsRead) {
+    EXPECT_EQ(Parse({"--language", "cs"}).Value.Language, texts::Language::Czech);
+    EXPECT_EQ(Parse({"--language=en"}).Value.Language, texts::Language::English);
+    EXPECT_FALSE(Parse({}).Value.Language.has_value());
+    EXPECT_EQ(Parse({"--language", "de"}).Error, "vrtulnik: --language: 'de' is not en or cs (see --help)");
+    const std::vector<std::string_view> asked{"--bogus", "--language", "cs"};
+    EXPECT_EQ(LanguageAsked(asked), texts::Language::Czech);
+    const std::vector<std::string_view> bad{"--language=de", "--language=en"};
+    EXPECT_EQ(LanguageAsked(bad), texts::Language::English);
+    EXPECT_FALSE(LanguageAsked(std::vector<std::string_view>{"--script", "--language"}).has_value());
+    // --language goes with --info, whose lines it does not change.
+    EXPECT_TRUE(Parse({"--info", "f", "--language", "cs"}).Ok);
+    const testsupport::InLanguage czech(texts::Language::Czech);
+    EXPECT_EQ(Parse({"--bogus"}).Error, "vrtulnik: neznama volba '--bogus' (viz --help)");
+    EXPECT_EQ(Parse({"--frames", "x"}).Error,
+              "vrtulnik: --frames: 'x' neni cele cislo od 1 do 18446744073709551615 (viz --help)");
+    EXPECT_EQ(Parse({"--headless", "--scale", "2"}).Error, "vrtulnik: --scale je pro okno; --headless zadne nema (viz --help)");
 }
 
 TEST(Options, HelpStartsEveryOptionsTextInOneColumn) {

@@ -9,8 +9,8 @@ FAST_CLOCK_RATE = 16
 
 
 def headless_env():
-    """The caller's environment without a display: a run that must not find one."""
-    return {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    """The caller's environment without a display (a run that must not find one), its messages in English."""
+    return in_language({k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}, "en")
 
 
 def with_clock_rate(env, rate):
@@ -19,4 +19,16 @@ def with_clock_rate(env, rate):
     env.pop(CLOCK_RATE_VARIABLE, None)
     if rate is not None:
         env[CLOCK_RATE_VARIABLE] = str(rate)
+    return env
+
+
+# The variables the program chooses its messages' language from, in its order (the first set and not empty
+# wins); a suite pins them, so that the machine's own locale cannot change what it reads.
+LANGUAGE_VARIABLES = ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")
+
+
+def in_language(env, language):
+    """env with the program's messages in language: "en" (the C locale, as a machine with none has) or "cs"."""
+    env = {k: v for k, v in env.items() if k not in LANGUAGE_VARIABLES}
+    env["LANG"] = "C.UTF-8" if language == "en" else "cs_CZ.UTF-8"
     return env
