@@ -151,6 +151,37 @@ for (const phone of Phones) {
   });
 }
 
+// Smaller phones, whose picture takes all of the stage: the end box goes below it, over the controls that
+// follow, and leaves the report readable.
+for (const phone of [
+  { name: 'a 375x667 phone at ratio 2', width: 375, height: 667, ratio: 2 },
+  { name: 'a 360x640 phone at ratio 3', width: 360, height: 640, ratio: 3 },
+]) {
+  test(`${phone.name}: the end box leaves the report readable`, async (t) => {
+    const { page, errors, tap } = await openPhone(t, phone, '?seed=23', { clockRate: FastClockRate });
+    await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame'));
+    const stop = await boxOf(page, '#touch-end');
+    await tap(centre(stop));
+    await tap(centre(stop));
+    await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'report'));
+    await tap(centre(await boxOf(page, '#canvas')));
+    await waitFor(page, () => vrtulnik.done);
+    await page.locator('#end').waitFor({ state: 'visible' });
+    await page.waitForTimeout(200);
+    const picture = await boxOf(page, '#canvas');
+    const report = { x: picture.x + picture.width / 4, y: picture.y + picture.height / 4, width: picture.width / 2,
+      height: picture.height / 2 };
+    const endBox = await boxOf(page, '#end');
+    assert.ok(gap(endBox, report) > 0, `the end box ${JSON.stringify(endBox)} is clear of the report ${JSON.stringify(report)}`);
+    assert.ok(endBox.y + endBox.height <= phone.height && endBox.x >= 0 && endBox.x + endBox.width <= phone.width);
+    // What it shows above the controls it covers is what a tap reaches.
+    const same = await boxOf(page, '#same');
+    assert.equal(await page.evaluate(({ x, y }) => document.elementFromPoint(x, y).id, { x: same.x0, y: same.y0 }), 'same');
+    await assertFingerSized(page);
+    assert.deepEqual(errors, []);
+  });
+}
+
 // A recording made natively, played on a phone.
 function nativeRecording(t, script) {
   const recording = path.join(tempDir(t), 'zaznam.txt');

@@ -69,7 +69,9 @@ function finish(code, error) {
 
 // The end box hides nothing of the report, which fills the picture's middle half: it goes below the
 // picture where the stage has room, else beside it, else over the picture's lowest quarter, else beside
-// the report inside the picture; where none has room, at the stage's foot.
+// the report inside the picture, else below the picture over the controls that follow the stage, as long
+// as it stays in the window (a small phone, whose picture takes the whole stage); where none has room,
+// at the stage's foot.
 function placeEnd() {
   if (end.hidden) return;
   const s = stage.getBoundingClientRect();
@@ -77,16 +79,18 @@ function placeEnd() {
   const report = { left: p.left + p.width / 4, top: p.top + p.height / 4, right: p.right - p.width / 4,
     bottom: p.bottom - p.height / 4 };
   const m = 8;
-  // Each place: its left (null: centred in the stage), its top (null: at the stage's foot) and its width.
+  // Each place: its left (null: centred in the stage), its top (null: at the stage's foot), its width, and
+  // whether it may reach past the stage as far as the window's edges.
   const places = [
     [null, p.bottom + m, s.width - 2 * m],
     [p.right + m, p.top, s.right - p.right - 2 * m],
     [s.left + m, p.top, p.left - s.left - 2 * m],
     [null, null, s.width - 2 * m],
     [report.right + m, p.top + m, p.right - report.right - 2 * m],
+    [null, p.bottom + m, s.width - 2 * m, true],
     [null, null, s.width - 2 * m],
   ];
-  for (const [i, [left, top, room]] of places.entries()) {
+  for (const [i, [left, top, room, pastStage]] of places.entries()) {
     end.style.maxWidth = Math.max(room, 0) + 'px';
     end.style.left = '0px';
     const box = end.getBoundingClientRect();
@@ -96,7 +100,9 @@ function placeEnd() {
     end.style.top = y - s.top + 'px';
     const clear =
       x + box.width <= report.left || x >= report.right || y + box.height <= report.top || y >= report.bottom;
-    const inside = x >= s.left && x + box.width <= s.right + 0.5 && y >= s.top && y + box.height <= s.bottom + 0.5;
+    const bounds = pastStage ? { left: 0, top: 0, right: innerWidth, bottom: innerHeight } : s;
+    const inside = x >= bounds.left && x + box.width <= bounds.right + 0.5 && y >= bounds.top &&
+      y + box.height <= bounds.bottom + 0.5;
     if (i === places.length - 1 || (room >= 120 && clear && inside)) return;
   }
 }
