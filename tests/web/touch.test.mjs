@@ -152,10 +152,11 @@ for (const phone of Phones) {
 }
 
 // Smaller phones, whose picture takes all of the stage: the end box goes below it, over the controls that
-// follow, and leaves the report readable.
+// follow, or (held sideways) beside the report over the picture's edge, and leaves the report readable.
 for (const phone of [
   { name: 'a 375x667 phone at ratio 2', width: 375, height: 667, ratio: 2 },
   { name: 'a 360x640 phone at ratio 3', width: 360, height: 640, ratio: 3 },
+  { name: 'a 640x360 phone held sideways at ratio 3', width: 640, height: 360, ratio: 3 },
 ]) {
   test(`${phone.name}: the end box leaves the report readable`, async (t) => {
     const { page, errors, tap } = await openPhone(t, phone, '?seed=23', { clockRate: FastClockRate });

@@ -87,6 +87,10 @@ function placeEnd() {
     [s.left + m, p.top, p.left - s.left - 2 * m],
     [null, null, s.width - 2 * m],
     [report.right + m, p.top + m, p.right - report.right - 2 * m],
+    // A phone held sideways leaves narrow margins beside its picture: the box may take the picture's edge
+    // beside the report together with the margin.
+    [report.right + m, p.top + m, s.right - report.right - 2 * m],
+    [s.left + m, p.top + m, report.left - s.left - 2 * m],
     [null, p.bottom + m, s.width - 2 * m, true],
     [null, null, s.width - 2 * m],
   ];
