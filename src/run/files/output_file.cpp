@@ -125,7 +125,8 @@ bool OutputFile::Open(const std::string& path, std::string& error, Arrival arriv
             if (const int code = sys::Replace(temporary, part); code == 0) {
                 temporary = part;
             } else if (code != ENAMETOOLONG) {
-                error = Why(path, texts::Msg("cannot create"), code);
+                // The part file is what could not be made (a folder of its name, say), so the line names it.
+                error = Why(part, texts::Msg("cannot create"), code);
                 sys::Close(fd);
                 sys::Remove(temporary);
                 return false;

@@ -554,5 +554,17 @@ TEST(OutputFile, APartFileThatIsThereGoesToTheFirstFreeNumberWhateverHoldsTheOth
     EXPECT_EQ(ReadWholeFile(dir / "t.txt.part"), "not mine");
 }
 
+TEST(OutputFile, AFolderWhereThePartFileGoesIsNamedInTheRefusalAndNothingIsMade) {
+    testsupport::TempDir dir;
+    const std::string path = dir / "game.txt";
+    ASSERT_EQ(::mkdir((path + ".part").c_str(), 0755), 0);
+    OutputFile file;
+    std::string error;
+    EXPECT_FALSE(file.Open(path, error, Arrival::AsItGoes));
+    // The player must look at the folder, not at game.txt, which is not there.
+    EXPECT_EQ(error, path + ".part: cannot create: Is a directory");
+    EXPECT_EQ(dir.Names(), (Names{"game.txt.part"}));
+}
+
 }  // namespace
 }  // namespace run
