@@ -49,8 +49,9 @@ RunOutputs MakeOutputs(const Options& options, platform::Adapter adapter, const 
         request.Scale = options.GifScale;
         request.Limits.FinalHoldMs = options.GifHoldHundredths.value_or(DefaultGifHoldHundredths) * 10;
         request.Limits.MaxBytes = options.GifMaxBytes.value_or(DefaultGifMaxBytes);
-        // A script's last event is as far as its game goes for the progress to count from.
-        if (options.ScriptPath && !script.empty()) request.Length = script.back().Time;
+        // A script's last event is as far as its game goes for the progress to count from; a run cut by
+        // --frames ends where no event says, so its progress shows the game time so far, as a live game's.
+        if (options.ScriptPath && !script.empty() && !options.Frames) request.Length = script.back().Time;
         AddClip(outputs, "--gif", *options.GifPath, request, GifEncoderBuilt, MakeGifEncoder);
     }
     return outputs;

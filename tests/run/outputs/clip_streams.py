@@ -70,7 +70,7 @@ class ClipStreams(unittest.TestCase):
         os.close(master)
         return code, written.decode(), time.monotonic() - started
 
-    def test_a_long_clip_shows_its_share_and_size_on_a_terminal_and_erases_the_line(self):
+    def test_a_long_clip_cut_by_frames_shows_its_game_time_and_size_on_a_terminal_and_erases_the_line(self):
         clip = os.path.join(self.dir.name, "tty.gif")
         code, err, wall = self.run_on_terminal(self.game("--gif", clip))
         self.assertEqual(code, 0, err)
@@ -79,16 +79,15 @@ class ClipStreams(unittest.TestCase):
         updates = re.findall(r"\rvrtulnik: (.*?)\x1b\[K", err)
         self.assertGreaterEqual(len(updates), 1, repr(err))
         self.assertLessEqual(len(updates), wall * 4 + 1, "at most four times a second")
-        seconds = self.last_event // 1000
-        length = (f"{seconds // 3600}:{seconds // 60 % 60:02}:{seconds % 60:02}" if seconds >= 3600
-                  else f"{seconds // 60}:{seconds % 60:02}")
-        shares = []
+        # --frames ends the game long before the script's last event, so no share of the script is shown (it
+        # would never near 100 %): the game time so far, which only grows and stays within the frames' time.
+        times = []
         for line in updates:
-            m = re.fullmatch(re.escape(clip) + r": (\d+) % of " + length + r" of game, (\d+)\.(\d) MiB", line)
+            m = re.fullmatch(re.escape(clip) + r": (\d+):(\d\d) of game, (\d+)\.(\d) MiB", line)
             self.assertIsNotNone(m, line)
-            shares.append(int(m.group(1)))
-        self.assertEqual(shares, sorted(shares), "the share only grows")
-        self.assertLess(shares[-1], 100)
+            times.append(int(m.group(1)) * 60 + int(m.group(2)))
+        self.assertEqual(times, sorted(times), "the game time only grows")
+        self.assertLess(times[-1], self.last_event // 1000)
         self.assertGreater(os.path.getsize(clip), 0)
 
     def test_a_clip_shows_no_progress_where_standard_error_is_no_terminal(self):
