@@ -376,44 +376,34 @@ class GoneOutputs(Scratch):
         return subprocess.Popen([PROGRAM, "--headless", "--script", script, "--frames", "4294967295", *outputs],
                                 cwd=self.dir, env=headless_env(), stdout=stdout, stderr=subprocess.PIPE)
 
-    def test_a_trace_into_a_pipe_its_reader_closed_ends_the_run_with_141(self):
-        # As `--trace - | head -c1`: the reader takes one byte and goes.
-        proc = self.lasting("--trace", "-", stdout=subprocess.PIPE)
-        self.assertEqual(proc.stdout.read(1), b"{")
-        proc.stdout.close()
-        proc.stdout = None
-        # The game would run for days: that it ended at all is the proof; the timeout only keeps a failure short.
+    def ended(self, proc, what):
+        """The stderr lines of a run that must end of itself; the game would run for days, so that it ended at
+        all is the proof, and the timeout only keeps a failure short."""
         try:
             err = proc.communicate(timeout=TIMEOUT)[1]
         except subprocess.TimeoutExpired:
             proc.kill()
             proc.communicate()
-            self.fail(f"still playing {TIMEOUT} s after its only output was gone")
-        self.assertEqual(proc.returncode, 141, err)
-        lines = err.decode(errors="replace").splitlines()
-        # The console line goes to stderr while the trace takes standard output.
-        self.assertEqual(lines[0], "External graphics driver registered.")
-        self.assertEqual(len(lines), 2, lines)
-        self.assertTrue(lines[1].startswith("vrtulnik: /dev/stdout: cannot write the trace"), lines)
-        self.assert_only("game.script")
+            self.fail(f"still playing {TIMEOUT} s after {what} was gone")
+        return err
 
-    def test_a_clip_into_a_pipe_its_reader_closed_ends_the_run_with_141(self):
-        # As `--gif - | head -c6`: the reader takes the GIF's signature and goes.
-        proc = self.lasting("--gif", "-", stdout=subprocess.PIPE)
-        self.assertEqual(proc.stdout.read(6), b"GIF89a")
-        proc.stdout.close()
-        proc.stdout = None
-        try:
-            err = proc.communicate(timeout=TIMEOUT)[1]
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.communicate()
-            self.fail(f"still playing {TIMEOUT} s after its only output was gone")
-        self.assertEqual(proc.returncode, 141, err)
-        lines = err.decode(errors="replace").splitlines()
-        self.assertEqual(len(lines), 2, lines)
-        self.assertTrue(lines[1].startswith("vrtulnik: -: cannot write the clip"), lines)
-        self.assert_only("game.script")
+    def test_a_pipe_its_reader_closed_ends_the_run_with_141(self):
+        # As `--trace - | head -c1` or `--gif - | head -c6`: the reader takes the first bytes and goes.
+        for option, first, line in (("--trace", b"{", "vrtulnik: /dev/stdout: cannot write the trace"),
+                                    ("--gif", b"GIF89a", "vrtulnik: -: cannot write the clip")):
+            with self.subTest(option):
+                proc = self.lasting(option, "-", stdout=subprocess.PIPE)
+                self.assertEqual(proc.stdout.read(len(first)), first)
+                proc.stdout.close()
+                proc.stdout = None
+                err = self.ended(proc, "its only output")
+                self.assertEqual(proc.returncode, 141, err)
+                lines = err.decode(errors="replace").splitlines()
+                # The console line goes to stderr while the output takes standard output.
+                self.assertEqual(lines[0], "External graphics driver registered.")
+                self.assertEqual(len(lines), 2, lines)
+                self.assertTrue(lines[1].startswith(line), lines)
+                self.assert_only("game.script")
 
     def test_a_full_disk_under_every_output_ends_the_run(self):
         disk = self.path("disk")
@@ -422,12 +412,7 @@ class GoneOutputs(Scratch):
         events = "".join(f"{10 * i} move {40000 + i % 100} {i % 480}\n" for i in range(20000))
         proc = self.lasting("--trace", os.path.join(disk, "trace.jsonl"), "--record", os.path.join(disk, "game.txt"),
                             script="seed 9\n" + events)
-        try:
-            err = proc.communicate(timeout=TIMEOUT)[1]
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.communicate()
-            self.fail(f"still playing {TIMEOUT} s after every output was gone")
+        err = self.ended(proc, "every output")
         self.assertEqual(proc.returncode, 0, err)
         text = err.decode(errors="replace")
         self.assertEqual(text.count("\n"), 2, text)
