@@ -34,12 +34,14 @@ test: test-deps
 	$(call CTEST_SUITE,default)
 
 # The window tests draw through SDL's software renderer here, so that no GL driver is loaded whose memory,
-# kept to the end, LeakSanitizer would report; D-Bus's connection is suppressed (tests/reliability/).
+# kept to the end, LeakSanitizer would report; D-Bus's connection is suppressed (tests/reliability/), and
+# the list of suppressions used is not printed, since the tests that read a game's standard error whole
+# would take it for the game's.
 test-sanitize: test-deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	$(call CTEST_SUITE,sanitize,SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/reliability/lsan-display.supp)
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/reliability/lsan-display.supp:print_suppressions=0)
 
 # The messages' catalogue: po/vrtulnik.pot written again from the messages the sources mark, and po/cs.po
 # brought up to it (new messages untranslated, for a translator; texts.run-catalogue fails until they are).
