@@ -89,6 +89,8 @@ int main(int argc, char** argv) try {
     const run::OptionsResult parsed = run::ParseOptions(args);
     if (!parsed.Ok) return Fail(parsed.Error);
     const run::Options& options = parsed.Value;
+    if ((options.Help || options.Version || options.InfoPath) && !AnswersQuestions())
+        return Fail(std::string(Tr("vrtulnik: this build answers no --help, --version or --info")));
     if (options.Help) return Print(run::HelpText(), Tr("vrtulnik: cannot write the help: %s"));
     if (options.Version) return Print(run::VersionText(), Tr("vrtulnik: cannot write the version: %s"));
     if (options.InfoPath) {

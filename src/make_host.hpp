@@ -39,6 +39,10 @@ run::WindowStart StartWindowFor(const run::Options& options);
 // line to show in error.
 bool PrepareWindow(const run::Options& options, std::string& error);
 
+// Whether this build answers a run that asks only for text (--help, --version, --info): the desktop and Node
+// do; the page, whose script never asks, carries none of their code and text, and refuses them in one line.
+bool AnswersQuestions();
+
 // The host for request; never null (a host that cannot open says so when the graphics start).
 std::unique_ptr<platform::Host> MakeHost(HostRequest request);
 

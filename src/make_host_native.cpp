@@ -45,6 +45,10 @@ bool PrepareWindow(const run::Options& options, std::string& error) {
     return false;
 }
 
+bool AnswersQuestions() {
+    return true;
+}
+
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     if (request.Headless) return std::make_unique<platform::HeadlessHost>(std::move(request.Script), request.FramesGiven);
 

@@ -16,6 +16,10 @@ bool PrepareWindow(const run::Options&, std::string&) {
     return true;
 }
 
+bool AnswersQuestions() {
+    return true;
+}
+
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     if (request.Headless) return std::make_unique<platform::HeadlessHost>(std::move(request.Script), request.FramesGiven);
     std::fprintf(stderr, "%s\n",

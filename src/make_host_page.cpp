@@ -28,6 +28,12 @@ bool PrepareWindow(const run::Options&, std::string&) {
     return true;
 }
 
+// The page's script starts games alone: the text of --help, --version and --info, most of it the desktop's,
+// would be a download that no player can ask for.
+bool AnswersQuestions() {
+    return false;
+}
+
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     // As on the desktop, a script without --headless is a recording to watch.
     const platform::WebClock clock = request.Headless      ? platform::WebClock::Virtual

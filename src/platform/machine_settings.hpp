@@ -65,15 +65,28 @@ struct SettingKey {
     std::array<std::string_view, 3> Words{};  // a word's values, the number being its index; else empty
 };
 
+// Whether the tables keep --help's texts: a build whose program answers no --help (the page's, built with
+// VRTULNIK_HELP_TEXTS=0) leaves them out, so that they are no part of its download.
+#ifndef VRTULNIK_HELP_TEXTS
+#define VRTULNIK_HELP_TEXTS 1
+#endif
+inline constexpr bool HelpTextsKept = VRTULNIK_HELP_TEXTS != 0;
+
+// option as a table keeps it: without its --help text where the build keeps none.
+constexpr SettingOption AsKept(SettingOption option) {
+    if (!HelpTextsKept) option.Help = {};
+    return option;
+}
+
 // A row for a yes-or-no key.
 constexpr SettingKey YesNoKey(std::string_view name, bool MachineSettings::*flag, unsigned kept, SettingOption option) {
-    return {name, SettingKind::YesNo, flag, nullptr, 0, 1, kept, option};
+    return {name, SettingKind::YesNo, flag, nullptr, 0, 1, kept, AsKept(option)};
 }
 
 // A row for a whole number from min to max.
 constexpr SettingKey NumberKey(std::string_view name, int MachineSettings::*number, int min, int max, unsigned kept,
                                SettingOption option) {
-    return {name, SettingKind::Number, nullptr, number, min, max, kept, option};
+    return {name, SettingKind::Number, nullptr, number, min, max, kept, AsKept(option)};
 }
 
 // A row for a key whose value is one of three words, kept as the word and held as its index (a number from 0

@@ -100,6 +100,9 @@ constexpr std::array<OptionSpec, OptionCount> JoinOptions() {
     for (const OptionSpec& s : LeadingOptions) rows[at++] = s;
     for (const OptionSpec& s : SettingOptions()) rows[at++] = s;
     for (const OptionSpec& s : TrailingOptions) rows[at++] = s;
+    // A build that answers no --help (the page's) keeps none of its texts: the parser reads the table alone.
+    if (!platform::HelpTextsKept)
+        for (OptionSpec& row : rows) row.Help = {};
     return rows;
 }
 

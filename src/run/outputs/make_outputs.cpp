@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "run/files/plain_text.hpp"
 #include "run/images/gif_encoder.hpp"
 #include "run/outputs/clip_output.hpp"
 #include "run/outputs/recording_output.hpp"
@@ -28,6 +29,21 @@ void AddClip(RunOutputs& outputs, const char* option, const std::string& path, c
         outputs.Add(std::make_unique<RefusedClip>(option, path, std::string(option) + ": " + why));
 }
 
+// Whether this build writes --screenshot and --shot: the page's script asks for neither (the player's
+// screenshots are its host's), so the page refuses both before the game starts, as it does --verify, and
+// their code stays out of its download.
+#ifndef VRTULNIK_SCREEN_SHOTS
+#define VRTULNIK_SCREEN_SHOTS 1
+#endif
+constexpr bool ScreenShotsBuilt = VRTULNIK_SCREEN_SHOTS != 0;
+
+// The screen written to path for option, refused where the build writes none.
+std::unique_ptr<Output> RefusedShot(const char* option, const std::string& path) {
+    return std::make_unique<RefusedClip>(option, path,
+                                         Printable(path, PathLimit) + ": the page writes no " + option +
+                                             " (the desktop's vrtulnik does)");
+}
+
 }  // namespace
 
 // Listed in the order their names are checked; each one's turn then says when it opens, sees the game and
@@ -42,8 +58,15 @@ RunOutputs MakeOutputs(const Options& options, platform::Adapter adapter, const 
         outputs.Add(std::move(trace));
     }
     if (options.RecordPath) outputs.Add(std::make_unique<RecordingOutput>(*options.RecordPath));
-    if (options.ScreenshotPath) outputs.Add(std::make_unique<ScreenshotOutput>(*options.ScreenshotPath));
-    if (!options.Shots.empty()) outputs.Add(std::make_unique<ShotsOutput>(options.Shots));
+    if (options.ScreenshotPath)
+        outputs.Add(ScreenShotsBuilt ? std::make_unique<ScreenshotOutput>(*options.ScreenshotPath)
+                                     : RefusedShot("--screenshot", *options.ScreenshotPath));
+    if (!options.Shots.empty()) {
+        if (ScreenShotsBuilt)
+            outputs.Add(std::make_unique<ShotsOutput>(options.Shots));
+        else
+            for (const auto& shot : options.Shots) outputs.Add(RefusedShot("--shot", shot.second));
+    }
     if (options.GifPath) {
         ClipRequest request;
         request.Scale = options.GifScale;
