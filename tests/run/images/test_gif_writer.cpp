@@ -66,13 +66,14 @@ Framebuffer Pattern(int width, int height) {
     return screen;
 }
 
-// Presents the same screen at each of times and ends the clip at end; the holds the file gives.
-std::vector<int> Holds(const std::vector<std::uint64_t>& times, std::uint64_t end, const std::string& path) {
+// The holds of a clip presented at times and ended at end, with a final hold of holdMs.
+std::vector<int> HeldFor(const std::vector<std::uint64_t>& times, std::uint64_t end, std::uint64_t holdMs,
+                         const std::string& path) {
     Framebuffer screen = Pattern(16, 12);
     Clip clip(Gif());
     Presenter presenter;
     std::string error;
-    EXPECT_TRUE(clip.Open(path, 1, error)) << error;
+    EXPECT_TRUE(clip.Open(path, 1, error, ClipLimits{holdMs, 0})) << error;
     for (std::uint64_t t : times) {
         // Each present changes one pixel, so that none is merged with another.
         screen.Pixels[0] = static_cast<std::uint8_t>((screen.Pixels[0] + 1) & 15);
@@ -84,6 +85,12 @@ std::vector<int> Holds(const std::vector<std::uint64_t>& times, std::uint64_t en
     std::vector<int> holds;
     for (const auto& image : gif.Images) holds.push_back(image.Delay);
     return holds;
+}
+
+// Presents the same screen at each of times and ends the clip at end, with no final hold; the holds the
+// file gives.
+std::vector<int> Holds(const std::vector<std::uint64_t>& times, std::uint64_t end, const std::string& path) {
+    return HeldFor(times, end, 0, path);
 }
 
 // A clip of frames screens of width x height, each changing a few boxes of the last, made by encoder at
@@ -305,26 +312,6 @@ TEST(GifClip, ARunThatShowedNothingOrCannotBeWrittenLeavesNoFile) {
         EXPECT_FALSE(clip.Finish(2000, error));
         EXPECT_NE(error.find("/dev/full: cannot write"), std::string::npos) << error;
     }
-}
-
-// The holds of a clip presented at times and ended at end, with a final hold of holdMs.
-std::vector<int> HeldFor(const std::vector<std::uint64_t>& times, std::uint64_t end, std::uint64_t holdMs,
-                         const std::string& path) {
-    Framebuffer screen = Pattern(16, 12);
-    Clip clip(Gif());
-    Presenter presenter;
-    std::string error;
-    EXPECT_TRUE(clip.Open(path, 1, error, ClipLimits{holdMs, 0})) << error;
-    for (std::uint64_t t : times) {
-        screen.Pixels[0] = static_cast<std::uint8_t>((screen.Pixels[0] + 1) & 15);
-        presenter.Present(clip, screen, Box(0, 0, 0, 0), t);
-    }
-    EXPECT_TRUE(clip.Finish(end, error)) << error;
-    const testsupport::DecodedGif gif = ReadGif(path);
-    EXPECT_TRUE(gif.Ok) << gif.Error;
-    std::vector<int> holds;
-    for (const auto& image : gif.Images) holds.push_back(image.Delay);
-    return holds;
 }
 
 TEST(GifClip, TheLastImageIsHeldAtLeastTheFinalHoldAndTheOthersKeepTheirGameTime) {
