@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/file_text.hpp"
+
 namespace testsupport {
 
 struct ProgramResult {
@@ -19,13 +21,6 @@ struct ProgramResult {
     std::string Out;
     std::string Err;
 };
-
-inline std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // env entries are NAME=VALUE to set, or NAME= to unset.
 inline ProgramResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {

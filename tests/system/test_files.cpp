@@ -20,22 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_text.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void Write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // Writes text to a new temporary beside path's target and puts it under the target's name, as an output's
 // commit does; the failure code of the first step that failed, or 0.
@@ -65,7 +55,7 @@ TEST(SystemFiles, AReaderSeesTheOldFileOrTheNewOneWholeNeverAPart) {
     // Large enough that a write takes many system calls.
     const std::string a(256 * 1024, 'a');
     const std::string b(256 * 1024, 'b');
-    Write(path, a);
+    testsupport::WriteWholeFile(path, a);
     std::atomic<bool> done = false;
     int failures = 0;
     std::thread writer([&] {
@@ -75,13 +65,13 @@ TEST(SystemFiles, AReaderSeesTheOldFileOrTheNewOneWholeNeverAPart) {
     });
     int reads = 0;
     while (!done || reads == 0) {
-        const std::string seen = Read(path);
+        const std::string seen = testsupport::ReadWholeFile(path);
         ++reads;
         EXPECT_TRUE(seen == a || seen == b) << "read " << seen.size() << " bytes that are neither file";
     }
     writer.join();
     EXPECT_EQ(failures, 0);
-    EXPECT_EQ(Read(path), a);
+    EXPECT_EQ(testsupport::ReadWholeFile(path), a);
     // Every temporary went under the name: nothing is left beside it.
     EXPECT_EQ(dir.Names(), Names{"trace.txt"});
 }
@@ -89,7 +79,7 @@ TEST(SystemFiles, AReaderSeesTheOldFileOrTheNewOneWholeNeverAPart) {
 TEST(SystemFiles, ATemporaryThatIsNotPutUnderTheNameLeavesTheFileAsItWas) {
     testsupport::TempDir dir;
     const std::string path = dir / "settings";
-    Write(path, "old\n");
+    testsupport::WriteWholeFile(path, "old\n");
     ::chmod(path.c_str(), 0640);
     sys::OutputTarget target;
     ASSERT_EQ(sys::ResolveOutput(path, target), 0);
@@ -106,9 +96,9 @@ TEST(SystemFiles, ATemporaryThatIsNotPutUnderTheNameLeavesTheFileAsItWas) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     ASSERT_EQ(::write(handle, "new", 3), 3);
     sys::Close(handle);
-    EXPECT_EQ(Read(path), "old\n");
+    EXPECT_EQ(testsupport::ReadWholeFile(path), "old\n");
     sys::Remove(temporary);
-    EXPECT_EQ(Read(path), "old\n");
+    EXPECT_EQ(testsupport::ReadWholeFile(path), "old\n");
     EXPECT_EQ(dir.Names(), Names{"settings"});
     // Nothing is made where the folder is missing, and the code says why.
     sys::OutputTarget nowhere;
@@ -121,7 +111,7 @@ TEST(SystemFiles, ATemporaryThatIsNotPutUnderTheNameLeavesTheFileAsItWas) {
 TEST(SystemFiles, ALinkStaysALinkAndWhatItLeadsToIsReplaced) {
     testsupport::TempDir dir;
     std::filesystem::create_directory(dir / "real");
-    Write(dir / "real/trace.txt", "old\n");
+    testsupport::WriteWholeFile(dir / "real/trace.txt", "old\n");
     // A chain: a relative link to a link in another folder, to the file.
     std::filesystem::create_symlink("real/trace.txt", dir / "inner");
     std::filesystem::create_directory(dir / "links");
@@ -134,7 +124,7 @@ TEST(SystemFiles, ALinkStaysALinkAndWhatItLeadsToIsReplaced) {
     ASSERT_EQ(WriteWhole(dir / "links/outer", "new\n"), 0);
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "links/outer"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "inner"));
-    EXPECT_EQ(Read(dir / "real/trace.txt"), "new\n");
+    EXPECT_EQ(testsupport::ReadWholeFile(dir / "real/trace.txt"), "new\n");
     EXPECT_EQ(dir.Names(), (Names{"inner", "links", "real"}));
     // A dangling link is followed to the name its file will have.
     std::filesystem::create_symlink("real/later.txt", dir / "dangling");
@@ -205,8 +195,8 @@ TEST(SystemFiles, ADeviceAPipeAndADescriptorAreWrittenStraightInto) {
 
 TEST(SystemFiles, AFileIsTheSameFileUnderEveryNameAndNoOtherIs) {
     testsupport::TempDir dir;
-    Write(dir / "a", "a");
-    Write(dir / "b", "a");
+    testsupport::WriteWholeFile(dir / "a", "a");
+    testsupport::WriteWholeFile(dir / "b", "a");
     std::filesystem::create_hard_link(dir / "a", dir / "hard");
     std::filesystem::create_symlink("a", dir / "soft");
     sys::FileInfo a, b, hard, soft, softItself;
@@ -236,9 +226,9 @@ TEST(SystemFiles, AFileIsTheSameFileUnderEveryNameAndNoOtherIs) {
 TEST(SystemFiles, ASmallReadTakesARegularFileWholeAndRefusesEverythingElseWithoutWaiting) {
     testsupport::TempDir dir;
     constexpr std::size_t Limit = 64 * 1024;
-    Write(dir / "small", "scale = 2\n");
-    Write(dir / "exact", std::string(Limit, 'x'));
-    Write(dir / "over", std::string(Limit + 1, 'x'));
+    testsupport::WriteWholeFile(dir / "small", "scale = 2\n");
+    testsupport::WriteWholeFile(dir / "exact", std::string(Limit, 'x'));
+    testsupport::WriteWholeFile(dir / "over", std::string(Limit + 1, 'x'));
     // Huge, and never read: the size alone refuses it.
     ::close(::open((dir / "huge").c_str(), O_WRONLY | O_CREAT, 0600));
     std::filesystem::resize_file(dir / "huge", std::uintmax_t{1} << 34);
@@ -284,7 +274,7 @@ TEST(SystemFiles, FoldersAreMadeWithTheirModeAndAFileOnTheWayIsNamed) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     // A folder that is there is fine.
     EXPECT_EQ(sys::MakeFolders(dir / "a/b", 0755, failed), 0);
-    Write(dir / "a/file", "");
+    testsupport::WriteWholeFile(dir / "a/file", "");
     EXPECT_EQ(sys::MakeFolders(dir / "a/file/d", 0700, failed), ENOTDIR);
     EXPECT_EQ(failed, dir / "a/file/d");
     EXPECT_EQ(sys::MakeFolders(dir / "a/file", 0700, failed), ENOTDIR);
@@ -310,17 +300,17 @@ TEST(SystemFiles, ANewFileIsNeverOneThatIsThere) {
 
 TEST(SystemFiles, AMoveToANewNameNeverReplacesWhatIsThere) {
     testsupport::TempDir dir;
-    Write(dir / "cut.part", "the cut");
-    Write(dir / "taken", "kept");
+    testsupport::WriteWholeFile(dir / "cut.part", "the cut");
+    testsupport::WriteWholeFile(dir / "taken", "kept");
     std::filesystem::create_symlink("nowhere", dir / "link");
     std::filesystem::create_directory(dir / "folder");
     for (const char* taken : {"taken", "link", "folder"}) {
         SCOPED_TRACE(taken);
         EXPECT_EQ(sys::MoveToNewName(dir / "cut.part", dir / taken), EEXIST);
     }
-    EXPECT_EQ(Read(dir / "taken"), "kept");
+    EXPECT_EQ(testsupport::ReadWholeFile(dir / "taken"), "kept");
     EXPECT_EQ(sys::MoveToNewName(dir / "cut.part", dir / "cut.part.1"), 0);
-    EXPECT_EQ(Read(dir / "cut.part.1"), "the cut");
+    EXPECT_EQ(testsupport::ReadWholeFile(dir / "cut.part.1"), "the cut");
     EXPECT_EQ(sys::MoveToNewName(dir / "cut.part", dir / "cut.part.2"), ENOENT);
     EXPECT_EQ(dir.Names(), (Names{"cut.part.1", "folder", "link", "taken"}));
 }
@@ -328,7 +318,7 @@ TEST(SystemFiles, AMoveToANewNameNeverReplacesWhatIsThere) {
 // This boot's identity as a temporary's name carries it: the kernel's boot_id without its dashes.
 std::string BootId() {
     std::string id;
-    for (const char c : Read("/proc/sys/kernel/random/boot_id"))
+    for (const char c : testsupport::ReadWholeFile("/proc/sys/kernel/random/boot_id"))
         if (std::isxdigit(static_cast<unsigned char>(c))) id += c;
     return id;
 }
@@ -349,19 +339,19 @@ TEST(SystemFiles, AnOutputsTemporaryHasNoNameAndTheNamedOnesOfGoneOwnersAreRemov
     const std::string own = std::to_string(::getpid());
     const std::string gone = std::to_string(GonePid());
     const std::string otherBoot(32, '0');
-    Write(dir / (".vrtulnik-" + gone + "-" + boot + "-aaaaaa"), "a crash's");
-    Write(dir / (".vrtulnik-" + own + "-" + otherBoot + "-bbbbbb"), "before the machine restarted");
-    Write(dir / (".vrtulnik-" + own + "-" + boot + "-cccccc"), "still written");
-    Write(dir / ".vrtulnik-dddddd", "an older program's, which says nothing of its owner");
+    testsupport::WriteWholeFile(dir / (".vrtulnik-" + gone + "-" + boot + "-aaaaaa"), "a crash's");
+    testsupport::WriteWholeFile(dir / (".vrtulnik-" + own + "-" + otherBoot + "-bbbbbb"), "before the machine restarted");
+    testsupport::WriteWholeFile(dir / (".vrtulnik-" + own + "-" + boot + "-cccccc"), "still written");
+    testsupport::WriteWholeFile(dir / ".vrtulnik-dddddd", "an older program's, which says nothing of its owner");
     std::filesystem::create_directory(dir / (".vrtulnik-" + gone + "-" + boot + "-eeeeee"));
-    Write(dir / (".vrtulnik-" + gone + "-" + boot + "-toolong"), "not a temporary's name");
+    testsupport::WriteWholeFile(dir / (".vrtulnik-" + gone + "-" + boot + "-toolong"), "not a temporary's name");
     Names others{".vrtulnik-" + gone + "-" + boot + "-eeeeee", ".vrtulnik-" + gone + "-" + boot + "-toolong",
                  ".vrtulnik-" + own + "-" + boot + "-cccccc", ".vrtulnik-dddddd"};
     std::sort(others.begin(), others.end());
     for (const bool named : {false, true}) {
         SCOPED_TRACE(named ? "named" : "unnamed");
         sys::NameTemporariesAlways(named);
-        Write(dir / (".vrtulnik-" + gone + "-" + boot + "-ffffff"), "another crash's");
+        testsupport::WriteWholeFile(dir / (".vrtulnik-" + gone + "-" + boot + "-ffffff"), "another crash's");
         sys::OutputTarget target;
         ASSERT_EQ(sys::ResolveOutput(dir / "trace.jsonl", target), 0);
         std::string temporary;
@@ -384,7 +374,7 @@ TEST(SystemFiles, AnOutputsTemporaryHasNoNameAndTheNamedOnesOfGoneOwnersAreRemov
         ASSERT_EQ(sys::NameTemporary(handle, target.File, temporary), 0);
         sys::Close(handle);
         ASSERT_EQ(sys::Replace(temporary, target.File), 0);
-        EXPECT_EQ(Read(dir / "trace.jsonl"), "whole");
+        EXPECT_EQ(testsupport::ReadWholeFile(dir / "trace.jsonl"), "whole");
         ::unlink((dir / "trace.jsonl").c_str());
         EXPECT_EQ(dir.Names(), others);
     }
@@ -418,7 +408,7 @@ TEST(SystemFiles, ALockIsHeldByOneHandleAtATime) {
 
 TEST(SystemFiles, AnOpenFolderIsKnownAsOne) {
     testsupport::TempDir dir;
-    Write(dir / "file", "x");
+    testsupport::WriteWholeFile(dir / "file", "x");
     std::FILE* folder = std::fopen(dir.Path().c_str(), "rb");
     ASSERT_NE(folder, nullptr);
     EXPECT_TRUE(sys::IsFolder(folder));

@@ -11,20 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_text.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void Write(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // The mathematics library's file, as this test program has it mapped.
 std::string MathLibraryFile() {
@@ -64,7 +54,7 @@ TEST(SystemModules, AFileThatIsNoModuleIsRefusedWithTheSystemsReason) {
 
 TEST(SystemModules, AModulesFileIsReadWholeWithoutWaitingForWhatIsUnderItsName) {
     testsupport::TempDir dir;
-    Write(dir / "module.so", std::string("module\0bytes", 12));
+    testsupport::WriteWholeFile(dir / "module.so", std::string("module\0bytes", 12));
     ASSERT_EQ(::mkfifo((dir / "pipe.so").c_str(), 0600), 0);
     std::filesystem::create_directory(dir / "folder.so");
     const struct {
@@ -109,9 +99,9 @@ TEST(SystemModules, TheFileThatWasReadIsTheOneLoadedWhateverIsPutUnderItsName) {
     std::string bytes;
     int code = 0;
     ASSERT_EQ(sys::ReadModuleFile(path, 64u << 20, file, bytes, code), sys::ReadOutcome::Read);
-    EXPECT_EQ(bytes, Read(library));
+    EXPECT_EQ(bytes, testsupport::ReadWholeFile(library));
     // Between the check and the load another file takes the name: what is loaded is what was checked.
-    Write(dir / "other.so", "no module");
+    testsupport::WriteWholeFile(dir / "other.so", "no module");
     std::filesystem::rename(dir / "other.so", path);
     std::string error;
     void* module = sys::LoadModuleFile(file, error);
@@ -126,7 +116,7 @@ TEST(SystemModules, TheFileThatWasReadIsTheOneLoadedWhateverIsPutUnderItsName) {
 TEST(SystemModules, AFileReadThatIsNoModuleIsRefusedUnderItsOwnName) {
     testsupport::TempDir dir;
     const std::string path = dir / "text.so";
-    Write(path, "no module at all");
+    testsupport::WriteWholeFile(path, "no module at all");
     sys::ModuleFile file;
     std::string bytes;
     int code = 0;
