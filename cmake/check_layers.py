@@ -69,7 +69,7 @@ GROUPS = {
 # The program is included by no other layer.
 
 RULES = "game/ objects/ lists/ input/"
-RUN = "run/files/ run/images/ run/options/ run/recordings/ run/trace/ run/outputs/"
+RUN = "run/files/ run/images/ run/options/ run/recordings/ run/trace/ run/outputs/ run/scores/"
 
 LAYERS = [
     dict(name="game/", files="game/*", includes=f"{RULES} platform/ platform/painter/", system=["standard"]),
@@ -112,6 +112,10 @@ LAYERS = [
          system=["standard io", "xxhash in screen_hash*", "avx2 in screen_hash_avx2*"]),
     dict(name="run/outputs/", files="run/outputs/*",
          includes=f"{RUN} {RULES} platform/ platform/painter/ system/ texts/",
+         system=["standard io"]),
+    # The kept games, their verdicts and tables: read from recordings, replayed through the program.
+    dict(name="run/scores/", files="run/scores/*",
+         includes=f"run/files/ run/recordings/ run/options/ {RULES} platform/ system/ texts/",
          system=["standard io"]),
     dict(name="program", files="main.cpp make_host.hpp make_host_*.cpp window_entry.hpp window_entry_*.cpp",
          includes=f"{RULES} platform/ platform/painter/ platform/hosts/ system/ texts/ {RUN}",
