@@ -68,8 +68,8 @@ constexpr std::array<OptionSpec, 20> LeadingOptions{{
     {Id::GifHold, "--gif-hold", "S", Msg("with --gif: hold the last image S s at least (3)")},
     {Id::GifMaxBytes, "--gif-max-bytes", "N", Msg("with --gif: end the clip before N bytes (256 MiB)")},
     {Id::Info, "--info", Msg("FILE"), Msg("say what a recording or script holds; starts no game")},
-    {Id::Check, "--check", Msg("FILE"), Msg("replay recordings headless, one machine line each; may repeat")},
-    {Id::VerifyAll, "--verify-all", Msg("DIR"), Msg("replay each recording in DIR against its report")},
+    {Id::Check, "--check", Msg("FILE"), Msg("replay recordings headless: one machine line each")},
+    {Id::VerifyAll, "--verify-all", Msg("DIR"), Msg("check each recording in DIR; exit 1 if one fails")},
     {Id::Language, "--language", "en|cs", Msg("messages in English or Czech (else as the locale says)")},
 }};
 
