@@ -117,7 +117,8 @@ LAYERS = [
     dict(name="run/scores/", files="run/scores/*",
          includes=f"run/files/ run/recordings/ run/options/ {RULES} platform/ system/ texts/",
          system=["standard io"]),
-    dict(name="program", files="main.cpp make_host.hpp make_host_*.cpp window_entry.hpp window_entry_*.cpp",
+    dict(name="program", files="main.cpp make_host.hpp make_host_*.cpp window_entry.hpp window_entry_*.cpp "
+                               "replay_check.hpp replay_check.cpp verify_all.hpp verify_all.cpp",
          includes=f"{RULES} platform/ platform/painter/ platform/hosts/ system/ texts/ {RUN}",
          system=["standard io", "emscripten in make_host_page.cpp"]),
 ]

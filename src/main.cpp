@@ -23,6 +23,7 @@
 #include "platform/quit.hpp"
 #include "platform/random.hpp"
 #include "platform/restart.hpp"
+#include "replay_check.hpp"
 #include "run/files/plain_text.hpp"
 #include "run/options/options.hpp"
 #include "run/options/settings.hpp"
@@ -30,6 +31,8 @@
 #include "run/outputs/run_outputs.hpp"
 #include "run/recordings/recording_info.hpp"
 #include "run/recordings/script.hpp"
+#include "run/scores/daily.hpp"
+#include "system/clock.hpp"
 #include "system/command_line.hpp"
 #include "system/signals.hpp"
 #include "system/standard_streams.hpp"
@@ -37,6 +40,7 @@
 #include "texts/catalogue.hpp"
 #include "texts/language.hpp"
 #include "texts/error_text.hpp"
+#include "verify_all.hpp"
 
 namespace {
 
@@ -98,6 +102,9 @@ int main(int argc, char** argv) try {
         if (!info.Ok) return Fail("vrtulnik: " + info.Error);
         return Print(info.Text, Tr("vrtulnik: cannot write the information: %s"));
     }
+    // Recordings replayed headless to answer for them; no game is played.
+    if (!options.CheckPaths.empty()) return RunChecks(options.CheckPaths);
+    if (options.VerifyAllPath) return VerifyAll(*options.VerifyAllPath);
 
     run::Script script;
     if (options.ScriptPath) {
@@ -118,7 +125,14 @@ int main(int argc, char** argv) try {
                             run::Printable(*options.ScriptPath, run::PathLimit)}));
     const platform::Adapter adapter =
         options.AdapterGiven ? options.Adapter : script.ScriptAdapter.value_or(platform::Adapter::Vga);
-    const std::optional<std::uint64_t> seed = options.Seed ? options.Seed : script.Seed;
+    std::optional<std::uint64_t> seed = options.Seed ? options.Seed : script.Seed;
+    // The daily game is the seed of today's date (UTC), the same for every player that day.
+    std::optional<std::string> daily;
+    if (options.Daily) {
+        const run::Day today = run::DayOf(static_cast<std::time_t>(sys::TimeOfDayMs() / 1000));
+        seed = run::DailySeed(today);
+        daily = run::FormatDay(today);
+    }
     // A window starts as the player's window last was, the command line winning; headless and scripted runs,
     // and --no-config, never read the settings file. A bad file is one warning and the defaults. Read with
     // the other inputs, so that what it and the command line say together is checked before any output opens.
@@ -156,7 +170,10 @@ int main(int argc, char** argv) try {
     request.Machine = window.Values;
     request.Settings = std::move(window.Keeper);
     run::RecordingOrigin origin;
-    if (outputs.DescribesRun()) origin = DescribeRun(request, args);
+    if (outputs.DescribesRun()) {
+        origin = DescribeRun(request, args);
+        origin.Daily = daily;
+    }
     const std::unique_ptr<platform::Host> host = MakeHost(std::move(request));
     platform::SetHost(host.get());
     platform::SetMachineAdapter(adapter);

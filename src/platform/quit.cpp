@@ -47,11 +47,15 @@ void RequestQuit() {
 }
 
 void ResetQuit() {
+    ResetGameQuits();
+    sys::ForgetQuitSignal();
+}
+
+void ResetGameQuits() {
     machineQuit = false;
     quitTakenAt.reset();
     frameLimit.reset();
     framesRun = 0;
-    sys::ForgetQuitSignal();
 }
 
 }  // namespace platform

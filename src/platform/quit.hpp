@@ -23,5 +23,8 @@ std::optional<std::uint64_t> QuitTakenAt();
 void RequestQuit();
 // Forgets every quit request, the frame limit and the frames run.
 void ResetQuit();
+// Forgets what one game's run asked for (its quits, the frame limit, the frames run) but a signal's quit,
+// which still ends whatever runs next: for games run one after another in one process.
+void ResetGameQuits();
 
 }  // namespace platform

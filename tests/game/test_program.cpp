@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
+#include "run/scores/daily.hpp"
 #include "support/run_program.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -146,6 +150,39 @@ TEST(Program, EverySeedGivenEitherWayGivesTheSameGame) {
         EXPECT_EQ(RunProgram({"--headless", "--script", headed, "--frames", "3"}).ExitCode, 2);
     }
     for (const auto& p : {bare, headed, a, b}) std::remove(p.c_str());
+}
+
+TEST(Program, TheDailyGameIsTheSeedOfTodaysDateAndItsRecordingSaysTheDay) {
+    testsupport::TempDir dir;
+    // The day as the test sees it before and after the run: the run's is one of the two.
+    const run::Day before = run::DayOf(std::time(nullptr));
+    const auto r = RunProgram({"--headless", "--daily", "--record", dir / "daily.rec", "--frames", "3"});
+    const run::Day after = run::DayOf(std::time(nullptr));
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    const std::string recording = testsupport::ReadWholeFile(dir / "daily.rec");
+    const std::size_t daily = recording.find("\n# daily: ");
+    ASSERT_NE(daily, std::string::npos) << recording;
+    const std::string dayText = recording.substr(daily + 10, 10);
+    EXPECT_TRUE(dayText == run::FormatDay(before) || dayText == run::FormatDay(after)) << dayText;
+    EXPECT_EQ(recording.substr(daily + 20, 1), "\n");
+    // Right after the date the game started on, in the origin's lines.
+    EXPECT_EQ(recording.rfind("\n# date: " + dayText.substr(0, 4), daily), daily - 29) << recording;
+    const std::optional<run::Day> day = run::ParseDay(dayText);
+    ASSERT_TRUE(day);
+    EXPECT_NE(recording.find("\nseed " + std::to_string(run::DailySeed(*day)) + "\n"), std::string::npos) << recording;
+    // A seed of its own or a script would make it another game.
+    testsupport::WriteFile(dir / "s", "0 move 1 2\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless", "--daily", "--seed", "4"},
+                                                 std::vector<std::string>{"--headless", "--script", dir / "s", "--daily"}}) {
+        const auto refused = RunProgram(args);
+        EXPECT_EQ(refused.ExitCode, 2);
+        EXPECT_EQ(refused.Out, "");
+        EXPECT_NE(refused.Err.find("--daily does not go with"), std::string::npos) << refused.Err;
+        EXPECT_EQ(std::count(refused.Err.begin(), refused.Err.end(), '\n'), 1);
+    }
+    // Without --daily a recording names no day.
+    ASSERT_EQ(RunProgram({"--headless", "--seed", "4", "--record", dir / "plain.rec", "--frames", "3"}).ExitCode, 0);
+    EXPECT_EQ(testsupport::ReadWholeFile(dir / "plain.rec").find("# daily:"), std::string::npos);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ constexpr std::size_t HelpColumn = 22;
 
 enum class Id {
     Adapter, Headless, Script, AllowCut, Seed, Frames, Trace, Screenshot, Shot, Record, Verify,
-    Setting, NoConfig, Help, Version, Info, Gif, GifScale, GifHold, GifMaxBytes, Language,
+    Setting, NoConfig, Help, Version, Info, Gif, GifScale, GifHold, GifMaxBytes, Language, Daily, Check, VerifyAll,
 };
 
 // Where an option makes sense: a window's options mean nothing to a run without one.
@@ -50,12 +50,13 @@ struct OptionSpec {
 };
 
 // The options before the window's settings, in the order --help lists them.
-constexpr std::array<OptionSpec, 17> LeadingOptions{{
+constexpr std::array<OptionSpec, 20> LeadingOptions{{
     {Id::Adapter, "--adapter", "vga|ega", Msg("vga 640x480 (the default) or ega 640x350")},
     {Id::Headless, "--headless", "", Msg("no window: virtual clock, input only from --script")},
     {Id::Script, "--script", Msg("FILE"), Msg("input events by game time; in a window, a replay")},
     {Id::AllowCut, "--allow-cut", "", Msg("replay a recording cut short (NAME.part) up to its cut")},
     {Id::Seed, "--seed", "N", Msg("seed with N (0 to 18446744073709551615), not the clock")},
+    {Id::Daily, "--daily", "", Msg("play the daily game: the seed of today's date (UTC)")},
     {Id::Frames, "--frames", "N", Msg("quit right after frame N (1 to 18446744073709551615)")},
     {Id::Trace, "--trace", Msg("FILE"), Msg("write the trace of every frame (JSON Lines); - is stdout")},
     {Id::Screenshot, "--screenshot", Msg("FILE"), Msg("write the screen as PNG as last seen (after the report)")},
@@ -67,6 +68,8 @@ constexpr std::array<OptionSpec, 17> LeadingOptions{{
     {Id::GifHold, "--gif-hold", "S", Msg("with --gif: hold the last image S s at least (3)")},
     {Id::GifMaxBytes, "--gif-max-bytes", "N", Msg("with --gif: end the clip before N bytes (256 MiB)")},
     {Id::Info, "--info", Msg("FILE"), Msg("say what a recording or script holds; starts no game")},
+    {Id::Check, "--check", Msg("FILE"), Msg("replay recordings headless: one machine line each")},
+    {Id::VerifyAll, "--verify-all", Msg("DIR"), Msg("check each recording in DIR; exit 1 if one fails")},
     {Id::Language, "--language", "en|cs", Msg("messages in English or Czech (else as the locale says)")},
 }};
 
@@ -122,6 +125,11 @@ const OptionSpec* FindSpec(std::string_view name) {
     for (const OptionSpec& s : OptionTable)
         if (s.Name == name || (!s.Short.empty() && s.Short == name)) return &s;
     return nullptr;
+}
+
+// The options that start no game but replay recordings to answer a question about them.
+bool IsQuestion(Id option) {
+    return option == Id::Check || option == Id::VerifyAll;
 }
 
 std::string Complaint(std::string_view what) {
@@ -194,6 +202,9 @@ std::string Apply(const OptionSpec& entry, std::string_view value, Options& opti
         options.GifMaxBytes = number;
         return {};
     case Id::Info: options.InfoPath = std::string(value); return {};
+    case Id::Check: options.CheckPaths.emplace_back(value); return {};
+    case Id::VerifyAll: options.VerifyAllPath = std::string(value); return {};
+    case Id::Daily: options.Daily = true; return {};
     case Id::Language: {
         const std::optional<texts::Language> language = texts::LanguageNamed(value);
         if (!language) return BadValue(entry, value, Tr("en or cs"));
@@ -264,6 +275,10 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
     std::string_view firstWindowOnly;
     // Likewise the first option besides --info, which starts no game for it to apply to.
     std::string_view firstBesideInfo;
+    // And the first of --check and --verify-all, a second of them, and the first other option beside it.
+    std::string_view firstQuestion;
+    std::string_view secondQuestion;
+    std::string_view firstBesideQuestion;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (!arg.starts_with("-") || arg == "-")
@@ -287,8 +302,8 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
                 value = args[++i];
             }
             if (value.empty()) return {false, {}, Complaint(Format(Tr("%s needs a value"), {entry->Name}))};
-            // Only --shot may repeat; for the others a second value would silently override the first.
-            if (given[index] && entry->Option != Id::Shot)
+            // Only --shot and --check may repeat; for the others a second value would silently override the first.
+            if (given[index] && entry->Option != Id::Shot && entry->Option != Id::Check)
                 return {false, {}, Complaint(Format(Tr("%s given twice"), {entry->Name}))};
         }
         given[index] = true;
@@ -297,11 +312,29 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
         if (entry->Option != Id::Info && entry->Option != Id::Language && firstBesideInfo.empty())
             firstBesideInfo = name;
         if (std::string complaint = Apply(*entry, value, options); !complaint.empty()) return {false, {}, complaint};
+        // --check takes the words after its value as more files, up to the next option.
+        if (entry->Option == Id::Check)
+            while (i + 1 < args.size() && !args[i + 1].starts_with("-")) options.CheckPaths.emplace_back(args[++i]);
+        if (IsQuestion(entry->Option) && entry->Option != Id::Info) {
+            if (firstQuestion.empty()) firstQuestion = entry->Name;
+            else if (firstQuestion != entry->Name) secondQuestion = entry->Name;
+        } else if (entry->Option != Id::Info && entry->Option != Id::Language && firstBesideQuestion.empty()) {
+            firstBesideQuestion = name;
+        }
     }
     // A window's option in a run without one would be ignored in silence, which hides a mistake in a script
     // or a test; the order of the two on the command line does not matter.
     if (options.InfoPath && !firstBesideInfo.empty())
         return {false, {}, Complaint(Format(Tr("%s does not go with --info, which starts no game"), {firstBesideInfo}))};
+    // --check and --verify-all replay recordings as they are: an option of the machine would not apply to them.
+    if (!secondQuestion.empty())
+        return {false, {}, Complaint(Format(Tr("%s does not go with %s"), {secondQuestion, firstQuestion}))};
+    if (!firstQuestion.empty() && !firstBesideQuestion.empty())
+        return {false, {}, Complaint(Format(Tr("%s does not go with %s, which starts no game"),
+                                            {firstBesideQuestion, firstQuestion}))};
+    // The daily game is the day's seed, played live: a seed of its own or a script would make it another game.
+    if (options.Daily && options.Seed) return {false, {}, Complaint(Tr("--daily does not go with --seed"))};
+    if (options.Daily && options.ScriptPath) return {false, {}, Complaint(Tr("--daily does not go with --script"))};
     if (options.Headless && !firstWindowOnly.empty())
         return {false, {}, Complaint(Format(Tr("%s is for the window; --headless has none"), {firstWindowOnly}))};
     // A clip's scale without a clip would be ignored in silence, as a window's option is without one.

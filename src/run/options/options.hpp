@@ -40,6 +40,9 @@ struct Options {
     platform::SettingFlags WindowGiven{};  // which keys the command line gave, by their index in SettingKeys
     bool NoConfig = false;       // the settings file is neither read nor written
     std::optional<std::string> InfoPath;  // --info: say what this script or recording holds, start no game
+    std::vector<std::string> CheckPaths;  // --check: replay these recordings, one machine line each
+    std::optional<std::string> VerifyAllPath;  // --verify-all: replay every recording in this folder
+    bool Daily = false;  // --daily: the seed of today's date
     std::optional<texts::Language> Language;  // --language: the messages' language, over the locale's
     bool Help = false;
     bool Version = false;

@@ -17,8 +17,10 @@ namespace run {
 namespace {
 
 // The comment keys, in the order the recorder writes them and --info prints them: the origin's, then the end's.
-enum Key : std::size_t { VersionKey, HostKey, SystemKey, DateKey, CommandKey, AddressKey, ReportKey, ExitKey, KeyCount };
-constexpr std::array<std::string_view, KeyCount> KeyNames{"vrtulnik-version", "host",   "os",     "date",
+enum Key : std::size_t {
+    VersionKey, HostKey, SystemKey, DateKey, DailyKey, CommandKey, AddressKey, ReportKey, ExitKey, KeyCount
+};
+constexpr std::array<std::string_view, KeyCount> KeyNames{"vrtulnik-version", "host",    "os",     "date", "daily",
                                                           "command",          "address", "report", "exit"};
 
 // Room for a value on a script line, which the reader takes up to 4096 characters: any real command line
@@ -155,6 +157,7 @@ std::string FormatOriginComments(const RecordingOrigin& origin, std::string_view
     AddLine(text, "# ", HostKey, PrintableAscii(origin.Host, ValueRoom));
     AddLine(text, "# ", SystemKey, PrintableAscii(origin.System, ValueRoom));
     AddLine(text, "# ", DateKey, DateText(origin.Started));
+    if (origin.Daily) AddLine(text, "# ", DailyKey, PrintableAscii(*origin.Daily, ValueRoom));
     if (!origin.CommandLine.empty()) AddLine(text, "# ", CommandKey, PrintableAscii(origin.CommandLine, ValueRoom));
     if (!origin.Address.empty()) AddLine(text, "# ", AddressKey, PrintableAscii(origin.Address, ValueRoom));
     return text;

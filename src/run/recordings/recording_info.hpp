@@ -23,6 +23,7 @@ struct RecordingOrigin {
     std::string CommandLine;  // how the program was started, already quoted; empty in the page
     std::string Address;      // the page's address; empty on the desktop
     std::time_t Started = 0;  // the wall clock (UTC) when the recording started
+    std::optional<std::string> Daily;  // the day "YYYY-MM-DD" of a daily game, whose seed is that day's
 };
 
 // The report's figures as the game drew them.

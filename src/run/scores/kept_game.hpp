@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/adapter.hpp"
+#include "platform/event_list.hpp"
 #include "run/recordings/recording_info.hpp"
 
 namespace run {
@@ -40,7 +41,8 @@ struct KeptGame {
     bool Unfinished() const { return Cut || EndedByQuit; }
 };
 
-// Reads the recording whose whole text is text, kept at path.
-KeptGame ReadKeptGame(std::string_view text, std::string path);
+// Reads the recording whose whole text is text, kept at path; its events too into events, when given (a
+// replay needs them, and the file is read once).
+KeptGame ReadKeptGame(std::string_view text, std::string path, platform::EventList* events = nullptr);
 
 }  // namespace run

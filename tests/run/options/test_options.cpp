@@ -72,6 +72,42 @@ TEST(Options, EveryOptionInBothSpellings) {
     EXPECT_FALSE(o.Help || o.Version);
 }
 
+TEST(Options, CheckTakesFilesRepeatedAndAfterItsValueAndGoesOnlyWithTheLanguage) {
+    const OptionsResult r = Parse({"--check", "a.rec", "b.rec", "--language", "cs", "--check=--odd", "c"});
+    ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ(r.Value.CheckPaths, (std::vector<std::string>{"a.rec", "b.rec", "--odd", "c"}));
+    const OptionsResult all = Parse({"--verify-all=games", "--language", "en"});
+    ASSERT_TRUE(all.Ok) << all.Error;
+    EXPECT_EQ(all.Value.VerifyAllPath, "games");
+    EXPECT_TRUE(all.Value.CheckPaths.empty());
+    const OptionsResult daily = Parse({"--daily", "--headless", "--record", "d.rec"});
+    ASSERT_TRUE(daily.Ok) << daily.Error;
+    EXPECT_TRUE(daily.Value.Daily);
+    EXPECT_FALSE(Parse({}).Value.Daily);
+
+    const struct {
+        std::vector<std::string_view> Args;
+        const char* Error;
+    } refused[] = {
+        {{"--check", "a", "--seed", "4"}, "vrtulnik: --seed does not go with --check, which starts no game (see --help)"},
+        {{"--headless", "--verify-all", "d"},
+         "vrtulnik: --headless does not go with --verify-all, which starts no game (see --help)"},
+        {{"--verify-all", "d", "--check", "a"}, "vrtulnik: --check does not go with --verify-all (see --help)"},
+        {{"--verify-all", "d", "--verify-all", "e"}, "vrtulnik: --verify-all given twice (see --help)"},
+        {{"--check", "a", "--info", "b"}, "vrtulnik: --check does not go with --info, which starts no game (see --help)"},
+        {{"--check"}, "vrtulnik: --check needs a value (see --help)"},
+        {{"--daily", "--seed", "4"}, "vrtulnik: --daily does not go with --seed (see --help)"},
+        {{"--script", "s", "--daily"}, "vrtulnik: --daily does not go with --script (see --help)"},
+        {{"--daily=yes"}, "vrtulnik: --daily takes no value (see --help)"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Error);
+        const OptionsResult bad = Parse(c.Args);
+        EXPECT_FALSE(bad.Ok);
+        EXPECT_EQ(bad.Error, c.Error);
+    }
+}
+
 TEST(Options, EveryWindowOptionInBothSpellings) {
     const OptionsResult r = Parse({"--scale", "16", "--fullscreen", "--capture", "--hold-clicks",
                                    "--no-pause-when-away", "--mouse-speed=250", "--no-config", "--script", "r.txt"});
