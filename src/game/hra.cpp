@@ -66,7 +66,16 @@ void Hra::Run(Observer* observer) {
     StartUp();
     if (Watcher) Watcher->OnStart(*this);
     SetUpGame();
-    std::uint64_t frame = 0;
+    PlayFrames(0);
+}
+
+void Hra::RunFrom(Observer* observer, std::uint64_t frame) {
+    // The start and the frames up to this one were seen when they first ran.
+    Watcher = observer;
+    PlayFrames(frame);
+}
+
+void Hra::PlayFrames(std::uint64_t frame) {
     // The score line is brought up to date at the start of a frame, so the loop ends before it shows
     // the last frame: when the last helicopter is lost the lives figure still shows 1 above the report,
     // and a hit scored in that frame is missing from it. Intended.

@@ -65,6 +65,17 @@ struct Hra {
     void ShowReport();
     // The whole main sequence; does not return.
     [[noreturn]] void Run(Observer* observer);
+    // The main sequence from the end of frame frame on, the machine and this state put back as they were
+    // then (a playback's seek); does not return.
+    [[noreturn]] void RunFrom(Observer* observer, std::uint64_t frame);
+
+    // Makes this state a copy of other: every field, the six lists with copies of their objects and their
+    // cursors, the controller. Nothing is drawn.
+    void CopyFrom(const Hra& other);
+
+private:
+    // The frame loop from the end of frame frame, the report and the end; shared by Run and RunFrom.
+    [[noreturn]] void PlayFrames(std::uint64_t frame);
 };
 
 // The game state of the run.
