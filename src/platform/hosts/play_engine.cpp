@@ -19,7 +19,7 @@ InputEvent ButtonEvent(std::uint64_t stamp, ButtonChange change) {
 }  // namespace
 
 PlayEngine::PlayEngine(PlayHooks& host, PlayRules rules, std::optional<EventList> playback)
-    : clock_(host), hooks_(host), rules_(rules) {
+    : clock_(host), hooks_(host), rules_(rules), snapshots_(rules.SnapshotEveryMs) {
     // The test-only rate is kept to what a test may ask for: a rate of 0 would stop the game's clock.
     rate_ = static_cast<std::uint64_t>(std::clamp(rules_.ClockRate, 1, 64));
     if (playback) {

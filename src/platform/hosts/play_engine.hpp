@@ -74,6 +74,8 @@ struct PlayRules {
     bool HoldInWaits = true;        // the player's absence holds a wait for input too
     bool HeldClicksEndWait = false; // clicks given out in a wait for input end it
     int ClockRate = 1;              // test-only: the real clock runs this many times faster for the game
+    // The game time between two frame ends a playback keeps for its seeks (tests keep them closer).
+    std::uint64_t SnapshotEveryMs = SnapshotStore::DefaultSpacing;
 };
 
 class PlayEngine {
