@@ -20,9 +20,9 @@ struct KeptFrame {
 
 class SnapshotStore {
 public:
-    // Game time, in milliseconds, between two snapshots: 5 seconds keep an hour of a busy game in about
-    // 3 MB, and a seek then runs at most 5 seconds of game time unseen.
-    static constexpr std::uint64_t DefaultSpacing = 5000;
+    // Game time, in milliseconds, between two snapshots: every 10 seconds an hour of a busy game keeps
+    // about 360 of them in 2 to 2.5 MB (docs/performance.md), and a seek runs at most 10 seconds unseen.
+    static constexpr std::uint64_t DefaultSpacing = 10'000;
 
     // A store that keeps a frame's end every spacing milliseconds of game time (at least 1).
     explicit SnapshotStore(std::uint64_t spacing = DefaultSpacing);
