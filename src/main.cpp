@@ -216,8 +216,6 @@ int main(int argc, char** argv) try {
         } catch (const platform::ProgramExit& exit) {
             code = exit.Code;
         } catch (const platform::RestartRequest& restart) {
-            // The console's lines up to the seek's target were written when the viewer first passed them.
-            platform::SetConsoleSink([](std::string_view) {});
             goOnFrom.reset();
             if (restart.From) {
                 // The whole machine, the rules included, as it stood at that frame's end.
@@ -226,6 +224,11 @@ int main(int argc, char** argv) try {
             } else {
                 // Every module as the start-up above left it; the game's own state is set up again by Run.
                 platform::ResetMachineForRestart();
+            }
+            // The console's lines up to the seek's target were written when the viewer first passed them.
+            // (After the reset: a seek to the start lands in it, and its landing gives the console back.)
+            platform::SetConsoleSink([](std::string_view) {});
+            if (!restart.From) {
                 input::StartMysModule();
                 objects::StartBodModule();
             }
