@@ -75,7 +75,9 @@ void Hra::RunFrom(Observer* observer, std::uint64_t frame) {
     PlayFrames(frame);
 }
 
-void Hra::PlayFrames(std::uint64_t frame) {
+// Kept out of line: the loop is one piece of code for Run and RunFrom, and the page's program sleeps
+// inside it, through the one function its list of sleeping functions names.
+[[gnu::noinline]] void Hra::PlayFrames(std::uint64_t frame) {
     // The score line is brought up to date at the start of a frame, so the loop ends before it shows
     // the last frame: when the last helicopter is lost the lives figure still shows 1 above the report,
     // and a hit scored in that frame is missing from it. Intended.
