@@ -196,7 +196,7 @@ int main(int argc, char** argv) try {
     platform::AllowRestart(outputs.LetTimeGoBack());
     // A playback keeps the machine every few seconds of game time, so that a seek goes back (or on) only to
     // the last frame end kept before its target; the rules' part of it is copied here.
-    platform::SetRulesKeeper(game::RulesOfTheRun());
+    if (platform::MachineSnapshotsBuilt) platform::SetRulesKeeper(game::RulesOfTheRun());
     platform::SetSeekObserver([&outputs, &console](const platform::SeekNote& note) {
         if (note.Landed) platform::SetConsoleSink(console);
         outputs.OnSeek(note);
@@ -217,7 +217,7 @@ int main(int argc, char** argv) try {
             code = exit.Code;
         } catch (const platform::RestartRequest& restart) {
             goOnFrom.reset();
-            if (restart.From) {
+            if (platform::MachineSnapshotsBuilt && restart.From) {
                 // The whole machine, the rules included, as it stood at that frame's end.
                 platform::RestoreMachine(*restart.From);
                 goOnFrom = restart.From->Frame;
@@ -228,7 +228,7 @@ int main(int argc, char** argv) try {
             // The console's lines up to the seek's target were written when the viewer first passed them.
             // (After the reset: a seek to the start lands in it, and its landing gives the console back.)
             platform::SetConsoleSink([](std::string_view) {});
-            if (!restart.From) {
+            if (!platform::MachineSnapshotsBuilt || !restart.From) {
                 input::StartMysModule();
                 objects::StartBodModule();
             }

@@ -61,23 +61,14 @@ void Hra::ShutDown() {
     platform::ExitProgram(0);
 }
 
-void Hra::Run(Observer* observer) {
+void Hra::Play(Observer* observer, std::uint64_t frame) {
     Watcher = observer;
-    StartUp();
-    if (Watcher) Watcher->OnStart(*this);
-    SetUpGame();
-    PlayFrames(0);
-}
-
-void Hra::RunFrom(Observer* observer, std::uint64_t frame) {
-    // The start and the frames up to this one were seen when they first ran.
-    Watcher = observer;
-    PlayFrames(frame);
-}
-
-// Kept out of line: the loop is one piece of code for Run and RunFrom, and the page's program sleeps
-// inside it, through the one function its list of sleeping functions names.
-[[gnu::noinline]] void Hra::PlayFrames(std::uint64_t frame) {
+    // A game put back at a frame's end had its start, and the frames up to that one, seen when they ran.
+    if (frame == 0) {
+        StartUp();
+        if (Watcher) Watcher->OnStart(*this);
+        SetUpGame();
+    }
     // The score line is brought up to date at the start of a frame, so the loop ends before it shows
     // the last frame: when the last helicopter is lost the lives figure still shows 1 above the report,
     // and a hit scored in that frame is missing from it. Intended.

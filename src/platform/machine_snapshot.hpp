@@ -14,7 +14,14 @@
 #include "platform/graph.hpp"
 #include "platform/mouse_driver.hpp"
 
+#ifndef VRTULNIK_MACHINE_SNAPSHOTS
+#define VRTULNIK_MACHINE_SNAPSHOTS 1
+#endif
+
 namespace platform {
+
+// Whether this build's playbacks keep snapshots for their seeks (the page's does not, for its size).
+inline constexpr bool MachineSnapshotsBuilt = VRTULNIK_MACHINE_SNAPSHOTS != 0;
 
 // The rules' part of a snapshot, made and read by the keeper the program sets.
 class RulesState {

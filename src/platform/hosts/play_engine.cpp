@@ -334,8 +334,8 @@ void PlayEngine::RestartIfAsked() {
     // The seek's target may have moved since it was asked (a key held down): the kept frame end is chosen
     // for where it goes now. A seek on that has no kept frame end ahead any more just runs on.
     const std::uint64_t target = seekTo_.value_or(0);
-    const KeptFrame* kept = snapshots_.Before(target);
-    if (kept && target >= position_ && kept->Machine.Time <= position_) return;
+    const KeptFrame* kept = MachineSnapshotsBuilt ? snapshots_.Before(target) : nullptr;
+    if (kept && target > position_ && kept->Machine.Time <= position_) return;
     if (kept) {
         // The machine goes back (or on) to that frame's end, and the recording's events on from there: the
         // feed holds the same events, only its place changes.
@@ -357,11 +357,14 @@ void PlayEngine::RestartIfAsked() {
 void PlayEngine::KeepFrameIfDue(std::uint64_t frame) {
     // A playback whose seeks cannot go back (an output written as it goes) keeps nothing: it only seeks on,
     // where a frame end kept ahead of it never exists.
-    if (!playing_ || frame == 0 || !RestartAllowed() || !CanKeepMachine() || !snapshots_.Due(position_)) return;
+    if (!MachineSnapshotsBuilt || !playing_ || frame == 0 || !RestartAllowed() || !CanKeepMachine() ||
+        !snapshots_.Due(position_))
+        return;
     snapshots_.Keep({KeepMachine(frame), feed_.Where()});
 }
 
 const KeptFrame* PlayEngine::JumpFor(std::uint64_t target) const {
+    if (!MachineSnapshotsBuilt) return nullptr;
     const KeptFrame* kept = snapshots_.Before(target);
     return kept && kept->Machine.Time > position_ ? kept : nullptr;
 }
