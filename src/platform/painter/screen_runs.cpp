@@ -18,11 +18,17 @@ constexpr std::uint8_t LongRun = 15;
 constexpr std::size_t LongestShortRun = 15;
 
 // Where the run of pixels[at] ends: the background and the field's lines are long runs, so they are
-// compared eight pixels at a time.
+// compared 32 pixels at a time while whole blocks match, then eight at a time.
 std::size_t RunEnd(std::span<const std::uint8_t> pixels, std::size_t at) {
     const std::uint8_t colour = pixels[at];
     const std::uint64_t word = 0x0101010101010101ull * colour;
     std::size_t i = at + 1;
+    while (i + 32 <= pixels.size()) {
+        std::uint64_t block[4];
+        std::memcpy(block, pixels.data() + i, sizeof block);
+        if (((block[0] ^ word) | (block[1] ^ word) | (block[2] ^ word) | (block[3] ^ word)) != 0) break;
+        i += 32;
+    }
     while (i + 8 <= pixels.size()) {
         std::uint64_t chunk = 0;
         std::memcpy(&chunk, pixels.data() + i, 8);
