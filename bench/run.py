@@ -362,6 +362,41 @@ def micro_rows(release):
     return rows
 
 
+def seek_rows(release, tmp):
+    """A playback's seek back in an hour's recording against one in a minute's, and what the kept frame ends
+    hold for the hour (bench/bench_seek.cpp)."""
+    import json
+    exe = release / "bench" / "bench_seek"
+    if not exe.exists():
+        return [Row("seek back, an hour against a minute", "<= 2x", "not measured (built without Google Benchmark)",
+                    "bench/bench_seek.cpp", None)]
+    script = tmp / "busy.script"
+    script.write_text(busy_game.script_text(busy_game.DETOURS))
+    env = dict(os.environ, VRTULNIK_BENCH_SCRIPT=str(script))
+    r = subprocess.run([str(exe), "--benchmark_format=json"], capture_output=True, text=True, check=True, env=env)
+    runs = {}
+    for b in json.loads(r.stdout)["benchmarks"]:
+        minutes, keep = (int(v) for v in b["name"].split("/")[1:3])
+        runs[minutes, keep] = b
+    ms = {k: b["real_time"] for k, b in runs.items()}
+    ratio = ms[60, 1] / ms[1, 1]
+    before = ms[60, 0] / ms[1, 0]
+    hour = runs[60, 1]
+    mb = hour["kept_bytes"] / 1e6
+    heap = (hour["heap_bytes"] - runs[60, 0]["heap_bytes"]) / 1e6
+    how = ("the busy game cut at 1 and 60 minutes, played on the play engine on a clock that stands until it "
+           "waits, four seeks back by 10 s from 5 s before its end, each from the key to the landing, mean of 3 runs")
+    return [
+        Row("seek back, an hour's recording against a minute's", "<= 2x",
+            f"{ratio:.2f}x ({ms[60, 1]:.3f} ms against {ms[1, 1]:.3f} ms; run again from the start instead: "
+            f"{ms[60, 0]:.1f} ms against {ms[1, 0]:.2f} ms, {before:.0f}x)", how, ratio <= 2),
+        Row("state kept for an hour of playback", "a few MB (<= 4 MB)",
+            f"{mb:.2f} MB counted in {hour['kept']:.0f} frame ends (one every 10 s of game time); "
+            f"{heap:.2f} MB more of the heap than without them", "the same hour's run: the store's count, and "
+            "glibc's mallinfo2 allocated bytes at its end less those of the run that keeps nothing", heap <= 4),
+    ]
+
+
 # --- window ---------------------------------------------------------------------------------------------
 
 def window_script(seconds):
@@ -602,7 +637,7 @@ def main():
     p.add_argument("--doc")
     p.add_argument("--quick", action="store_true")
     p.add_argument("--windows", default=str(ROOT / "build-windows"))
-    p.add_argument("--only", choices=["headless", "footprint", "clips", "window", "browser", "windows"])
+    p.add_argument("--only", choices=["headless", "footprint", "clips", "seeks", "window", "browser", "windows"])
     a = p.parse_args()
     release, count = pathlib.Path(a.release), pathlib.Path(a.count)
     repeats = 2 if a.quick else 5
@@ -613,6 +648,8 @@ def main():
         if a.only in (None, "headless"):
             rows += headless_rows(release, count, tmp, repeats, pairs)
             rows += micro_rows(release)
+        if a.only in (None, "headless", "seeks"):
+            rows += seek_rows(release, tmp)
         if a.only in ("footprint", "clips"):
             script = tmp / "busy.script"
             script.write_text(busy_game.script_text(busy_game.DETOURS))

@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "game/hra.hpp"
+#include "game/rules_snapshot.hpp"
 #include "input/mys.hpp"
 #include "make_host.hpp"
 #include "objects/bod.hpp"
 #include "platform/crt.hpp"
 #include "platform/graph.hpp"
+#include "platform/machine_snapshot.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/quit.hpp"
 #include "platform/random.hpp"
@@ -192,26 +194,44 @@ int main(int argc, char** argv) try {
     // A playback that seeks back runs the game again from its start; an output written as it goes would
     // then go back in time, so those playbacks only seek on.
     platform::AllowRestart(outputs.LetTimeGoBack());
+    // A playback keeps the machine every few seconds of game time, so that a seek goes back (or on) only to
+    // the last frame end kept before its target; the rules' part of it is copied here.
+    if (platform::MachineSnapshotsBuilt) platform::SetRulesKeeper(game::RulesOfTheRun());
     platform::SetSeekObserver([&outputs, &console](const platform::SeekNote& note) {
         if (note.Landed) platform::SetConsoleSink(console);
         outputs.OnSeek(note);
     });
     int code = 0;
+    // The frame whose end a seek put the machine back to, from which the game goes on.
+    std::optional<std::uint64_t> goOnFrom;
     // The game runs in main itself: the page sleeps inside it, with only the functions that
     // web/asyncify-functions.txt lists on the stack.
     for (bool again = true; again;) {
         again = false;
         try {
-            game::Game().Run(&outputs);
+            if (goOnFrom)
+                game::Game().RunFrom(&outputs, *goOnFrom);
+            else
+                game::Game().Run(&outputs);
         } catch (const platform::ProgramExit& exit) {
             code = exit.Code;
-        } catch (const platform::RestartRequest&) {
-            // Every module as the start-up above left it; the game's own state is set up again by Run.
-            platform::ResetMachineForRestart();
+        } catch (const platform::RestartRequest& restart) {
+            goOnFrom.reset();
+            if (platform::MachineSnapshotsBuilt && restart.From) {
+                // The whole machine, the rules included, as it stood at that frame's end.
+                platform::RestoreMachine(*restart.From);
+                goOnFrom = restart.From->Frame;
+            } else {
+                // Every module as the start-up above left it; the game's own state is set up again by Run.
+                platform::ResetMachineForRestart();
+            }
             // The console's lines up to the seek's target were written when the viewer first passed them.
+            // (After the reset: a seek to the start lands in it, and its landing gives the console back.)
             platform::SetConsoleSink([](std::string_view) {});
-            input::StartMysModule();
-            objects::StartBodModule();
+            if (!platform::MachineSnapshotsBuilt || !restart.From) {
+                input::StartMysModule();
+                objects::StartBodModule();
+            }
             again = true;
         }
     }

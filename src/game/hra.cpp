@@ -61,12 +61,14 @@ void Hra::ShutDown() {
     platform::ExitProgram(0);
 }
 
-void Hra::Run(Observer* observer) {
+void Hra::Play(Observer* observer, std::uint64_t frame) {
     Watcher = observer;
-    StartUp();
-    if (Watcher) Watcher->OnStart(*this);
-    SetUpGame();
-    std::uint64_t frame = 0;
+    // A game put back at a frame's end had its start, and the frames up to that one, seen when they ran.
+    if (frame == 0) {
+        StartUp();
+        if (Watcher) Watcher->OnStart(*this);
+        SetUpGame();
+    }
     // The score line is brought up to date at the start of a frame, so the loop ends before it shows
     // the last frame: when the last helicopter is lost the lives figure still shows 1 above the report,
     // and a hit scored in that frame is missing from it. Intended.

@@ -64,7 +64,18 @@ struct Hra {
     // Draws the report box and waits until a key is pending (or a quit is asked).
     void ShowReport();
     // The whole main sequence; does not return.
-    [[noreturn]] void Run(Observer* observer);
+    [[noreturn]] void Run(Observer* observer) { Play(observer, 0); }
+    // The main sequence from the end of frame frame (at least 1) on, the machine and this state put back as
+    // they were then (a playback's seek); does not return.
+    [[noreturn]] void RunFrom(Observer* observer, std::uint64_t frame) { Play(observer, frame); }
+
+    // Makes this state a copy of other: every field, the six lists with copies of their objects and their
+    // cursors, the controller. Nothing is drawn.
+    void CopyFrom(const Hra& other);
+
+private:
+    // The main sequence from its start (frame 0) or from the end of frame frame: one loop for both entries.
+    [[noreturn]] void Play(Observer* observer, std::uint64_t frame);
 };
 
 // The game state of the run.

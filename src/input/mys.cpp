@@ -16,6 +16,17 @@ void StartMysModule() {
     MouseEvent = 0;
 }
 
+MysWords KeepMys() {
+    return {MouseX, MouseY, MouseButtons, MouseEvent};
+}
+
+void RestoreMys(const MysWords& kept) {
+    MouseX = kept.X;
+    MouseY = kept.Y;
+    MouseButtons = kept.Buttons;
+    MouseEvent = kept.Event;
+}
+
 void SetMousePos(std::uint16_t x, std::uint16_t y) {
     platform::SetPointerPosition(x, y);
 }

@@ -15,6 +15,15 @@ inline std::uint16_t MouseEvent = 0;    // condition mask of the last event; nob
 
 // Module start-up: the four words are zeroed.
 void StartMysModule();
+
+// The four words at a moment, as a snapshot of the machine keeps them.
+struct MysWords {
+    std::uint16_t X = 0, Y = 0, Buttons = 0, Event = 0;
+};
+// The four words now.
+MysWords KeepMys();
+// The four words as kept; the driver is not told.
+void RestoreMys(const MysWords& kept);
 // Moves the driver's pointer; MouseX and MouseY are the caller's to set.
 void SetMousePos(std::uint16_t x, std::uint16_t y);
 // Registers MouseHandler for all seven conditions.

@@ -83,6 +83,21 @@ Uzel* Seznam::First() const {
     return Head.get();
 }
 
+void Seznam::CopyFrom(const Seznam& other) {
+    if (Head) Done();
+    if (!other.Head) return;
+    Init();
+    Uzel* cursor = other.Current == nullptr ? nullptr : Tail;
+    for (const Uzel* node = other.Head.get(); node != other.Tail; node = node->Next.get()) {
+        // The copy's node for this one is the sentinel about to take its object.
+        if (node == other.Current) cursor = Tail;
+        Append(node->Item->Clone());
+    }
+    // A cursor on other's sentinel lands on the copy's, which is Tail once every object is in.
+    if (other.Current == other.Tail) cursor = Tail;
+    Current = cursor;
+}
+
 void Seznam::GoTo(std::int16_t n) {
     if (Count() < n) return;
     Current = Head.get();

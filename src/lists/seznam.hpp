@@ -70,6 +70,11 @@ public:
     // Removes both objects of every colliding pair of this list and other, counting the hits.
     void Collide(Seznam& other);
 
+    // Makes this list a copy of other: its objects cloned in order, the cursor on the same place (null, a
+    // node or the sentinel); a list other has not initialised, or has done with, leaves this one so too.
+    // Nothing is drawn or hidden.
+    void CopyFrom(const Seznam& other);
+
     // Calls f(const objects::Bod&) on every object from Head to Tail; the cursor does not move.
     template <class F>
     void ForEachItem(F f) const {

@@ -4,6 +4,7 @@
 // that is shown, hidden and moved by drawing it in its colour or in the background colour.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -89,6 +90,8 @@ public:
     virtual std::int16_t Right() const = 0;
     // Least x of the inclusive bounding box.
     virtual std::int16_t Left() const = 0;
+    // A new object of the same kind, with the same point, name, colour and visibility; draws nothing.
+    virtual std::unique_ptr<Bod> Clone() const = 0;
 
 protected:
     // The one Show of every kind: visible, drawing colour Color, figure drawn at (X, Y).

@@ -5,6 +5,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -46,6 +47,13 @@ public:
     std::int16_t Right() const override { return platform::Wrap16(X + Shape::Bounds.Right); }
     // X plus the box's left offset, wrapping at 16 bits.
     std::int16_t Left() const override { return platform::Wrap16(X + Shape::Bounds.Left); }
+    // A Kind<Shape> as this one stands; nothing is drawn, as no constructor draws.
+    std::unique_ptr<Bod> Clone() const override {
+        auto copy = std::make_unique<Kind>(X, Y, Color);
+        copy->Name = Name;
+        copy->Visible = Visible;
+        return copy;
+    }
 };
 
 }  // namespace objects

@@ -120,4 +120,21 @@ void ResetCrt() {
     gameTime = 0;
 }
 
+CrtSnapshot KeepCrt() {
+    CrtSnapshot kept;
+    kept.Keys.reserve(keyBuffer.size());
+    for (const Keystroke& k : keyBuffer) kept.Keys.push_back(static_cast<std::uint16_t>(k.Char | k.Scan << 8));
+    kept.PendingScan = pendingScan;
+    kept.GameTime = gameTime;
+    return kept;
+}
+
+void RestoreCrt(const CrtSnapshot& kept) {
+    keyBuffer.clear();
+    for (const std::uint16_t k : kept.Keys)
+        keyBuffer.push_back({static_cast<std::uint8_t>(k & 0xFF), static_cast<std::uint8_t>(k >> 8)});
+    pendingScan = kept.PendingScan;
+    gameTime = kept.GameTime;
+}
+
 }  // namespace platform

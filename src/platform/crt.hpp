@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -40,5 +42,18 @@ void WaitForInput();
 void SetConsoleSink(std::function<void(std::string_view)> sink);
 // Empties the key buffer and sets game time back to 0.
 void ResetCrt();
+
+// The console's state at a moment, as a machine snapshot keeps it: the keystrokes waiting (each its
+// character in the low byte, its scan code in the high), an extended key's scan code still to read, the
+// game time.
+struct CrtSnapshot {
+    std::vector<std::uint16_t> Keys;
+    std::optional<std::uint8_t> PendingScan;
+    std::uint64_t GameTime = 0;
+};
+// The console's state now.
+CrtSnapshot KeepCrt();
+// Puts the console's state back as kept; the console's output is not part of it.
+void RestoreCrt(const CrtSnapshot& kept);
 
 }  // namespace platform

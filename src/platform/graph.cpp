@@ -11,6 +11,7 @@
 #include "platform/painter/font8x8.hpp"
 #include "platform/painter/pixel_count.hpp"
 #include "platform/painter/raster.hpp"
+#include "platform/painter/screen_runs.hpp"
 #include "platform/painter/sprite.hpp"
 #include "platform/present_watch.hpp"
 #include "platform/program_exit.hpp"
@@ -492,6 +493,50 @@ Framebuffer& Screen() {
 
 void ResetGraph() {
     State() = GraphState{};
+    ForgetPresentedScreen();
+}
+
+GraphSnapshot KeepGraph() {
+    const GraphState& s = State();
+    GraphSnapshot kept;
+    kept.DriverRegistered = s.DriverRegistered;
+    kept.Result = s.Result;
+    kept.Active = s.Active;
+    kept.Machine = s.Machine;
+    kept.Color = s.Color;
+    // The viewport's corners were 16-bit values when they were set, so they fit one again.
+    kept.ViewX1 = static_cast<std::int16_t>(s.View.X1);
+    kept.ViewY1 = static_cast<std::int16_t>(s.View.Y1);
+    kept.ViewX2 = static_cast<std::int16_t>(s.View.X2);
+    kept.ViewY2 = static_cast<std::int16_t>(s.View.Y2);
+    kept.ViewClips = s.View.Clip;
+    kept.X = s.X;
+    kept.Y = s.Y;
+    kept.Pattern = s.Pattern;
+    kept.FillColor = s.FillColor;
+    kept.Width = s.Screen.Width;
+    kept.Height = s.Screen.Height;
+    kept.Dirty = s.Screen.Dirty;
+    kept.Pixels = PackRuns(s.Screen.Pixels);
+    return kept;
+}
+
+void RestoreGraph(const GraphSnapshot& kept) {
+    GraphState& s = State();
+    s.DriverRegistered = kept.DriverRegistered;
+    s.Result = kept.Result;
+    s.Active = kept.Active;
+    s.Machine = kept.Machine;
+    s.Color = kept.Color;
+    s.X = kept.X;
+    s.Y = kept.Y;
+    s.Pattern = kept.Pattern;
+    s.FillColor = kept.FillColor;
+    if (s.Screen.Width != kept.Width || s.Screen.Height != kept.Height) s.Screen.Resize(kept.Width, kept.Height);
+    // A snapshot is made by this program from a screen of this size, so its runs always fit.
+    [[maybe_unused]] const bool whole = UnpackRuns(kept.Pixels, s.Screen.Pixels);
+    s.Screen.Dirty = kept.Dirty;
+    SetView(ViewPort{kept.ViewX1, kept.ViewY1, kept.ViewX2, kept.ViewY2, kept.ViewClips});
     ForgetPresentedScreen();
 }
 

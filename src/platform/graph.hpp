@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/adapter.hpp"
 #include "platform/painter/framebuffer.hpp"
@@ -117,5 +118,27 @@ bool GraphicsActive();
 Framebuffer& Screen();
 // Forgets all graphics state: no driver registered, graphics off, nothing presented.
 void ResetGraph();
+
+// The graphics state at a moment, as a machine snapshot keeps it: the driver, the drawing settings and the
+// screen, its pixels packed as runs. The arcs kept for drawing are no state: the same arcs are traced again.
+struct GraphSnapshot {
+    bool DriverRegistered = false;
+    std::int16_t Result = grOk;
+    bool Active = false;
+    Adapter Machine = Adapter::Vga;
+    std::uint8_t Color = 0;
+    std::int16_t ViewX1 = 0, ViewY1 = 0, ViewX2 = 0, ViewY2 = 0;
+    bool ViewClips = true;
+    std::int16_t X = 0, Y = 0;
+    FillPatternType Pattern{};
+    std::uint8_t FillColor = 0;
+    int Width = 0, Height = 0;
+    DirtyRect Dirty;
+    std::vector<std::uint8_t> Pixels;  // PackRuns of the screen
+};
+// The graphics state now.
+GraphSnapshot KeepGraph();
+// Puts the graphics state back as kept; the next present compares against nothing, as after ResetGraph.
+void RestoreGraph(const GraphSnapshot& kept);
 
 }  // namespace platform

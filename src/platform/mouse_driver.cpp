@@ -58,4 +58,16 @@ void ResetMouseDriver() {
     pointerX = pointerY = buttons = 0;
 }
 
+MouseDriverSnapshot KeepMouseDriver() {
+    return {routine, eventMask, pointerX, pointerY, buttons};
+}
+
+void RestoreMouseDriver(const MouseDriverSnapshot& kept) {
+    routine = kept.Routine;
+    eventMask = kept.EventMask;
+    pointerX = kept.X;
+    pointerY = kept.Y;
+    buttons = kept.Buttons;
+}
+
 }  // namespace platform

@@ -31,4 +31,16 @@ std::uint16_t DriverEventMask();
 // Forgets the routine, the position and the buttons.
 void ResetMouseDriver();
 
+// The driver's state at a moment, as a machine snapshot keeps it.
+struct MouseDriverSnapshot {
+    MouseRoutine Routine = nullptr;
+    std::uint16_t EventMask = 0;
+    std::uint16_t X = 0, Y = 0;
+    std::uint16_t Buttons = 0;
+};
+// The driver's state now.
+MouseDriverSnapshot KeepMouseDriver();
+// Puts the driver's state back as kept; the system's pointer is not moved.
+void RestoreMouseDriver(const MouseDriverSnapshot& kept);
+
 }  // namespace platform

@@ -58,4 +58,8 @@ void ResetGameQuits() {
     framesRun = 0;
 }
 
+void RestoreFramesRun(std::uint64_t frame) {
+    framesRun = frame;
+}
+
 }  // namespace platform

@@ -26,5 +26,8 @@ void ResetQuit();
 // Forgets what one game's run asked for (its quits, the frame limit, the frames run) but a signal's quit,
 // which still ends whatever runs next: for games run one after another in one process.
 void ResetGameQuits();
+// The frames run set back to frame, without a report to the host: a snapshot of that frame's end is
+// being restored, and the host already knows where it stands.
+void RestoreFramesRun(std::uint64_t frame);
 
 }  // namespace platform

@@ -42,4 +42,8 @@ void SetRandomState(std::uint64_t newState) {
     state = newState;
 }
 
+std::uint64_t RandomState() {
+    return state;
+}
+
 }  // namespace platform

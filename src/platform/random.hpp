@@ -18,5 +18,7 @@ void SetFixedSeed(std::optional<std::uint64_t> seed);
 std::uint64_t SeedInUse();
 // Sets the generator's state directly.
 void SetRandomState(std::uint64_t state);
+// The generator's state now, for a machine snapshot: SetRandomState with it draws the same numbers again.
+std::uint64_t RandomState();
 
 }  // namespace platform

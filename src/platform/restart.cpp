@@ -16,8 +16,8 @@ std::function<void(const SeekNote&)> seekObserver;
 bool restartAllowed = true;
 }  // namespace
 
-void RequestRestart() {
-    throw RestartRequest{};
+void RequestRestart(const MachineSnapshot* from) {
+    throw RestartRequest{from};
 }
 
 void ResetMachineForRestart() {

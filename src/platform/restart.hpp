@@ -8,12 +8,18 @@
 
 namespace platform {
 
-// Thrown by RequestRestart; main catches it, starts every module afresh and runs the game again on the
-// same host, which then fast-forwards to where the viewer asked to be.
-struct RestartRequest {};
+struct MachineSnapshot;
 
-// Unwinds the game to main, to be run again from its start; only while no quit has been asked.
-[[noreturn]] void RequestRestart();
+// Thrown by RequestRestart; main catches it, starts every module afresh and runs the game again on the
+// same host, which then fast-forwards to where the viewer asked to be. With a snapshot, main puts the
+// machine back as it was at that frame's end instead and goes on from there.
+struct RestartRequest {
+    const MachineSnapshot* From = nullptr;
+};
+
+// Unwinds the game to main, to be run again from its start, or from the snapshot from (which outlives the
+// restore); only while no quit has been asked.
+[[noreturn]] void RequestRestart(const MachineSnapshot* from = nullptr);
 // Puts the machine's services back as a fresh process has them, keeping what the command line set (the
 // adapter, the seed in use, the frame limit) and any quit a signal asked for; the game's own modules are
 // started afresh by main.

@@ -227,3 +227,54 @@ TEST_F(SeznamTest, ForEachItemWalksInOrderWithoutMovingTheCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SeznamTest, ACopyHoldsClonesInOrderWithTheCursorOnTheSamePlaceAndDrawsNothing) {
+    // The cursor null, on the head, on a middle node, on the sentinel; an empty list; one never initialised.
+    const struct {
+        int items;
+        int goTo;  // -1: left null after Init; 0: Count (the sentinel); n: GoTo(n)
+        const char* cursor;
+    } cases[] = {{3, -1, "null"}, {3, 1, "1"}, {3, 2, "2"}, {3, 0, "tail"}, {0, -1, "null"}, {0, 0, "tail"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.items);
+        SCOPED_TRACE(c.goTo);
+        Log log;
+        Seznam original;
+        original.Init();
+        Fill(original, c.items, log);
+        if (c.goTo == 0) original.Count();
+        if (c.goTo > 0) original.GoTo(static_cast<std::int16_t>(c.goTo));
+        ASSERT_EQ(Cursor(original), c.cursor);
+        // One item shown, so that the copies are seen to keep each item's visibility.
+        if (c.items > 0) original.First()->Item->Visible = true;
+        log.clear();
+
+        Seznam copy;
+        copy.Init();
+        Fill(copy, 2, log);  // whatever the copy held before is released
+        copy.CopyFrom(original);
+        EXPECT_EQ(Ids(copy), Ids(original));
+        EXPECT_EQ(Cursor(copy), c.cursor);
+        EXPECT_NE(copy.First(), original.First());
+        std::vector<bool> visible;
+        copy.ForEachItem([&](const objects::Bod& item) { visible.push_back(item.IsVisible()); });
+        std::vector<bool> visibleBefore;
+        original.ForEachItem([&](const objects::Bod& item) { visibleBefore.push_back(item.IsVisible()); });
+        EXPECT_EQ(visible, visibleBefore);
+        for (const std::string& line : log) EXPECT_EQ(line.rfind("done", 0), 0u) << "only the old items went";
+        EXPECT_EQ(Uzel::LiveCount, baseNodes + 2 * (c.items + 1));
+    }
+    EXPECT_EQ(Uzel::LiveCount, baseNodes);
+
+    Seznam never;
+    Seznam copy;
+    copy.Init();
+    copy.CopyFrom(never);
+    EXPECT_EQ(copy.Head, nullptr);
+    EXPECT_EQ(copy.Tail, nullptr);
+    EXPECT_EQ(Uzel::LiveCount, baseNodes);
+}
+
+}  // namespace

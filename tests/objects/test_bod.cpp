@@ -64,6 +64,7 @@ public:
     std::int16_t Bottom() const override { return Y; }
     std::int16_t Right() const override { return X; }
     std::int16_t Left() const override { return X; }
+    std::unique_ptr<objects::Bod> Clone() const override { return std::make_unique<BodWitness>(); }
 };
 
 class BodTest : public ::testing::Test {

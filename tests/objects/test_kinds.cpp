@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <ostream>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -135,6 +136,29 @@ TEST_F(Kinds, NewObjectIsNamedAfterItsKindAndDrawsNothing) {
         EXPECT_EQ(object->Color, k.color);
         EXPECT_TRUE(ScreenIsClear());
         EXPECT_EQ(platform::GetColor(), 7);
+    }
+}
+
+TEST_F(Kinds, ACloneIsTheSameKindAsItStandsAndDrawsNothing) {
+    for (const KindCase& k : AllKinds) {
+        SCOPED_TRACE(k.name);
+        platform::ClearDevice();
+        const auto object = k.make(-7, 300, k.color);
+        object->Show();
+        object->Color = 9;
+        const std::vector<std::uint8_t> before = platform::Screen().Pixels;
+        const auto copy = object->Clone();
+        EXPECT_EQ(platform::Screen().Pixels, before);
+        EXPECT_EQ(typeid(*copy), typeid(*object));
+        EXPECT_EQ(copy->GetName(), k.name);
+        EXPECT_EQ(copy->GetX(), -7);
+        EXPECT_EQ(copy->GetY(), 300);
+        EXPECT_EQ(copy->Color, 9);
+        EXPECT_TRUE(copy->IsVisible());
+        // The copy is an object of its own: hiding it erases the figure the original drew.
+        copy->Hide();
+        EXPECT_TRUE(object->IsVisible());
+        EXPECT_TRUE(ScreenIsClear());
     }
 }
 

@@ -4,6 +4,7 @@
 // box query and its destruction, so that the order of a list's calls can be checked.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,13 @@ public:
     std::int16_t Left() const override {
         Log("left");
         return X;
+    }
+    // A probe of the same id, logging to the same log, as this one stands.
+    std::unique_ptr<objects::Bod> Clone() const override {
+        auto copy = std::make_unique<Probe>(Id, log_, X, Y, Name);
+        copy->Color = Color;
+        copy->Visible = Visible;
+        return copy;
     }
 
 private:

@@ -19,7 +19,7 @@ InputEvent ButtonEvent(std::uint64_t stamp, ButtonChange change) {
 }  // namespace
 
 PlayEngine::PlayEngine(PlayHooks& host, PlayRules rules, std::optional<EventList> playback)
-    : clock_(host), hooks_(host), rules_(rules) {
+    : clock_(host), hooks_(host), rules_(rules), snapshots_(rules.SnapshotEveryMs) {
     // The test-only rate is kept to what a test may ask for: a rate of 0 would stop the game's clock.
     rate_ = static_cast<std::uint64_t>(std::clamp(rules_.ClockRate, 1, 64));
     if (playback) {
@@ -166,6 +166,7 @@ void PlayEngine::FrameEnded(std::uint64_t frame) {
     if (!playing_) return;
     // Frame 0 is a game run again from its start: a seek to the start lands there, before anything is drawn.
     position_ = GameTime();
+    KeepFrameIfDue(frame);
     if (seekTo_ && position_ >= *seekTo_) {
         Land();
         // A seek made while paused stays paused on the very frame it landed on: the picture --shot writes
@@ -322,7 +323,7 @@ void PlayEngine::Seek(std::uint64_t target) {
     }
     seekTo_ = target;
     if (!rules_.LookAtSeekStart) nextLook_ = clock_.Now() + rules_.SeekLookEvery;
-    if (!back) return;
+    if (!back && !JumpFor(target)) return;
     restartAsked_ = true;
     if (rules_.RestartAtOnce) RestartIfAsked();
 }
@@ -330,12 +331,42 @@ void PlayEngine::Seek(std::uint64_t target) {
 void PlayEngine::RestartIfAsked() {
     if (!restartAsked_) return;
     restartAsked_ = false;
+    // The seek's target may have moved since it was asked (a key held down): the kept frame end is chosen
+    // for where it goes now. A seek on that has no kept frame end ahead any more just runs on.
+    const std::uint64_t target = seekTo_.value_or(0);
+    const KeptFrame* kept = MachineSnapshotsBuilt ? snapshots_.Before(target) : nullptr;
+    if (kept && target > position_ && kept->Machine.Time <= position_) return;
+    if (kept) {
+        // The machine goes back (or on) to that frame's end, and the recording's events on from there: the
+        // feed holds the same events, only its place changes.
+        feed_.GoOnFrom(kept->Feed);
+        frames_ = kept->Machine.Frame;
+        position_ = kept->Machine.Time;
+        stamp_ = position_;
+        owed_ = 0;
+        RequestRestart(&kept->Machine);
+    }
     // The game cannot run backwards: it runs again from its start, unseen, as a fresh process would run it,
     // and the recording is played again from its first event.
     feed_ = ScriptFeed(recording_);
     frames_ = 0;
     position_ = 0;
     RequestRestart();
+}
+
+void PlayEngine::KeepFrameIfDue(std::uint64_t frame) {
+    // A playback whose seeks cannot go back (an output written as it goes) keeps nothing: it only seeks on,
+    // where a frame end kept ahead of it never exists.
+    if (!MachineSnapshotsBuilt || !playing_ || frame == 0 || !RestartAllowed() || !CanKeepMachine() ||
+        !snapshots_.Due(position_))
+        return;
+    snapshots_.Keep({KeepMachine(frame), feed_.Where()});
+}
+
+const KeptFrame* PlayEngine::JumpFor(std::uint64_t target) const {
+    if (!MachineSnapshotsBuilt) return nullptr;
+    const KeptFrame* kept = snapshots_.Before(target);
+    return kept && kept->Machine.Time > position_ ? kept : nullptr;
 }
 
 void PlayEngine::LookWhileSeeking() {

@@ -12,6 +12,7 @@
 #include "platform/hosts/click_holder.hpp"
 #include "platform/hosts/playback_control.hpp"
 #include "platform/hosts/script_feed.hpp"
+#include "platform/hosts/snapshot_store.hpp"
 #include "platform/restart.hpp"
 
 namespace platform {
@@ -73,6 +74,8 @@ struct PlayRules {
     bool HoldInWaits = true;        // the player's absence holds a wait for input too
     bool HeldClicksEndWait = false; // clicks given out in a wait for input end it
     int ClockRate = 1;              // test-only: the real clock runs this many times faster for the game
+    // The game time between two frame ends a playback keeps for its seeks (tests keep them closer).
+    std::uint64_t SnapshotEveryMs = SnapshotStore::DefaultSpacing;
 };
 
 class PlayEngine {
@@ -117,12 +120,17 @@ public:
     const PlaybackControl& Control() const { return control_; }
     // A playback key of the viewer; a repeat is a key held down, which only the seeks follow.
     void PlaybackKeyPressed(PlaybackKey key, bool repeat);
-    // A seek to game time target, kept to the recording; nothing when the playback is there already.
+    // A seek to game time target, kept to the recording; nothing when the playback is there already. It
+    // runs unseen from the last frame end kept before the target when there is one past where the playback
+    // stands (else on from there, or from the start when the target is behind), so its cost does not grow
+    // with the recording; it lands on the frame a fresh run gives.
     void SeekTo(std::uint64_t target);
     // The Pause key of a host that has one, in a playback.
     void TogglePlaybackPause();
     // True once the playback has handed out all its events and its last wait ended the run.
     bool PlaybackEnded() const { return ended_; }
+    // The frame ends a playback has kept so far, from which a seek goes on (see SeekTo).
+    const SnapshotStore& Snapshots() const { return snapshots_; }
 
     // The run is over, every output complete: a playback's last picture (its report) stays until the
     // viewer's key or click (Dismiss) or a close; a live game ends at once.
@@ -150,8 +158,13 @@ private:
     // Asleep while the viewer has the playback paused, until a key goes on or seeks.
     void HoldPlayback();
     void Seek(std::uint64_t target);
-    // A seek back asked for: the game runs again from its start (does not return then).
+    // A seek back asked for (or on, to a kept frame end ahead): the game runs again from its start or from
+    // the kept frame end (does not return then).
     void RestartIfAsked();
+    // A playback keeps the machine at this frame's end when one is due.
+    void KeepFrameIfDue(std::uint64_t frame);
+    // The kept frame end a seek to target goes on from, if it is ahead of where the playback stands.
+    const KeptFrame* JumpFor(std::uint64_t target) const;
     void LookWhileSeeking();
     void Land();
 
@@ -180,6 +193,7 @@ private:
     std::optional<std::uint64_t> seekTo_;
     SeekNote seek_;
     bool restartAsked_ = false;
+    SnapshotStore snapshots_;
     std::optional<std::uint64_t> nextLook_;  // the clock's real time
     // Game time, in nanoseconds, that the last pause's late wake let pass beyond its end.
     std::uint64_t owed_ = 0;

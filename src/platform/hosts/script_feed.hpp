@@ -28,6 +28,21 @@ public:
     // True when no mouse or key event is left, whatever quits remain.
     bool AllInputDelivered() const { return inputLeft_ == 0; }
 
+    // How far the feed has got, as a snapshot of the machine keeps it.
+    struct Position {
+        std::size_t Next = 0;
+        std::size_t InputLeft = 0;
+        bool QuitTaken = false;
+    };
+    // How far the feed has got now.
+    Position Where() const { return {next_, inputLeft_, quitTaken_}; }
+    // Goes on from where a feed of the same events had got.
+    void GoOnFrom(const Position& where) {
+        next_ = where.Next;
+        inputLeft_ = where.InputLeft;
+        quitTaken_ = where.QuitTaken;
+    }
+
 private:
     EventList events_;
     std::size_t next_ = 0;
