@@ -22,6 +22,8 @@ struct HostRequest {
     bool FramesGiven = false;  // --frames decides the end of a headless run, not the script
     bool ScriptGiven = false;  // in a window, the script is a recording played back
     platform::EventList Script;
+    // A resumed game: the script is played unseen to this game time, and the game goes on live.
+    std::optional<std::uint64_t> ResumeAt;
     // The window's settings: the settings file's, the command line winning.
     platform::MachineSettings Machine;
     // The settings file the window's changes go into; none for a run that keeps no settings.

@@ -63,6 +63,7 @@ std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     window.Machine = request.Machine;
     window.ClockRate = TestClockRate();
     if (request.ScriptGiven) window.Playback = std::move(request.Script);
+    window.ResumeAt = request.ResumeAt;
     // The screenshot key writes a new file in the player's pictures folder (the current directory when
     // that cannot be).
     window.SaveScreenshot = [](const platform::Framebuffer& screen, std::string& why) {

@@ -42,7 +42,8 @@ protected:
 
     const std::string path = TempPath("recorder.txt");
     // A fixed origin, so that the whole file can be compared.
-    const run::RecordingOrigin origin{"headless", "Linux 6.1.0 x86_64", "vrtulnik --seed 7", "", 1798151667, std::nullopt};
+    const run::RecordingOrigin origin{"headless", "Linux 6.1.0 x86_64", "vrtulnik --seed 7", "", 1798151667,
+                                      std::nullopt, {}, {}};
     const std::string originLines = run::FormatOriginComments(origin, VRTULNIK_VERSION);
 };
 

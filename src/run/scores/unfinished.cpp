@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#include "run/scores/unfinished.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/input_event.hpp"
+#include "run/recordings/script.hpp"
+#include "run/scores/kept_name.hpp"
+#include "system/files.hpp"
+#include "system/user_folders.hpp"
+
+namespace run {
+
+namespace {
+// A kept game is a few hundred kilobytes for an hour; anything far larger is no kept game.
+constexpr std::size_t MostKeptBytes = 64u << 20;
+}  // namespace
+
+bool IsUnfinishedRecording(std::string_view text) {
+    const ScriptResult read = ParseScript(text, "", CutRecording::Replay);
+    if (!read.Ok || !read.Value.Recording) return false;
+    if (read.Value.Cut) return true;
+    return !read.Value.Events.empty() && read.Value.Events.back().Kind == platform::EventKind::Quit;
+}
+
+std::optional<std::string> LastUnfinishedGame(const std::string& folder) {
+    std::vector<std::pair<KeptNameOrder, std::string>> names;
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(folder), failed)) {
+        const std::u8string name = entry.path().filename().u8string();
+        const std::string plain(name.begin(), name.end());
+        if (const std::optional<KeptNameOrder> order = KeptNameOf(plain)) names.emplace_back(*order, plain);
+    }
+    // The newest first: the one the player left last.
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [order, name] : names) {
+        const std::string path = sys::JoinPath(folder, name);
+        std::string text;
+        int code = 0;
+        if (sys::ReadSmallFile(path, MostKeptBytes, text, code) != sys::ReadOutcome::Read) continue;
+        if (IsUnfinishedRecording(text)) return path;
+    }
+    return std::nullopt;
+}
+
+}  // namespace run
