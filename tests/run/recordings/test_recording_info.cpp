@@ -144,6 +144,16 @@ TEST(RecordingInfo, TheOriginAndEndCommentsAreKeyValueLinesWithEscapedValues) {
               "# date: 1970-01-01T00:00:00Z\n"
               "# command: vrtulnik\n");
 
+    // A game that began as a playback says how it went live, after the other origin lines.
+    origin = {"window", "Linux", "", "", 0, 412, {}};
+    EXPECT_EQ(run::FormatOriginComments(origin, "1.1.0"),
+              "# vrtulnik-version: 1.1.0\n# host: window\n# os: Linux\n# date: 1970-01-01T00:00:00Z\n"
+              "# resumed-at: 412\n");
+    origin = {"window", "Linux", "", "", 0, {}, run::TakenOverNote{"my game\x1b.txt", 17}};
+    EXPECT_EQ(run::FormatOriginComments(origin, "1.1.0"),
+              "# vrtulnik-version: 1.1.0\n# host: window\n# os: Linux\n# date: 1970-01-01T00:00:00Z\n"
+              "# taken-over: my game\\x1b.txt at 17\n");
+
     EXPECT_EQ(run::FormatEndComments(run::ReportFigures{7, 3, 12, 43, 25, 1}, 0),
               "# report: enemies=7 hits=3 shots=12 enemy-rate=43 shot-rate=25 lives=1\n# exit: 0\n");
     // A game the graphics stopped drew no report; the figures may be wrapped 16-bit values.
