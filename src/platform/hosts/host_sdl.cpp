@@ -315,6 +315,7 @@ WindowStatus SdlHost::Status() const {
     WindowStatus status;
     if (noteUntil_) status.Saved = note_;
     if (playing_) status.Playback = engine_.Control().Title(engine_.Position());
+    status.Resuming = playing_ && settings_.ResumeAt && engine_.GoingLive();
     status.Paused = !playing_ && Held();
     return status;
 }

@@ -22,7 +22,12 @@ struct KeptNameOrder {
     std::string Stamp;  // "YYYY-MM-DD_HH-MM-SS"
     int Number = 1;
     bool Part = false;  // NAME.part: the game is being played, or was cut
-    friend auto operator<=>(const KeptNameOrder&, const KeptNameOrder&) = default;
+    // By the start, then by the number; a part file after a whole one of the same name.
+    friend bool operator<(const KeptNameOrder& a, const KeptNameOrder& b) {
+        if (a.Stamp != b.Stamp) return a.Stamp < b.Stamp;
+        if (a.Number != b.Number) return a.Number < b.Number;
+        return a.Part < b.Part;
+    }
 };
 
 // The order of a file name of the folder of kept games, or nothing for a name that is not a kept game's.

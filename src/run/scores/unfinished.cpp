@@ -30,13 +30,15 @@ bool IsUnfinishedRecording(std::string_view text) {
 std::optional<std::string> LastUnfinishedGame(const std::string& folder) {
     std::vector<std::pair<KeptNameOrder, std::string>> names;
     std::error_code failed;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(folder), failed)) {
+    // The names are UTF-8 on every system, which a path takes as such only from a u8string.
+    const std::filesystem::path where(std::u8string(folder.begin(), folder.end()));
+    for (const auto& entry : std::filesystem::directory_iterator(where, failed)) {
         const std::u8string name = entry.path().filename().u8string();
         const std::string plain(name.begin(), name.end());
         if (const std::optional<KeptNameOrder> order = KeptNameOf(plain)) names.emplace_back(*order, plain);
     }
     // The newest first: the one the player left last.
-    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
     for (const auto& [order, name] : names) {
         const std::string path = sys::JoinPath(folder, name);
         std::string text;
