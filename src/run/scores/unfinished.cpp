@@ -2,8 +2,6 @@
 #include "run/scores/unfinished.hpp"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -28,15 +26,11 @@ bool IsUnfinishedRecording(std::string_view text) {
 }
 
 std::optional<std::string> LastUnfinishedGame(const std::string& folder) {
+    std::vector<std::string> there;
+    if (sys::FolderNames(folder, there) != 0) return std::nullopt;
     std::vector<std::pair<KeptNameOrder, std::string>> names;
-    std::error_code failed;
-    // The names are UTF-8 on every system, which a path takes as such only from a u8string.
-    const std::filesystem::path where(std::u8string(folder.begin(), folder.end()));
-    for (const auto& entry : std::filesystem::directory_iterator(where, failed)) {
-        const std::u8string name = entry.path().filename().u8string();
-        const std::string plain(name.begin(), name.end());
-        if (const std::optional<KeptNameOrder> order = KeptNameOf(plain)) names.emplace_back(*order, plain);
-    }
+    for (std::string& name : there)
+        if (const std::optional<KeptNameOrder> order = KeptNameOf(name)) names.emplace_back(*order, std::move(name));
     // The newest first: the one the player left last.
     std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
     for (const auto& [order, name] : names) {
