@@ -135,9 +135,16 @@ int main(int argc, char** argv) try {
 
     run::Script script;
     std::optional<std::uint64_t> resumeAt;
+    // A resumed daily game is still that day's game: its recording says which day.
+    std::optional<std::string> resumedDaily;
+    const run::CommentReader dailyReader = [&resumedDaily](std::string_view line) {
+        constexpr std::string_view Key = "# daily: ";
+        if (line.starts_with(Key) && !resumedDaily) resumedDaily = std::string(line.substr(Key.size()));
+    };
     if (options.ScriptPath) {
         run::ScriptResult loaded = run::LoadScript(
-            *options.ScriptPath, options.AllowCut ? run::CutRecording::Replay : run::CutRecording::Refuse);
+            *options.ScriptPath, options.AllowCut ? run::CutRecording::Replay : run::CutRecording::Refuse,
+            options.ResumeFromPath ? dailyReader : run::CommentReader{});
         if (!loaded.Ok) return Fail("vrtulnik: " + loaded.Error);
         script = std::move(loaded.Value);
     }
@@ -170,6 +177,7 @@ int main(int argc, char** argv) try {
         seed = run::DailySeed(today);
         daily = run::FormatDay(today);
     }
+    if (options.ResumeFromPath) daily = resumedDaily;
     // A window starts as the player's window last was, the command line winning; headless and scripted runs,
     // and --no-config, never read the settings file. A bad file is one warning and the defaults. Read with
     // the other inputs, so that what it and the command line say together is checked before any output opens.

@@ -128,6 +128,14 @@ def comment(path, key):
     return None
 
 
+def verified(binary, state):
+    """Every game of the kept folder replays into its own report."""
+    r = subprocess.run([binary, "--verify-all", state / "vrtulnik" / "games"], capture_output=True, text=True,
+                       timeout=120, env=in_language(dict(os.environ), "en"))
+    if r.returncode != 0 or not r.stdout.strip().endswith(": verified"):
+        fail(f"the kept games are not verified ({r.returncode}): {r.stdout}{r.stderr}")
+
+
 def main():
     binary = sys.argv[1]
     with tempfile.TemporaryDirectory() as tmp, XServer() as x:
@@ -197,6 +205,7 @@ def main():
             fail("the continued game's live part does not replay into the frames that were played")
         if len([r for r in after if r["event"] == "frame"]) < 10:
             fail("too few live frames after the resume")
+        verified(binary, state)
         continued.unlink()
 
         # 4. T takes a playback over.
@@ -220,6 +229,7 @@ def main():
         whole = headless_trace(binary, files[0], tmp / "taken-replay.jsonl")
         if whole[:-1] != window_trace[:-1]:
             fail("the taken-over game does not replay into the frames that were played")
+        verified(binary, state)
         took = int(m.group(1))
         script = {r["frame"]: r for r in frames(headless_trace(binary, SCRIPT, tmp / "script.jsonl"))}
         if any(r != script[r["frame"]] for r in frames(whole) if r["frame"] <= took):

@@ -348,6 +348,9 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
     // A resumed game is one recording played unseen, and only one.
     if (options.Resume && options.ResumeFromPath)
         return {false, {}, Complaint(Format(Tr("%s does not go with %s"), {"--resume", "--resume-from"}))};
+    if ((options.Resume || options.ResumeFromPath) && options.Daily)
+        return {false, {}, Complaint(Format(Tr("%s does not go with %s"),
+                                            {options.Resume ? "--resume" : "--resume-from", "--daily"}))};
     if ((options.Resume || options.ResumeFromPath) && options.ScriptPath)
         return {false, {}, Complaint(Format(Tr("%s does not go with %s"),
                                             {options.Resume ? "--resume" : "--resume-from", "--script"}))};

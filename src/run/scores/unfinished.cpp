@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/input_event.hpp"
-#include "run/recordings/script.hpp"
+#include "run/scores/kept_game.hpp"
 #include "run/scores/kept_name.hpp"
 #include "system/files.hpp"
 #include "system/user_folders.hpp"
@@ -19,10 +19,8 @@ constexpr std::size_t MostKeptBytes = 64u << 20;
 }  // namespace
 
 bool IsUnfinishedRecording(std::string_view text) {
-    const ScriptResult read = ParseScript(text, "", CutRecording::Replay);
-    if (!read.Ok || !read.Value.Recording) return false;
-    if (read.Value.Cut) return true;
-    return !read.Value.Events.empty() && read.Value.Events.back().Kind == platform::EventKind::Quit;
+    const KeptGame game = ReadKeptGame(text, "");
+    return game.Readable && game.Unfinished();
 }
 
 std::optional<std::string> LastUnfinishedGame(const std::string& folder) {

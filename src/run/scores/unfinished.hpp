@@ -10,7 +10,7 @@
 namespace run {
 
 // Whether the recording whose whole text is text is of an unfinished game: cut (without its last line), or
-// ended by a quit event. A text that is no recording is not.
+// ended by a quit event (KeptGame::Unfinished). A text that is no readable recording is not.
 bool IsUnfinishedRecording(std::string_view text);
 
 // The path of the last unfinished game in folder, by the start time its name gives (the newest first), or

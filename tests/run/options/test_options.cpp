@@ -233,6 +233,7 @@ TEST(Options, BadCommandLinesGiveOneLineNamingTheOption) {
         {{"--resume-from", "g.txt", "--script", "a.txt"},
          "vrtulnik: --resume-from does not go with --script (see --help)"},
         {{"--resume-from"}, "vrtulnik: --resume-from needs a value (see --help)"},
+        {{"--daily", "--resume"}, "vrtulnik: --resume does not go with --daily (see --help)"},
         // A bad value is found first, where it stands.
         {{"--headless", "--scale", "99"}, "vrtulnik: --scale: '99' is not a whole number from 1 to 16 (see --help)"},
         {{"--"}, "vrtulnik: unknown option '--' (see --help)"},

@@ -145,11 +145,11 @@ TEST(RecordingInfo, TheOriginAndEndCommentsAreKeyValueLinesWithEscapedValues) {
               "# command: vrtulnik\n");
 
     // A game that began as a playback says how it went live, after the other origin lines.
-    origin = {"window", "Linux", "", "", 0, 412, {}};
+    origin = {"window", "Linux", "", "", 0, std::nullopt, 412, {}};
     EXPECT_EQ(run::FormatOriginComments(origin, "1.1.0"),
               "# vrtulnik-version: 1.1.0\n# host: window\n# os: Linux\n# date: 1970-01-01T00:00:00Z\n"
               "# resumed-at: 412\n");
-    origin = {"window", "Linux", "", "", 0, {}, run::TakenOverNote{"my game\x1b.txt", 17}};
+    origin = {"window", "Linux", "", "", 0, std::nullopt, {}, run::TakenOverNote{"my game\x1b.txt", 17}};
     EXPECT_EQ(run::FormatOriginComments(origin, "1.1.0"),
               "# vrtulnik-version: 1.1.0\n# host: window\n# os: Linux\n# date: 1970-01-01T00:00:00Z\n"
               "# taken-over: my game\\x1b.txt at 17\n");
