@@ -409,10 +409,6 @@ void PlayEngine::Land() {
     hooks_.ShowPlayback(true);
 }
 
-}  // namespace platform
-
-namespace platform {
-
 void PlayEngine::ResumeAt(std::uint64_t target) {
     if (!playing_) return;
     liveAsked_ = LiveReason::Resumed;
