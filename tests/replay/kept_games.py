@@ -11,6 +11,7 @@ what was kept replays into exactly the frames that were played, a resumed game a
    frames up to there and the live frames after.
 4. T in a playback takes the game over: the kept game notes the file and the frame, and replays headless into
    the trace the window wrote.
+5. A game whose kept file cannot be made is one warning, and the game goes on.
 
 The game's clock runs faster than the real one: what is recorded and compared is game time either way.
 """
@@ -236,6 +237,18 @@ def main():
             fail("the taken-over game's first part is not the playback's")
         if len([r for r in frames(whole) if r["frame"] > took]) < 10:
             fail("too few live frames after the take-over")
+        # 5. A kept game that cannot be written is one warning, and the game goes on.
+        blocked = tmp / "blocked"
+        blocked.mkdir()
+        (blocked / "vrtulnik").write_text("a file where the folder of kept games would be\n")
+        lost = Game(x, binary, blocked, tmp / "lost.jsonl", "--seed", "6")
+        lost.play(1)
+        lost.process.send_signal(signal.SIGTERM)
+        code, err = lost.finish()
+        warnings = [line for line in err.splitlines() if "keeping" in line]
+        if code != 128 + signal.SIGTERM or len(warnings) != 1 or len(frames(read_records(tmp / "lost.jsonl"))) < 5:
+            fail(f"a game that could not be kept did not go on with one warning ({code}): {err}")
+
         print(f"kept-games: ok (resumed at frame {at} of {len(old)}, taken over at frame {took})")
         print("1 passed, 0 failed")
 
