@@ -36,8 +36,6 @@
 #include "run/recordings/script.hpp"
 #include "run/scores/after_kept.hpp"
 #include "run/scores/daily.hpp"
-#include "run/scores/kept_folder.hpp"
-#include "run/scores/unfinished.hpp"
 #include "system/clock.hpp"
 #include "system/command_line.hpp"
 #include "system/signals.hpp"
@@ -104,9 +102,10 @@ int main(int argc, char** argv) try {
     // Every message from here on is in the player's language: --language, else the locale's variables, read
     // by the program itself so that no locale of the system need be installed.
     texts::SetLanguage(run::LanguageAsked(args).value_or(texts::LanguageFromEnvironment(sys::ProcessEnvironment)));
-    const run::OptionsResult parsed = run::ParseOptions(args);
+    run::OptionsResult parsed = run::ParseOptions(args);
     if (!parsed.Ok) return Fail(parsed.Error);
-    run::Options options = parsed.Value;
+    // Changed only where a resume names the recording it plays.
+    run::Options& options = parsed.Value;
     if ((options.Help || options.Version || options.InfoPath) && !AnswersQuestions())
         return Fail(std::string(Tr("vrtulnik: this build answers no --help, --version or --info")));
     if (options.Help) return Print(run::HelpText(), Tr("vrtulnik: cannot write the help: %s"));
@@ -123,8 +122,7 @@ int main(int argc, char** argv) try {
     // A resumed game is its recording played unseen, then the game live: a playback, that the kept game
     // continues. --resume finds the player's last unfinished game in the folder of kept games.
     if (options.Resume) {
-        const std::optional<std::string> folder = run::KeptGamesFolder(sys::ProcessEnvironment);
-        const std::optional<std::string> last = folder ? run::LastUnfinishedGame(*folder) : std::nullopt;
+        const std::optional<std::string> last = LastUnfinishedKeptGame();
         if (!last) return Fail(std::string(Tr("vrtulnik: there is no unfinished game to resume")));
         options.ResumeFromPath = *last;
     }

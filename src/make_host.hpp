@@ -45,6 +45,10 @@ bool PrepareWindow(const run::Options& options, std::string& error);
 // do; the page, whose script never asks, carries none of their code and text, and refuses them in one line.
 bool AnswersQuestions();
 
+// The last unfinished game of the player's folder of kept games, for --resume: on the desktop; the page keeps
+// its games in the browser and Node keeps none, so there it is always nothing.
+std::optional<std::string> LastUnfinishedKeptGame();
+
 // The host for request; never null (a host that cannot open says so when the graphics start).
 std::unique_ptr<platform::Host> MakeHost(HostRequest request);
 

@@ -15,6 +15,8 @@
 #include "platform/hosts/window_module.hpp"
 #include "run/files/plain_text.hpp"
 #include "run/images/screenshot_file.hpp"
+#include "run/scores/kept_folder.hpp"
+#include "run/scores/unfinished.hpp"
 #include "system/user_folders.hpp"
 #include "texts/catalogue.hpp"
 
@@ -47,6 +49,11 @@ bool PrepareWindow(const run::Options& options, std::string& error) {
 
 bool AnswersQuestions() {
     return true;
+}
+
+std::optional<std::string> LastUnfinishedKeptGame() {
+    const std::optional<std::string> folder = run::KeptGamesFolder(sys::ProcessEnvironment);
+    return folder ? run::LastUnfinishedGame(*folder) : std::nullopt;
 }
 
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {

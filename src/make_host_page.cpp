@@ -34,6 +34,10 @@ bool AnswersQuestions() {
     return false;
 }
 
+std::optional<std::string> LastUnfinishedKeptGame() {
+    return std::nullopt;
+}
+
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     // As on the desktop, a script without --headless is a recording to watch.
     const platform::WebClock clock = request.Headless      ? platform::WebClock::Virtual

@@ -52,9 +52,10 @@ std::unique_ptr<Output> RefusedShot(const char* option, const std::string& path)
 #define VRTULNIK_KEEPS_GAMES 1
 #endif
 
+#if VRTULNIK_KEEPS_GAMES
 bool KeepsGame(const Options& options) {
     // A game the player plays in the window; a run that --frames ends is a test's, not a game.
-    return VRTULNIK_KEEPS_GAMES != 0 && !options.Headless && !options.NoKeep && !options.Frames;
+    return !options.Headless && !options.NoKeep && !options.Frames;
 }
 
 KeepRequest KeepRequestFor(const Options& options) {
@@ -72,6 +73,7 @@ KeepRequest KeepRequestFor(const Options& options) {
     }
     return request;
 }
+#endif
 
 }  // namespace
 
@@ -87,7 +89,9 @@ RunOutputs MakeOutputs(const Options& options, platform::Adapter adapter, const 
         outputs.Add(std::move(trace));
     }
     if (options.RecordPath) outputs.Add(std::make_unique<RecordingOutput>(*options.RecordPath));
+#if VRTULNIK_KEEPS_GAMES
     if (KeepsGame(options)) outputs.Add(std::make_unique<KeptGameOutput>(KeepRequestFor(options)));
+#endif
     if (options.ScreenshotPath)
         outputs.Add(ScreenShotsBuilt ? std::make_unique<ScreenshotOutput>(*options.ScreenshotPath)
                                      : RefusedShot("--screenshot", *options.ScreenshotPath));
