@@ -20,6 +20,7 @@
 #include "objects/bod.hpp"
 #include "platform/crt.hpp"
 #include "platform/graph.hpp"
+#include "platform/live_play.hpp"
 #include "platform/machine_snapshot.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/quit.hpp"
@@ -33,6 +34,7 @@
 #include "run/outputs/run_outputs.hpp"
 #include "run/recordings/recording_info.hpp"
 #include "run/recordings/script.hpp"
+#include "run/scores/after_kept.hpp"
 #include "run/scores/daily.hpp"
 #include "system/clock.hpp"
 #include "system/command_line.hpp"
@@ -52,6 +54,14 @@ using texts::Tr;
 constexpr int GraphicsStop = 1;
 constexpr int BadCommandLine = 2;
 constexpr int OutOfMemory = 203;
+
+// The recording's events without its quits: a resumed game goes on where the quit had ended it.
+platform::EventList WithoutQuits(const platform::EventList& events) {
+    platform::EventList kept;
+    for (const platform::InputEvent e : events)
+        if (e.Kind != platform::EventKind::Quit) kept.push_back(e);
+    return kept;
+}
 
 // 128 + the signal that asked the run to end, or 0: before the game starts, a signal ends the run at once,
 // and whatever was opened is dropped unwritten.
@@ -92,9 +102,10 @@ int main(int argc, char** argv) try {
     // Every message from here on is in the player's language: --language, else the locale's variables, read
     // by the program itself so that no locale of the system need be installed.
     texts::SetLanguage(run::LanguageAsked(args).value_or(texts::LanguageFromEnvironment(sys::ProcessEnvironment)));
-    const run::OptionsResult parsed = run::ParseOptions(args);
+    run::OptionsResult parsed = run::ParseOptions(args);
     if (!parsed.Ok) return Fail(parsed.Error);
-    const run::Options& options = parsed.Value;
+    // Changed only where a resume names the recording it plays.
+    run::Options& options = parsed.Value;
     if ((options.Help || options.Version || options.InfoPath) && !AnswersQuestions())
         return Fail(std::string(Tr("vrtulnik: this build answers no --help, --version or --info")));
     if (options.Help) return Print(run::HelpText(), Tr("vrtulnik: cannot write the help: %s"));
@@ -108,12 +119,41 @@ int main(int argc, char** argv) try {
     if (!options.CheckPaths.empty()) return RunChecks(options.CheckPaths);
     if (options.VerifyAllPath) return VerifyAll(*options.VerifyAllPath);
 
+    // A resumed game is its recording played unseen, then the game live: a playback, that the kept game
+    // continues. --resume finds the player's last unfinished game in the folder of kept games.
+    if (options.Resume) {
+        const std::optional<std::string> last = LastUnfinishedKeptGame();
+        if (!last) return Fail(std::string(Tr("vrtulnik: there is no unfinished game to resume")));
+        options.ResumeFromPath = *last;
+    }
+    if (options.ResumeFromPath) {
+        options.ScriptPath = options.ResumeFromPath;
+        options.AllowCut = true;
+    }
+
     run::Script script;
+    std::optional<std::uint64_t> resumeAt;
+    // A resumed daily game is still that day's game: its recording says which day.
+    std::optional<std::string> resumedDaily;
+    const run::CommentReader dailyReader = [&resumedDaily](std::string_view line) {
+        constexpr std::string_view Key = "# daily: ";
+        if (line.starts_with(Key) && !resumedDaily) resumedDaily = std::string(line.substr(Key.size()));
+    };
     if (options.ScriptPath) {
         run::ScriptResult loaded = run::LoadScript(
-            *options.ScriptPath, options.AllowCut ? run::CutRecording::Replay : run::CutRecording::Refuse);
+            *options.ScriptPath, options.AllowCut ? run::CutRecording::Replay : run::CutRecording::Refuse,
+            options.ResumeFromPath ? dailyReader : run::CommentReader{});
         if (!loaded.Ok) return Fail("vrtulnik: " + loaded.Error);
         script = std::move(loaded.Value);
+    }
+    if (options.ResumeFromPath) {
+        const bool quit = !script.Events.empty() && script.Events.back().Kind == platform::EventKind::Quit;
+        if (!script.Recording || !(script.Cut || quit))
+            return Fail(Format(Tr("vrtulnik: %s is no unfinished game: only one a quit ended or a crash cut goes on"),
+                               {run::Printable(*options.ResumeFromPath, run::PathLimit)}));
+        // The live play goes on from where the old game stopped: its quit, or its last event when it was cut.
+        resumeAt = script.Events.empty() ? 0 : script.Events.back().Time;
+        script.Events = WithoutQuits(script.Events);
     }
     if (const int stop = SignalCode()) return stop;
     // A recording replays only on the machine it was made on.
@@ -135,6 +175,7 @@ int main(int argc, char** argv) try {
         seed = run::DailySeed(today);
         daily = run::FormatDay(today);
     }
+    if (options.ResumeFromPath) daily = resumedDaily;
     // A window starts as the player's window last was, the command line winning; headless and scripted runs,
     // and --no-config, never read the settings file. A bad file is one warning and the defaults. Read with
     // the other inputs, so that what it and the command line say together is checked before any output opens.
@@ -168,6 +209,7 @@ int main(int argc, char** argv) try {
     request.FramesGiven = options.Frames.has_value();
     request.ScriptGiven = options.ScriptPath.has_value();
     request.Script = std::move(script.Events);
+    request.ResumeAt = resumeAt;
     if (!window.Warning.empty()) std::fprintf(stderr, "%s\n", window.Warning.c_str());
     request.Machine = window.Values;
     request.Settings = std::move(window.Keeper);
@@ -201,6 +243,7 @@ int main(int argc, char** argv) try {
         if (note.Landed) platform::SetConsoleSink(console);
         outputs.OnSeek(note);
     });
+    platform::SetLiveObserver([&outputs](const platform::GoneLive& note) { outputs.OnGoneLive(note); });
     int code = 0;
     // The frame whose end a seek put the machine back to, from which the game goes on.
     std::optional<std::uint64_t> goOnFrom;
@@ -236,6 +279,7 @@ int main(int argc, char** argv) try {
         }
     }
     platform::SetSeekObserver({});
+    platform::SetLiveObserver({});
     // However the program ends, the event routine never outlives it and the display is given back.
     input::RemoveHandler();
     host->Close();
@@ -243,6 +287,7 @@ int main(int argc, char** argv) try {
     // Each in its turn: the clip holds its last screen until the game time at the end, the trace gives its
     // verdict, and the recording ends with the code the program ends with.
     code = outputs.Finish(code);
+    if (const std::optional<std::string> kept = outputs.KeptGame()) run::AfterGameKept(*kept);
     // A playback's last picture stays until the viewer is done with it, the trace and every output whole by
     // now; the code is the run's, whatever ends the hold.
     host->RunEnded(code);

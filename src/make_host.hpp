@@ -22,6 +22,8 @@ struct HostRequest {
     bool FramesGiven = false;  // --frames decides the end of a headless run, not the script
     bool ScriptGiven = false;  // in a window, the script is a recording played back
     platform::EventList Script;
+    // A resumed game: the script is played unseen to this game time, and the game goes on live.
+    std::optional<std::uint64_t> ResumeAt;
     // The window's settings: the settings file's, the command line winning.
     platform::MachineSettings Machine;
     // The settings file the window's changes go into; none for a run that keeps no settings.
@@ -42,6 +44,10 @@ bool PrepareWindow(const run::Options& options, std::string& error);
 // Whether this build answers a run that asks only for text (--help, --version, --info): the desktop and Node
 // do; the page, whose script never asks, carries none of their code and text, and refuses them in one line.
 bool AnswersQuestions();
+
+// The last unfinished game of the player's folder of kept games, for --resume: on the desktop; the page keeps
+// its games in the browser and Node keeps none, so there it is always nothing.
+std::optional<std::string> LastUnfinishedKeptGame();
 
 // The host for request; never null (a host that cannot open says so when the graphics start).
 std::unique_ptr<platform::Host> MakeHost(HostRequest request);

@@ -15,6 +15,8 @@
 #include "platform/hosts/window_module.hpp"
 #include "run/files/plain_text.hpp"
 #include "run/images/screenshot_file.hpp"
+#include "run/scores/kept_folder.hpp"
+#include "run/scores/unfinished.hpp"
 #include "system/user_folders.hpp"
 #include "texts/catalogue.hpp"
 
@@ -49,6 +51,11 @@ bool AnswersQuestions() {
     return true;
 }
 
+std::optional<std::string> LastUnfinishedKeptGame() {
+    const std::optional<std::string> folder = run::KeptGamesFolder(sys::ProcessEnvironment);
+    return folder ? run::LastUnfinishedGame(*folder) : std::nullopt;
+}
+
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     if (request.Headless) return std::make_unique<platform::HeadlessHost>(std::move(request.Script), request.FramesGiven);
 
@@ -63,6 +70,7 @@ std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     window.Machine = request.Machine;
     window.ClockRate = TestClockRate();
     if (request.ScriptGiven) window.Playback = std::move(request.Script);
+    window.ResumeAt = request.ResumeAt;
     // The screenshot key writes a new file in the player's pictures folder (the current directory when
     // that cannot be).
     window.SaveScreenshot = [](const platform::Framebuffer& screen, std::string& why) {

@@ -20,6 +20,10 @@ bool AnswersQuestions() {
     return true;
 }
 
+std::optional<std::string> LastUnfinishedKeptGame() {
+    return std::nullopt;
+}
+
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     if (request.Headless) return std::make_unique<platform::HeadlessHost>(std::move(request.Script), request.FramesGiven);
     std::fprintf(stderr, "%s\n",

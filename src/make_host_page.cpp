@@ -34,12 +34,18 @@ bool AnswersQuestions() {
     return false;
 }
 
+std::optional<std::string> LastUnfinishedKeptGame() {
+    return std::nullopt;
+}
+
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     // As on the desktop, a script without --headless is a recording to watch.
     const platform::WebClock clock = request.Headless      ? platform::WebClock::Virtual
                                      : request.ScriptGiven ? platform::WebClock::Playback
                                                            : platform::WebClock::Real;
-    return std::make_unique<platform::WebHost>(clock, std::move(request.Script), request.FramesGiven, TestClockRate);
+    auto host = std::make_unique<platform::WebHost>(clock, std::move(request.Script), request.FramesGiven, TestClockRate);
+    if (request.ResumeAt && clock == platform::WebClock::Playback) host->ResumeAt(*request.ResumeAt);
+    return host;
 }
 
 std::function<void(std::string_view)> TraceWatcher() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sys {
 
@@ -131,6 +132,10 @@ int CreateNew(const std::string& path);
 // that is there already is fine. 0, or the failure code with the folder that could not be made (or is no
 // folder) in failed.
 int MakeFolders(std::string_view folder, unsigned mode, std::string& failed);
+
+// The names of the entries of folder ("." and ".." left out), in no particular order; 0 or the failure code
+// (ENOENT when no folder has the name).
+int FolderNames(const std::string& folder, std::vector<std::string>& names);
 
 // The folder part of path: everything before its last separator, "" when it has none.
 std::string_view FolderOf(std::string_view path);

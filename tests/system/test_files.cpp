@@ -419,4 +419,20 @@ TEST(SystemFiles, AnOpenFolderIsKnownAsOne) {
     std::fclose(file);
 }
 
+TEST(SystemFiles, AFoldersNamesAreItsEntriesWithoutDotAndDotDot) {
+    testsupport::TempDir dir;
+    Names names{"left over"};
+    EXPECT_EQ(sys::FolderNames(dir.Path(), names), 0);
+    EXPECT_TRUE(names.empty());
+    testsupport::WriteWholeFile(dir / "b.txt", "b");
+    testsupport::WriteWholeFile(dir / "a \xc5\x99.txt", "a");
+    ASSERT_EQ(::mkdir((dir / "inner").c_str(), 0755), 0);
+    testsupport::WriteWholeFile(dir / "inner/c.txt", "c");
+    ASSERT_EQ(sys::FolderNames(dir.Path(), names), 0);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Names{"a \xc5\x99.txt", "b.txt", "inner"}));
+    EXPECT_EQ(sys::FolderNames(dir / "missing", names), ENOENT);
+    EXPECT_EQ(sys::FolderNames(dir / "b.txt", names), ENOTDIR);
+}
+
 }  // namespace

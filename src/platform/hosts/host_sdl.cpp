@@ -123,6 +123,7 @@ SdlHost::SdlHost(WindowSettings settings)
     // Only what really changed is sent to the screen: the services find it at every present.
     WantScreenChanges();
     playing_ = engine_.Playing();
+    if (settings_.ResumeAt) engine_.ResumeAt(*settings_.ResumeAt);
     motion_ = MotionScaler(settings_.Machine.MouseSpeed);
     scaleSetting_ = settings_.Machine.Scale;
     // Gamepad hook: A and B go where the mouse's buttons go, so that a quick press is held as a click is.
@@ -314,6 +315,7 @@ WindowStatus SdlHost::Status() const {
     WindowStatus status;
     if (noteUntil_) status.Saved = note_;
     if (playing_) status.Playback = engine_.Control().Title(engine_.Position());
+    status.Resuming = playing_ && settings_.ResumeAt && engine_.GoingLive();
     status.Paused = !playing_ && Held();
     return status;
 }
@@ -909,6 +911,17 @@ void SdlHost::ShowPlayback(bool) {
 
 void SdlHost::Landed() {
     Redraw();
+}
+
+void SdlHost::WentLive() {
+    // From here on the window is a live game's: the player's pointer, keys and controllers reach the game,
+    // and its close ends the run at once.
+    playing_ = false;
+    if (window_) {
+        gamepad_.Start();
+        if (mode_ == PointerMode::Capture && focused_ && !pauseKey_) TakeCapture();
+    }
+    UpdateTitle();
 }
 
 void SdlHost::LookWhileSeeking() {

@@ -92,6 +92,7 @@ private:
     bool Tick(std::uint64_t stamp) override;
     void ShowPlayback(bool now) override;
     void Landed() override;
+    void WentLive() override;
     void LookWhileSeeking() override;
     void SeekBackRefused() override;
     void PauseTimed(std::uint16_t ms, std::uint64_t begin, std::uint64_t end) override;

@@ -88,6 +88,7 @@ std::optional<PlaybackKey> SdlPlaybackKey(std::int32_t keycode) {
     case SDLK_PAGEUP: return PlaybackKey::FarForward;
     case SDLK_PAGEDOWN: return PlaybackKey::FarBack;
     case SDLK_HOME: return PlaybackKey::Start;
+    case SDLK_t: return PlaybackKey::TakeOver;
     default: return std::nullopt;
     }
 }

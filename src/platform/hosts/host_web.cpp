@@ -501,6 +501,16 @@ void WebHost::Driver::LookWhileSeeking() {
     emscripten_sleep(0);
 }
 
+void WebHost::WentLive() {
+    // From here on the page's game is a live one: the player's pointer and keys reach it, and the playback's
+    // keys are gone with the playback.
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, nullptr);
+    if (playing == this) playing = nullptr;
+    clock_ = WebClock::Real;
+    Listen(true);
+    listening = this;
+}
+
 void WebHost::Landed() {
     // The whole screen as the frame left it, which is what --shot writes for that frame: the unseen run
     // presented nothing.

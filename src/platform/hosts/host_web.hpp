@@ -42,6 +42,8 @@ public:
     void RunEnded(int code) override;
     // The viewer's key or click while a playback's last picture is held.
     void Dismiss() { engine_.Dismiss(); }
+    // A game left unfinished: the playback runs unseen to game time target, and the game goes on live.
+    void ResumeAt(std::uint64_t target) { engine_.ResumeAt(target); }
 
     // Input from the page's event handlers, queued until the game's next delivery point.
     // at is the page's clock (emscripten_get_now) when the event arrived.
@@ -100,6 +102,7 @@ private:
     bool Tick(std::uint64_t stamp);
     void ShowPlayback(bool now);
     void Landed();
+    void WentLive();
 
     // The engine's side of the host, a class of its own: the host is then no class of two bases, whose
     // run-time type support would be part of the page's download.
@@ -116,6 +119,7 @@ private:
         bool Tick(std::uint64_t stamp) override { return host_.Tick(stamp); }
         void ShowPlayback(bool now) override { host_.ShowPlayback(now); }
         void Landed() override { host_.Landed(); }
+        void WentLive() override { host_.WentLive(); }
         void LookWhileSeeking() override;
 
     private:

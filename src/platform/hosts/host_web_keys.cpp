@@ -66,6 +66,7 @@ std::optional<PlaybackKey> PagePlaybackKey(std::string_view key) {
     if (key == "PageUp") return PlaybackKey::FarForward;
     if (key == "PageDown") return PlaybackKey::FarBack;
     if (key == "Home") return PlaybackKey::Start;
+    if (key == "t" || key == "T") return PlaybackKey::TakeOver;
     return std::nullopt;
 }
 

@@ -76,6 +76,7 @@ bool PlayEngine::DeliverHeldClicks(std::uint64_t stamp) {
 }
 
 void PlayEngine::Pause(std::uint64_t start, std::uint16_t ms) {
+    StartResume();
     if (playing_)
         PlaybackPause(start, ms);
     else
@@ -87,6 +88,7 @@ void PlayEngine::Pause(std::uint64_t start, std::uint16_t ms) {
 std::uint64_t PlayEngine::WaitForInput(std::uint64_t now) {
     mode_ = Mode::Fixed;
     stamp_ = now;
+    StartResume();
     return playing_ ? PlaybackWait(now) : LiveWait(now);
 }
 
@@ -176,6 +178,8 @@ void PlayEngine::FrameEnded(std::uint64_t frame) {
     }
     // An unseen run would tell where it stands at every second of game time it passes.
     if (!seekTo_) hooks_.ShowPlayback(false);
+    // Between two frames, where the live game's pauses and waits take over from the playback's.
+    if (liveAsked_ && !seekTo_ && !resumeTo_) GoLive();
 }
 
 bool PlayEngine::QuitRequested(std::uint64_t now) {
@@ -232,6 +236,11 @@ void PlayEngine::PlaybackPause(std::uint64_t start, std::uint16_t ms) {
 }
 
 std::uint64_t PlayEngine::PlaybackWait(std::uint64_t now) {
+    if (feed_.Empty() && liveAsked_) {
+        // Nothing is left to play: the player's input is what the game waits for.
+        GoLive();
+        return LiveWait(now);
+    }
     if (feed_.Empty()) {
         ended_ = true;
         return now;
@@ -288,6 +297,15 @@ void PlayEngine::HoldPlayback() {
 }
 
 void PlayEngine::PlaybackKeyPressed(PlaybackKey key, bool repeat) {
+    if (key == PlaybackKey::TakeOver) {
+        if (repeat || hooks_.Quitting() || holdingLast_ || liveAsked_) return;
+        // The frame under way ends as the recording has it, and the game goes on live from its end; a
+        // paused playback runs on for that frame.
+        liveAsked_ = LiveReason::TakenOver;
+        if (control_.Paused()) control_.TogglePause();
+        hooks_.ShowPlayback(true);
+        return;
+    }
     // An arrow held down seeks on and on; Space and the speed keys act once a press.
     if (repeat && !PlaybackControl::RepeatsWhileHeld(key)) return;
     // Once the run is over nothing is left to pause or seek: its outputs are finished.
@@ -389,6 +407,37 @@ void PlayEngine::Land() {
     hooks_.Landed();
     NoteSeek(seek_);
     hooks_.ShowPlayback(true);
+}
+
+void PlayEngine::ResumeAt(std::uint64_t target) {
+    if (!playing_) return;
+    liveAsked_ = LiveReason::Resumed;
+    resumeTo_ = target;
+}
+
+void PlayEngine::StartResume() {
+    if (!resumeTo_) return;
+    const std::uint64_t target = *resumeTo_;
+    resumeTo_.reset();
+    // Told as a seek, so that the outputs know the frames run unseen; a game left at its very start has
+    // nothing to run.
+    if (target > position_) Seek(target);
+}
+
+void PlayEngine::GoLive() {
+    // A resume's run may reach a wait with its recording spent before its target: the seek lands there.
+    if (seekTo_) Land();
+    GoneLive note;
+    note.Why = liveAsked_.value_or(LiveReason::TakenOver);
+    note.Frame = frames_;
+    note.Time = GameTime();
+    note.Played = feed_.Handed();
+    liveAsked_.reset();
+    playing_ = false;
+    mode_ = Mode::Fixed;
+    owed_ = 0;
+    hooks_.WentLive();
+    NoteGoneLive(note);
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/hosts/playback_control.hpp"
 #include "platform/hosts/script_feed.hpp"
 #include "platform/hosts/snapshot_store.hpp"
+#include "platform/live_play.hpp"
 #include "platform/restart.hpp"
 
 namespace platform {
@@ -58,6 +59,8 @@ public:
     virtual void SeekBackRefused() {}
     // A pause of ms that was to last its own length ran from real time begin to end.
     virtual void PauseTimed(std::uint16_t ms, std::uint64_t begin, std::uint64_t end) { (void)ms, (void)begin, (void)end; }
+    // The playback has become a live game (a take-over, a resume): from now on the player's input is the game's.
+    virtual void WentLive() {}
 };
 
 // How a host's engine waits, and the few points where hosts differ. Spans are real nanoseconds.
@@ -129,8 +132,14 @@ public:
     void TogglePlaybackPause();
     // True once the playback has handed out all its events and its last wait ended the run.
     bool PlaybackEnded() const { return ended_; }
+    // A game left unfinished: the playback runs unseen to game time target from its first pause or wait on,
     // The frame ends a playback has kept so far, from which a seek goes on (see SeekTo).
+    // True while the playback is to go live (a take-over asked for, a resume under way).
+    // and the game goes on live from the first frame end at or after it (or from a wait once the recording
+    // is spent).
+    bool GoingLive() const { return liveAsked_.has_value(); }
     const SnapshotStore& Snapshots() const { return snapshots_; }
+    void ResumeAt(std::uint64_t target);
 
     // The run is over, every output complete: a playback's last picture (its report) stays until the
     // viewer's key or click (Dismiss) or a close; a live game ends at once.
@@ -167,6 +176,10 @@ private:
     const KeptFrame* JumpFor(std::uint64_t target) const;
     void LookWhileSeeking();
     void Land();
+    // Starts the unseen run of a resume, once the game has begun.
+    void StartResume();
+    // The playback ends here, at a frame's end or in a wait, and the game goes on live.
+    void GoLive();
 
     PlayClock& clock_;
     PlayHooks& hooks_;  // the same host as clock_
@@ -198,6 +211,9 @@ private:
     // Game time, in nanoseconds, that the last pause's late wake let pass beyond its end.
     std::uint64_t owed_ = 0;
     bool ended_ = false;
+    // A take-over or a resume asked for, and the game time a resume's unseen run goes to.
+    std::optional<LiveReason> liveAsked_;
+    std::optional<std::uint64_t> resumeTo_;
     // The last picture's hold, and whether the viewer has ended it.
     bool holdingLast_ = false;
     bool dismissed_ = false;

@@ -36,6 +36,7 @@ PlaybackAction PlaybackControl::Press(PlaybackKey key, std::uint64_t position) {
     case PlaybackKey::FarForward: return seek(position + FarSeekMs);
     case PlaybackKey::FarBack: return back(FarSeekMs);
     case PlaybackKey::Start: return seek(0);
+    case PlaybackKey::TakeOver: return {};
     }
     return {};
 }

@@ -21,6 +21,7 @@ enum class PlaybackKey : std::uint8_t {
     FarForward,   // PgUp: 60 s on
     FarBack,      // PgDn: 60 s back
     Start,        // Home: the start
+    TakeOver,     // T: the game goes on live from the frame on the screen
 };
 
 // What a key asks of the host.
@@ -49,10 +50,12 @@ public:
     // Whether a key held down acts again at each repeat: the seeks do (an arrow held seeks on and on);
     // the pause and the speed keys act once a press.
     static bool RepeatsWhileHeld(PlaybackKey key) {
-        return key != PlaybackKey::PauseResume && key != PlaybackKey::Faster && key != PlaybackKey::Slower;
+        return key != PlaybackKey::PauseResume && key != PlaybackKey::Faster && key != PlaybackKey::Slower &&
+               key != PlaybackKey::TakeOver;
     }
 
-    // What key does when the playback stands at game time position; pausing and the speed change here.
+    // What key does when the playback stands at game time position; pausing and the speed change here. A
+    // take-over is the engine's own (PlayEngine::PlaybackKeyPressed): here it does nothing.
     PlaybackAction Press(PlaybackKey key, std::uint64_t position);
 
     bool Paused() const { return paused_; }

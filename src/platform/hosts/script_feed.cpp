@@ -24,6 +24,13 @@ void ScriptFeed::DeliverDue(std::uint64_t end) {
     while (!Empty() && Next().Time < end) DeliverNext();
 }
 
+EventList ScriptFeed::Handed() const {
+    EventList handed;
+    for (std::size_t i = 0; i < next_; ++i)
+        if (events_[i].Kind != EventKind::Quit) handed.push_back(events_[i]);
+    return handed;
+}
+
 bool ScriptFeed::QuitDue(std::uint64_t now) {
     // Events stamped exactly now lie past the last pause's span and wait for the next one; a quit among
     // them is due at this test all the same, even behind input stamped now that is not delivered yet.

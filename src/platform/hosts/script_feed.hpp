@@ -25,6 +25,8 @@ public:
     void DeliverDue(std::uint64_t end);
     // True once a scripted quit is due by game time now (it is taken then).
     bool QuitDue(std::uint64_t now);
+    // The events handed out so far, in file order, the quits left out: what the game was given.
+    EventList Handed() const;
     // True when no mouse or key event is left, whatever quits remain.
     bool AllInputDelivered() const { return inputLeft_ == 0; }
 

@@ -14,6 +14,7 @@ namespace {
 // In English as the catalogue's keys; shown through Tr.
 constexpr std::string_view PausedText = texts::Msg("Paused");
 constexpr std::string_view SavedText = texts::Msg("saved: ");
+constexpr std::string_view ResumingText = texts::Msg("Resuming");
 // In font pixels: the space around the letters inside the box, and the box's distance from the picture's
 // right edge.
 constexpr int Padding = 2;
@@ -25,6 +26,8 @@ constexpr int TopRow = 14;
 
 std::string StatusText(const WindowStatus& status) {
     if (!status.Saved.empty()) return std::string(texts::Tr(SavedText)) + status.Saved;
+    // The unseen run is no playback to watch: the game the player left is on its way back.
+    if (status.Resuming) return std::string(texts::Tr(ResumingText));
     if (!status.Playback.empty()) return status.Playback;
     if (status.Paused) return std::string(texts::Tr(PausedText));
     return {};

@@ -18,9 +18,11 @@ struct WindowStatus {
     std::string Saved;     // the file name of a screenshot just saved, or empty
     std::string Playback;  // where a playback stands ("prehravani 1:23 / 4:56, 2x"), or empty
     bool Paused = false;   // the live game's clock stands: the player away, or the Pause key
+    bool Resuming = false; // an unfinished game is played unseen to where it stopped, to go on live
 };
 
-// The status as words: "ulozeno: FILE", the playback's position, or "Pauza"; empty when nothing is to say.
+// The status as words: "ulozeno: FILE", "Pokracovani" (a resume's unseen run), the playback's position, or
+// "Pauza"; empty when nothing is to say.
 std::string StatusText(const WindowStatus& status);
 
 // Where the overlay goes, in output pixels.

@@ -4,6 +4,7 @@
 // a window, so that a headless run never loads SDL and the libraries behind it. This is all the program
 // and the module share: what the command line says about the window, and the module's one entry point.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ struct WindowSettings {
     int ClockRate = 1;  // test-only: the game's clock runs this many times faster than the real one
     // A recording to play back; real input then only quits or works the machine's keys.
     std::optional<EventList> Playback;
+    // With a playback: a game left unfinished, played unseen to this game time and then on live.
+    std::optional<std::uint64_t> ResumeAt;
     // Writes the screenshot key's picture of screen; the path written as a message shows it (escaped), or
     // nothing with the reason in error.
     std::function<std::optional<std::string>(const Framebuffer& screen, std::string& error)> SaveScreenshot;

@@ -93,6 +93,8 @@ OutputFile::~OutputFile() {
 bool OutputFile::Open(const std::string& path, std::string& error, Arrival arrival) {
     Abandon();
     keptAside_.clear();
+    nameTaken_ = false;
+    newName_ = false;
     OutputTarget target;
     if (!ResolveOutput(path, target, error)) return false;
 
@@ -110,7 +112,32 @@ bool OutputFile::Open(const std::string& path, std::string& error, Arrival arriv
         // The temporary lives beside the target, so that the rename stays within one file system.
         fd = MakeTemporary(path, target, arrival, temporary, error);
         if (fd == sys::NoHandle) return false;
-        if (arrival == Arrival::AsItGoes) {
+        if (arrival == Arrival::AsNewPart) {
+            // The part's name is taken by the move itself, which refuses a name that is there: of two programs
+            // that want it, one gets it. A finished file of the name is looked for only then, since the part
+            // is renamed to it before it goes: one that is not there now can only come from this program.
+            const std::string part = target.File + std::string(PartSuffix);
+            int code = sys::MoveToNewName(temporary, part);
+            if (code == 0 && target.Exists) {
+                sys::Remove(part);
+                code = EEXIST;
+            } else if (code == 0) {
+                sys::FileInfo info;
+                if (sys::LinkStatus(target.File, info) == 0) {
+                    sys::Remove(part);
+                    code = EEXIST;
+                }
+            }
+            if (code != 0) {
+                nameTaken_ = code == EEXIST || code == ENOTEMPTY;
+                error = Why(part, texts::Msg("cannot create"), code);
+                sys::Close(fd);
+                sys::Remove(temporary);
+                return false;
+            }
+            temporary = part;
+            newName_ = true;
+        } else if (arrival == Arrival::AsItGoes) {
             // Under its own name from the start, so that whatever is written stays findable after a crash. A name
             // too long to take the suffix keeps the hidden name instead.
             const std::string part = target.File + std::string(PartSuffix);
@@ -203,7 +230,8 @@ bool OutputFile::Commit(std::string& error) {
         if (std::fclose(file_) != 0 && failure_ == 0) failure_ = errno != 0 ? errno : EIO;
         file_ = nullptr;
     }
-    if (failure_ == 0 && !temporary_.empty()) failure_ = sys::Replace(temporary_, target_);
+    if (failure_ == 0 && !temporary_.empty())
+        failure_ = newName_ ? sys::MoveToNewName(temporary_, target_) : sys::Replace(temporary_, target_);
     const bool ok = failure_ == 0;
     if (!ok) {
         error = Why(path_, texts::Msg("cannot write"), failure_);

@@ -17,6 +17,9 @@ enum class Arrival {
                 // nothing), named and renamed over the name by Commit
     AsItGoes,   // written as NAME.part, which a crash leaves behind, renamed to NAME by Commit; a NAME.part
                 // that is there is kept aside first, as NAME.part.1 (or the first free number)
+    AsNewPart,  // as AsItGoes, for a name no file may have yet: NAME.part is taken only where none is, and
+                // only while no NAME is there (else Open fails and NameTaken says so), and Commit never
+                // replaces a file under NAME; two programs can never take the same name
 };
 
 // Where an output named path really goes, found without opening or creating anything.
@@ -48,6 +51,8 @@ public:
     // The name a part file that was there before an Open AsItGoes was moved to (NAME.part.1, .2, ...: the
     // first that was free), so that it is kept; empty when there was none.
     const std::string& KeptAside() const { return keptAside_; }
+    // Whether the last Open with Arrival::AsNewPart failed only because NAME or NAME.part was there.
+    bool NameTaken() const { return nameTaken_; }
     // True between a successful Open and Commit or Abandon.
     bool IsOpen() const { return open_; }
     // "PATH: cannot write: why" for the first failed write, as Commit will report it.
@@ -68,6 +73,8 @@ private:
     bool inPlace_ = false;   // written straight into: a descriptor, a device or a pipe
     int failure_ = 0;        // errno of the first failed write
     std::string keptAside_;  // where the last Open moved a part file that was there
+    bool nameTaken_ = false; // the last Open found its new name taken
+    bool newName_ = false;   // opened AsNewPart: the commit replaces nothing
 };
 
 // True when path could be written now; nothing is left behind and a pipe is not opened (that would wait

@@ -28,6 +28,7 @@ std::string HelpControls() {
            "  Right, Left         10 s of the game on, back\n"
            "  PgUp, PgDn          60 s on, back\n"
            "  Home                the start\n")) +
+           std::string(texts::Tr("  T                   take the game over: it goes on live from here\n")) +
            std::string(texts::Tr("\n"
            "Files:\n"
            "  $XDG_CONFIG_HOME/vrtulnik/settings (else ~/.config/vrtulnik/settings)\n"
@@ -35,7 +36,10 @@ std::string HelpControls() {
            "          pause-when-away); the options win over it, and --headless,\n"
            "          --script and --no-config neither read nor write it\n"
            "  $XDG_PICTURES_DIR/Vrtulnik/ (else ~/Pictures/Vrtulnik/)\n"
-           "          where the screenshot key saves vrtulnik-DATE-TIME.png\n"));
+           "          where the screenshot key saves vrtulnik-DATE-TIME.png\n")) +
+           std::string(texts::Tr("  $XDG_STATE_HOME/vrtulnik/games/ (else ~/.local/state/vrtulnik/games/)\n"
+           "          every game played in the window, kept as --record writes it,\n"
+           "          named by its start (UTC): YYYY-MM-DD_HH-MM-SS.txt\n"));
 }
 
 }  // namespace run

@@ -34,6 +34,7 @@ constexpr std::size_t HelpColumn = 22;
 enum class Id {
     Adapter, Headless, Script, AllowCut, Seed, Frames, Trace, Screenshot, Shot, Record, Verify,
     Setting, NoConfig, Help, Version, Info, Gif, GifScale, GifHold, GifMaxBytes, Language, Daily, Check, VerifyAll,
+    NoKeep, Resume, ResumeFrom,
 };
 
 // Where an option makes sense: a window's options mean nothing to a run without one.
@@ -50,7 +51,7 @@ struct OptionSpec {
 };
 
 // The options before the window's settings, in the order --help lists them.
-constexpr std::array<OptionSpec, 20> LeadingOptions{{
+constexpr std::array<OptionSpec, 23> LeadingOptions{{
     {Id::Adapter, "--adapter", "vga|ega", Msg("vga 640x480 (the default) or ega 640x350")},
     {Id::Headless, "--headless", "", Msg("no window: virtual clock, input only from --script")},
     {Id::Script, "--script", Msg("FILE"), Msg("input events by game time; in a window, a replay")},
@@ -62,6 +63,10 @@ constexpr std::array<OptionSpec, 20> LeadingOptions{{
     {Id::Screenshot, "--screenshot", Msg("FILE"), Msg("write the screen as PNG as last seen (after the report)")},
     {Id::Shot, "--shot", Msg("N:FILE"), Msg("write the screen as PNG after frame N; may repeat")},
     {Id::Record, "--record", Msg("FILE"), Msg("record the input as a script with seed and adapter")},
+    {Id::NoKeep, "--no-keep", "", Msg("window only: do not keep the game in the games folder"), Scope::WindowOnly},
+    {Id::Resume, "--resume", "", Msg("window only: go on with the last unfinished kept game"), Scope::WindowOnly},
+    {Id::ResumeFrom, "--resume-from", Msg("FILE"), Msg("window only: go on with the unfinished game FILE"),
+     Scope::WindowOnly},
     {Id::Verify, "--verify", Msg("TRACE"), Msg("compare the trace with TRACE; exit 3 if they differ")},
     {Id::Gif, "--gif", Msg("FILE"), Msg("write the run as an animated GIF; - is stdout")},
     {Id::GifScale, "--gif-scale", "N", Msg("with --gif: pixel size 1 to 8 (1); EGA's rows doubled")},
@@ -245,6 +250,9 @@ std::string Apply(const OptionSpec& entry, std::string_view value, Options& opti
     case Id::Headless: options.Headless = true; return {};
     case Id::AllowCut: options.AllowCut = true; return {};
     case Id::NoConfig: options.NoConfig = true; return {};
+    case Id::NoKeep: options.NoKeep = true; return {};
+    case Id::Resume: options.Resume = true; return {};
+    case Id::ResumeFrom: options.ResumeFromPath = std::string(value); return {};
     case Id::Help: options.Help = true; return {};
     case Id::Version: options.Version = true; return {};
     }
@@ -337,6 +345,15 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
     if (options.Daily && options.ScriptPath) return {false, {}, Complaint(Tr("--daily does not go with --script"))};
     if (options.Headless && !firstWindowOnly.empty())
         return {false, {}, Complaint(Format(Tr("%s is for the window; --headless has none"), {firstWindowOnly}))};
+    // A resumed game is one recording played unseen, and only one.
+    if (options.Resume && options.ResumeFromPath)
+        return {false, {}, Complaint(Format(Tr("%s does not go with %s"), {"--resume", "--resume-from"}))};
+    if ((options.Resume || options.ResumeFromPath) && options.Daily)
+        return {false, {}, Complaint(Format(Tr("%s does not go with %s"),
+                                            {options.Resume ? "--resume" : "--resume-from", "--daily"}))};
+    if ((options.Resume || options.ResumeFromPath) && options.ScriptPath)
+        return {false, {}, Complaint(Format(Tr("%s does not go with %s"),
+                                            {options.Resume ? "--resume" : "--resume-from", "--script"}))};
     // A clip's scale without a clip would be ignored in silence, as a window's option is without one.
     if (options.GifScale != 0 && !options.GifPath) return {false, {}, Complaint(Tr("--gif-scale needs --gif"))};
     if (options.GifHoldHundredths && !options.GifPath) return {false, {}, Complaint(Tr("--gif-hold needs --gif"))};

@@ -39,6 +39,9 @@ struct Options {
     platform::MachineSettings Window;
     platform::SettingFlags WindowGiven{};  // which keys the command line gave, by their index in SettingKeys
     bool NoConfig = false;       // the settings file is neither read nor written
+    bool NoKeep = false;         // the game played in the window is not kept
+    bool Resume = false;         // --resume: the last unfinished kept game goes on
+    std::optional<std::string> ResumeFromPath;  // --resume-from: this unfinished recording goes on
     std::optional<std::string> InfoPath;  // --info: say what this script or recording holds, start no game
     std::vector<std::string> CheckPaths;  // --check: replay these recordings, one machine line each
     std::optional<std::string> VerifyAllPath;  // --verify-all: replay every recording in this folder

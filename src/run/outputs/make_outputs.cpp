@@ -8,10 +8,13 @@
 #include "run/files/plain_text.hpp"
 #include "run/images/gif_encoder.hpp"
 #include "run/outputs/clip_output.hpp"
+#include "run/outputs/kept_game_output.hpp"
 #include "run/outputs/recording_output.hpp"
 #include "run/outputs/screenshot_output.hpp"
 #include "run/outputs/shots_output.hpp"
 #include "run/outputs/trace_output.hpp"
+#include "run/scores/kept_folder.hpp"
+#include "system/user_folders.hpp"
 
 namespace run {
 
@@ -44,6 +47,34 @@ std::unique_ptr<Output> RefusedShot(const char* option, const std::string& path)
                                              " (the desktop's vrtulnik does)");
 }
 
+// Whether this build keeps the games played: the page keeps its own, in the browser's storage.
+#ifndef VRTULNIK_KEEPS_GAMES
+#define VRTULNIK_KEEPS_GAMES 1
+#endif
+
+#if VRTULNIK_KEEPS_GAMES
+bool KeepsGame(const Options& options) {
+    // A game the player plays in the window; a run that --frames ends is a test's, not a game.
+    return !options.Headless && !options.NoKeep && !options.Frames;
+}
+
+KeepRequest KeepRequestFor(const Options& options) {
+    KeepRequest request;
+    request.Folder = KeptGamesFolder(sys::ProcessEnvironment);
+    // A playback (a resume is one too) is kept from the moment it goes live.
+    request.FromGoingLive = options.ScriptPath.has_value();
+    if (options.ResumeFromPath) {
+        request.Replaces = options.ResumeFromPath;
+    } else if (options.ScriptPath) {
+        // The name alone: the folder is where this player keeps it, nothing the game's note need say.
+        std::string name = options.ScriptPath->substr(sys::FolderOf(*options.ScriptPath).size());
+        if (!name.empty() && (name.front() == '/' || name.front() == '\\')) name.erase(0, 1);
+        request.PlayedFile = std::move(name);
+    }
+    return request;
+}
+#endif
+
 }  // namespace
 
 // Listed in the order their names are checked; each one's turn then says when it opens, sees the game and
@@ -58,6 +89,9 @@ RunOutputs MakeOutputs(const Options& options, platform::Adapter adapter, const 
         outputs.Add(std::move(trace));
     }
     if (options.RecordPath) outputs.Add(std::make_unique<RecordingOutput>(*options.RecordPath));
+#if VRTULNIK_KEEPS_GAMES
+    if (KeepsGame(options)) outputs.Add(std::make_unique<KeptGameOutput>(KeepRequestFor(options)));
+#endif
     if (options.ScreenshotPath)
         outputs.Add(ScreenShotsBuilt ? std::make_unique<ScreenshotOutput>(*options.ScreenshotPath)
                                      : RefusedShot("--screenshot", *options.ScreenshotPath));

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/observer.hpp"
 #include "platform/adapter.hpp"
+#include "platform/live_play.hpp"
 #include "platform/present_watch.hpp"
 #include "platform/restart.hpp"
 #include "run/files/named_files.hpp"
@@ -71,9 +73,13 @@ public:
     virtual bool LetsTimeGoBack() const { return true; }
     // A playback's seek (platform/restart.hpp).
     virtual void OnSeek(const platform::SeekNote& note) { (void)note; }
+    // A playback that has gone live (platform/live_play.hpp).
+    virtual void OnGoneLive(const platform::GoneLive& note) { (void)note; }
     // Ends it after the game, once the presents are no longer watched; the code to end the program with:
     // code, or the output's own verdict on the run.
     virtual int Finish(int code) { return code; }
+    // After Finish: the kept game's file, whole under its name, for the one output that keeps the game.
+    virtual std::optional<std::string> KeptAs() const { return std::nullopt; }
 
     // The moments of the game, each nothing unless overridden.
     void OnStart(const game::Hra&) override {}

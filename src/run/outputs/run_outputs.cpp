@@ -106,6 +106,16 @@ void RunOutputs::OnSeek(const platform::SeekNote& note) {
     for (Output* output : inTurn_) output->OnSeek(note);
 }
 
+void RunOutputs::OnGoneLive(const platform::GoneLive& note) {
+    for (Output* output : inTurn_) output->OnGoneLive(note);
+}
+
+std::optional<std::string> RunOutputs::KeptGame() const {
+    for (const auto& output : listed_)
+        if (std::optional<std::string> kept = output->KeptAs()) return kept;
+    return std::nullopt;
+}
+
 int RunOutputs::Finish(int code) {
     StopWatching();
     for (Output* output : inTurn_) code = output->Finish(code);

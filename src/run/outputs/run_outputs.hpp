@@ -57,10 +57,13 @@ public:
     void OnReport(const game::Hra& hra) override;
     void OnReportDone(const game::Hra& hra) override;
     void OnSeek(const platform::SeekNote& note);
+    void OnGoneLive(const platform::GoneLive& note);
 
     // Stops showing the presents, then finishes each in its turn, handing on the code; returns the code the
     // program ends with.
     int Finish(int code);
+    // After Finish: the file the game was kept in, if it was.
+    std::optional<std::string> KeptGame() const;
 
 private:
     // Stops every watcher of presents that Begin set.

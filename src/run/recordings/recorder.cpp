@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "run/recordings/recorder.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "platform/delivery.hpp"
 #include "platform/input_event.hpp"
@@ -12,8 +14,31 @@
 
 namespace run {
 
-bool Recorder::Open(const std::string& path, std::string& error) {
-    if (!file_.Open(path, error, Arrival::AsItGoes)) return false;
+namespace {
+// The recorders that hear the delivered events: --record and the kept game may record one run together, and
+// the delivery has one observer, which hands every event to each of them.
+std::vector<Recorder*> listening;
+
+void Listen(Recorder* recorder, bool on) {
+    std::erase(listening, recorder);
+    if (on) listening.push_back(recorder);
+    if (listening.empty()) {
+        platform::SetDeliveryObserver({});
+        return;
+    }
+    platform::SetDeliveryObserver([](const platform::InputEvent& e) {
+        const std::string line = FormatEvent(e) + "\n";
+        for (Recorder* r : listening) r->Heard(line);
+    });
+}
+}  // namespace
+
+Recorder::~Recorder() {
+    if (std::find(listening.begin(), listening.end(), this) != listening.end()) Listen(this, false);
+}
+
+bool Recorder::Open(const std::string& path, std::string& error, Arrival arrival) {
+    if (!file_.Open(path, error, arrival)) return false;
     // The player may want the game a crash cut short: it is kept, and this says where.
     if (!file_.KeptAside().empty())
         std::fprintf(stderr, "%s\n",
@@ -23,20 +48,22 @@ bool Recorder::Open(const std::string& path, std::string& error) {
     return true;
 }
 
-void Recorder::Start(std::uint64_t seed, platform::Adapter adapter, const RecordingOrigin& origin) {
+void Recorder::Start(std::uint64_t seed, platform::Adapter adapter, const RecordingOrigin& origin,
+                     const platform::EventList& before) {
     pending_ = FormatScriptHeader(seed, adapter) + FormatOriginComments(origin, VRTULNIK_VERSION);
+    for (const platform::InputEvent e : before) pending_ += FormatEvent(e) + "\n";
     Drain();
     // The events wait for their frame's end, so that the file only ever holds whole frames: a recording cut
     // there replays those frames exactly.
-    platform::SetDeliveryObserver([this](const platform::InputEvent& e) { pending_ += FormatEvent(e) + "\n"; });
+    Listen(this, true);
 }
 
 void Recorder::FrameEnded() {
     Drain();
 }
 
-void Recorder::Finish(int exitCode) {
-    platform::SetDeliveryObserver({});
+bool Recorder::Finish(int exitCode) {
+    Listen(this, false);
     if (const auto at = platform::QuitTakenAt())
         pending_ += FormatEvent({*at, platform::EventKind::Quit, 0, 0}) + "\n";
     // Before the trailer, which stays the last line: a recording without it was cut short.
@@ -45,7 +72,12 @@ void Recorder::Finish(int exitCode) {
     pending_.clear();
     Write(FormatScriptTrailer());
     std::string error;
-    if (!failed_ && !file_.Commit(error)) std::fprintf(stderr, "vrtulnik: %s\n", error.c_str());
+    if (failed_) return false;
+    if (!file_.Commit(error)) {
+        std::fprintf(stderr, "vrtulnik: %s\n", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 void Recorder::Drain() {

@@ -160,6 +160,14 @@ std::string FormatOriginComments(const RecordingOrigin& origin, std::string_view
     if (origin.Daily) AddLine(text, "# ", DailyKey, PrintableAscii(*origin.Daily, ValueRoom));
     if (!origin.CommandLine.empty()) AddLine(text, "# ", CommandKey, PrintableAscii(origin.CommandLine, ValueRoom));
     if (!origin.Address.empty()) AddLine(text, "# ", AddressKey, PrintableAscii(origin.Address, ValueRoom));
+    // How a game that began as a playback went live: the frame whose end its live play starts from.
+    if (origin.ResumedAt) text.append("# resumed-at: ").append(Padded(*origin.ResumedAt)).append("\n");
+    if (origin.TakenOver)
+        text.append("# taken-over: ")
+            .append(PrintableAscii(origin.TakenOver->File, ValueRoom))
+            .append(" at ")
+            .append(Padded(origin.TakenOver->Frame))
+            .append("\n");
     return text;
 }
 

@@ -16,6 +16,12 @@ struct Hra;
 
 namespace run {
 
+// A game taken over as a recording played: the played file's name (no folder) and the frame it went live at.
+struct TakenOverNote {
+    std::string File;
+    std::uint64_t Frame = 0;
+};
+
 // Where and when a recording was made; the recorder writes it after the header.
 struct RecordingOrigin {
     std::string Host;         // "headless", "window" or "page"
@@ -24,6 +30,8 @@ struct RecordingOrigin {
     std::string Address;      // the page's address; empty on the desktop
     std::time_t Started = 0;  // the wall clock (UTC) when the recording started
     std::optional<std::string> Daily;  // the day "YYYY-MM-DD" of a daily game, whose seed is that day's
+    std::optional<std::uint64_t> ResumedAt;  // a resumed game: the frame its live play began at
+    std::optional<TakenOverNote> TakenOver;  // a game taken over from a playback
 };
 
 // The report's figures as the game drew them.

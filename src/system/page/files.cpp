@@ -359,6 +359,22 @@ int MakeFolders(std::string_view folder, unsigned, std::string& failed) {
     return 0;
 }
 
+int FolderNames(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+    const std::string normal = Normal(folder);
+    const Node* node = Find(normal);
+    if (node == nullptr) return ENOENT;
+    if (!node->Folder) return ENOTDIR;
+    // The names of a folder are those right under it: its own name and a slash, and no slash after.
+    const std::string prefix = normal == "/" ? normal : normal + "/";
+    for (auto it = Files().Names.lower_bound(prefix); it != Files().Names.end(); ++it) {
+        if (!it->first.starts_with(prefix)) break;
+        const std::string_view rest = std::string_view(it->first).substr(prefix.size());
+        if (!rest.empty() && rest.find('/') == std::string_view::npos) names.emplace_back(rest);
+    }
+    return 0;
+}
+
 std::string_view FolderOf(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);

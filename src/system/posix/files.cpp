@@ -446,6 +446,18 @@ int MakeFolders(std::string_view folder, unsigned mode, std::string& failed) {
     return 0;
 }
 
+int FolderNames(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+    DIR* const dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return errno;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+    return 0;
+}
+
 std::string_view FolderOf(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);

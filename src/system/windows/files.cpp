@@ -411,6 +411,23 @@ int MakeFolders(std::string_view folder, unsigned, std::string& failed) {
     return 0;
 }
 
+int FolderNames(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((SystemPath(folder) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        // An empty folder has no entry at all; a missing one is what the caller asks about.
+        return error == ERROR_FILE_NOT_FOUND ? 0 : LastErrno();
+    }
+    do {
+        const std::string name = Narrow(found.cFileName);
+        if (name != "." && name != "..") names.push_back(name);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return 0;
+}
+
 std::string_view FolderOf(std::string_view path) {
     const std::size_t slash = LastSeparator(path);
     return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);

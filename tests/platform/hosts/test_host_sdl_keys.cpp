@@ -160,6 +160,7 @@ TEST(SdlKeys, APlaybackHasItsKeysOnEveryLayoutAndTheKeypad) {
         {SDLK_HOME, PlaybackKey::Start},        {SDLK_END, std::nullopt},
         {SDLK_UP, std::nullopt},                {SDLK_ESCAPE, std::nullopt},
         {SDLK_PAUSE, std::nullopt},             {SDLK_a, std::nullopt},
+        {SDLK_t, PlaybackKey::TakeOver},
     };
     for (const auto& c : cases) EXPECT_EQ(SdlPlaybackKey(c.sym), c.expected) << c.sym;
 }

@@ -132,6 +132,7 @@ TEST(PageKeys, APlaybackHasTheWindowsKeysAndNoOthers) {
         {"ArrowLeft", PlaybackKey::Back}, {"PageUp", PlaybackKey::FarForward}, {"PageDown", PlaybackKey::FarBack},
         {"Home", PlaybackKey::Start},     {"End", std::nullopt},               {"ArrowUp", std::nullopt},
         {"Escape", std::nullopt},         {"a", std::nullopt},                 {"Spacebar", std::nullopt},
+        {"t", PlaybackKey::TakeOver},     {"T", PlaybackKey::TakeOver},
     };
     for (const auto& c : cases) EXPECT_EQ(PagePlaybackKey(c.key), c.expected) << c.key;
 }

@@ -17,6 +17,7 @@
 #include "platform/host.hpp"
 #include "platform/hosts/play_engine.hpp"
 #include "platform/input_event.hpp"
+#include "platform/live_play.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/restart.hpp"
 
@@ -80,6 +81,8 @@ public:
     void HoldEnded(std::uint64_t, std::uint64_t back) override { holdsEnded.push_back(back - Origin); }
     void Landed() override { ++landed; }
     void SeekBackRefused() override { ++refused; }
+    void WentLive() override { ++wentLive; }
+    int wentLive = 0;
 
     // The player's key, stamped as a host stamps what arrives now.
     void Key(std::uint8_t code) { platform::DeliverEvent({engine->Stamp(), EventKind::Key, code, 0}); }
@@ -134,12 +137,14 @@ protected:
         platform::ResetMouseDriver();
         platform::SetDeliveryObserver([this](const InputEvent& e) { delivered.push_back(e); });
         platform::SetSeekObserver([this](const platform::SeekNote& n) { seeks.push_back(n); });
+        platform::SetLiveObserver([this](const platform::GoneLive& n) { lives.push_back(n); });
         platform::AllowRestart(true);
     }
     void TearDown() override {
         platform::SetHost(nullptr);
         platform::SetDeliveryObserver({});
         platform::SetSeekObserver({});
+        platform::SetLiveObserver({});
         platform::AllowRestart(true);
         platform::ResetMouseDriver();
         platform::ResetCrt();
@@ -162,6 +167,7 @@ protected:
     std::optional<EngineHost> host;
     std::vector<InputEvent> delivered;
     std::vector<platform::SeekNote> seeks;
+    std::vector<platform::GoneLive> lives;
 };
 
 TEST_F(Engine, ALivePauseTakesItsGameTimeOverTheClockRateAndStampsInputByWhenItCame) {
@@ -442,6 +448,100 @@ TEST_F(Engine, APlaybacksLastPictureStaysUntilAKeyOrAClickOrAClose) {
         EXPECT_TRUE(heldMeanwhile);
         EXPECT_FALSE(e.HoldingLastPicture());
     }
+}
+
+// The events of a list, for comparing.
+std::vector<InputEvent> Events(const EventList& list) {
+    return std::vector<InputEvent>(list.begin(), list.end());
+}
+
+TEST_F(Engine, TakingOverGoesLiveAtTheEndOfTheFrameUnderWayWithWhatThePlaybackGaveTheGame) {
+    const struct {
+        std::string name;
+        bool paused;  // the viewer had paused the playback
+    } cases[] = {{"playing", false}, {"paused", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake = FakeHost{};
+        delivered.clear();
+        lives.clear();
+        platform::ResetCrt();
+        PlayEngine& e = Make(WindowLike(), Recording());
+        platform::Delay(2500);
+        e.FrameEnded(1);
+        if (c.paused) e.PlaybackKeyPressed(PlaybackKey::PauseResume, false);
+        // T in the middle of the next frame's pause: the frame still ends as the recording has it.
+        fake.At(fake.Elapsed() / Ms + 300, [&] { e.PlaybackKeyPressed(PlaybackKey::TakeOver, false); });
+        platform::Delay(1000);
+        ASSERT_TRUE(e.Playing());
+        EXPECT_TRUE(e.GoingLive());
+        e.FrameEnded(2);
+        EXPECT_FALSE(e.Playing());
+        EXPECT_EQ(fake.wentLive, 1);
+        ASSERT_EQ(lives.size(), 1u);
+        EXPECT_EQ(lives[0].Why, platform::LiveReason::TakenOver);
+        EXPECT_EQ(lives[0].Frame, 2u);
+        EXPECT_EQ(lives[0].Time, 3500u);
+        // What the game was given: the recording's keys at 1 s, 2 s and 3 s, none after.
+        EXPECT_EQ(Events(lives[0].Played), delivered);
+        EXPECT_EQ(delivered.size(), 3u);
+        // From here the player's input is the game's, stamped on the game's clock where the playback left it.
+        const std::uint64_t before = fake.Elapsed();
+        fake.At(before / Ms + 20, [this] { fake.Key('x'); });
+        platform::Delay(55);
+        EXPECT_EQ(fake.Elapsed() - before, 55 * Ms);
+        ASSERT_EQ(delivered.size(), 4u);
+        EXPECT_EQ(delivered[3].Time, 3520u);
+        EXPECT_FALSE(e.QuitRequested(platform::GameTime()));
+    }
+}
+
+TEST_F(Engine, AResumeRunsUnseenToItsTargetAndGoesLiveThereOrInAWaitWhenTheRecordingIsSpent) {
+    // Played to 5.5 s: the frames of 700 ms land at the end of the eighth, 5.6 s.
+    {
+        PlayEngine& e = Make(WindowLike(), Recording());
+        e.ResumeAt(5500);
+        EXPECT_TRUE(e.GoingLive());
+        std::uint64_t frame = 0;
+        while (e.Playing()) {
+            platform::Delay(700);
+            e.FrameEnded(++frame);
+        }
+        EXPECT_EQ(fake.Elapsed(), 0u);
+        EXPECT_EQ(frame, 8u);
+        ASSERT_EQ(seeks.size(), 2u);
+        EXPECT_TRUE(seeks[1].Landed);
+        EXPECT_EQ(seeks[1].ToFrame, 8u);
+        ASSERT_EQ(lives.size(), 1u);
+        EXPECT_EQ(lives[0].Why, platform::LiveReason::Resumed);
+        EXPECT_EQ(lives[0].Frame, 8u);
+        EXPECT_EQ(lives[0].Time, 5600u);
+        EXPECT_EQ(lives[0].Played.size(), 5u);
+        // Live: a pause takes its real time.
+        platform::Delay(100);
+        EXPECT_EQ(fake.Elapsed(), 100 * Ms);
+    }
+    // A game left while it waited for input: the recording is spent before the target, and the wait is the
+    // player's.
+    fake = FakeHost{};
+    seeks.clear();
+    lives.clear();
+    delivered.clear();
+    platform::ResetCrt();
+    PlayEngine& e = Make(WindowLike(), EventList{{100, EventKind::Key, 'k', 0}});
+    e.ResumeAt(9000);
+    // The wait ends as a host ends it; the player's key came in it.
+    fake.At(40, [this] { fake.Key('y'); });
+    fake.At(60, [this] { fake.quit = true; });
+    EXPECT_EQ(e.WaitForInput(0), 100u);
+    EXPECT_EQ(e.WaitForInput(100), 100u);
+    EXPECT_FALSE(e.Playing());
+    EXPECT_FALSE(e.PlaybackEnded());
+    ASSERT_EQ(lives.size(), 1u);
+    EXPECT_EQ(lives[0].Played.size(), 1u);
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[1].Kind, EventKind::Key);
+    EXPECT_EQ(delivered[1].A, 'y');
 }
 
 }  // namespace

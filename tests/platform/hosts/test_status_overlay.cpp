@@ -30,6 +30,9 @@ TEST(StatusOverlay, TheStatusSaysTheSavedFileThenThePlaybackThenThePause) {
         {{"", "prehravani 1:15 / 1:19, 1x", false}, "prehravani 1:15 / 1:19, 1x"},
         {{"vrtulnik-20261231-060000.png", "", true}, "ulozeno: vrtulnik-20261231-060000.png"},
         {{"a.png", "prehravani 0:01 / 0:08, pauza", false}, "ulozeno: a.png"},
+        // A resume's unseen run says so rather than where it stands.
+        {{"", "prehravani 0:00 / 4:10, 1x", false, true}, "Pokracovani"},
+        {{"b.png", "prehravani 0:00 / 4:10, 1x", false, true}, "ulozeno: b.png"},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::StatusText(c.status), c.text) << c.text;
 }
@@ -38,6 +41,7 @@ TEST(StatusOverlay, TheStatusSaysTheSavedFileThenThePlaybackThenThePause) {
 TEST(StatusOverlay, TheStatusInEnglish) {
     EXPECT_EQ(platform::StatusText({"", "", true}), "Paused");
     EXPECT_EQ(platform::StatusText({"a.png", "", true}), "saved: a.png");
+    EXPECT_EQ(platform::StatusText({"", "", false, true}), "Resuming");
 }
 
 TEST(StatusOverlay, TheBoxSitsAtThePicturesTopRightWithLettersAsLargeAsItsWholeScale) {

@@ -529,6 +529,41 @@ TEST(OutputFile, AsItGoesTheFileIsNamePartUntilTheCommit) {
     EXPECT_EQ(dir.Names(), (Names{"game.txt", "link", "real"}));
 }
 
+TEST(OutputFile, AsANewPartTheNameIsTakenOnlyWhereNoFileHasItAndTheCommitReplacesNothing) {
+    testsupport::TempDir dir;
+    OutputFile file, second;
+    std::string error;
+    // Neither a finished file of the name nor a part file of it is touched: the name is refused as taken.
+    for (const std::string there : {"done.txt", "playing.txt.part"}) {
+        WriteFile(dir / there, "another game");
+        const std::string name = there.substr(0, there.find(".txt") + 4);
+        EXPECT_FALSE(file.Open(dir / name, error, Arrival::AsNewPart)) << there;
+        EXPECT_TRUE(file.NameTaken()) << there;
+        EXPECT_EQ(ReadWholeFile(dir / there), "another game");
+    }
+    EXPECT_EQ(dir.Names(), (Names{"done.txt", "playing.txt.part"}));
+    // A free name is taken at once: a second program asking for it is refused while the first writes.
+    ASSERT_TRUE(file.Open(dir / "new.txt", error, Arrival::AsNewPart)) << error;
+    EXPECT_FALSE(file.NameTaken());
+    EXPECT_FALSE(second.Open(dir / "new.txt", error, Arrival::AsNewPart));
+    EXPECT_TRUE(second.NameTaken());
+    ASSERT_TRUE(file.Write("mine\n"));
+    ASSERT_TRUE(file.Flush());
+    EXPECT_EQ(ReadWholeFile(dir / "new.txt.part"), "mine\n");
+    ASSERT_TRUE(file.Commit(error)) << error;
+    EXPECT_EQ(ReadWholeFile(dir / "new.txt"), "mine\n");
+    // A file that came under the name meanwhile is never replaced: the commit fails and it stays.
+    ASSERT_TRUE(file.Open(dir / "raced.txt", error, Arrival::AsNewPart)) << error;
+    WriteFile(dir / "raced.txt", "came first");
+    ASSERT_TRUE(file.Write("late\n"));
+    EXPECT_FALSE(file.Commit(error));
+    EXPECT_EQ(ReadWholeFile(dir / "raced.txt"), "came first");
+    EXPECT_EQ(dir.Names(), (Names{"done.txt", "new.txt", "playing.txt.part", "raced.txt"}));
+    // A name that cannot be made for another reason is not "taken".
+    EXPECT_FALSE(file.Open(dir / "missing/x.txt", error, Arrival::AsNewPart));
+    EXPECT_FALSE(file.NameTaken());
+}
+
 TEST(OutputFile, APartFileThatIsThereGoesToTheFirstFreeNumberWhateverHoldsTheOthers) {
     testsupport::TempDir dir;
     const std::string path = dir / "game.txt";

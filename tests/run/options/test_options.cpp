@@ -108,6 +108,27 @@ TEST(Options, CheckTakesFilesRepeatedAndAfterItsValueAndGoesOnlyWithTheLanguage)
     }
 }
 
+TEST(Options, TheKeptGamesOptionsAreTheWindows) {
+    const struct {
+        std::vector<std::string_view> args;
+        bool noKeep, resume;
+        std::optional<std::string> from;
+    } cases[] = {
+        {{}, false, false, std::nullopt},
+        {{"--no-keep"}, true, false, std::nullopt},
+        {{"--resume"}, false, true, std::nullopt},
+        {{"--resume-from", "g.txt.part"}, false, false, "g.txt.part"},
+        {{"--resume-from=g.txt", "--no-keep"}, true, false, "g.txt"},
+    };
+    for (const auto& c : cases) {
+        const OptionsResult r = Parse(c.args);
+        ASSERT_TRUE(r.Ok) << r.Error;
+        EXPECT_EQ(r.Value.NoKeep, c.noKeep);
+        EXPECT_EQ(r.Value.Resume, c.resume);
+        EXPECT_EQ(r.Value.ResumeFromPath, c.from);
+    }
+}
+
 TEST(Options, EveryWindowOptionInBothSpellings) {
     const OptionsResult r = Parse({"--scale", "16", "--fullscreen", "--capture", "--hold-clicks",
                                    "--no-pause-when-away", "--mouse-speed=250", "--no-config", "--script", "r.txt"});
@@ -202,6 +223,17 @@ TEST(Options, BadCommandLinesGiveOneLineNamingTheOption) {
          "vrtulnik: --mouse-speed is for the window; --headless has none (see --help)"},
         {{"--no-config", "--seed", "1", "--headless", "--capture"},
          "vrtulnik: --no-config is for the window; --headless has none (see --help)"},
+        {{"--headless", "--no-keep"}, "vrtulnik: --no-keep is for the window; --headless has none (see --help)"},
+        {{"--resume", "--headless"}, "vrtulnik: --resume is for the window; --headless has none (see --help)"},
+        {{"--headless", "--resume-from", "g.txt"},
+         "vrtulnik: --resume-from is for the window; --headless has none (see --help)"},
+        // A resumed game is one recording, played unseen and then live.
+        {{"--resume", "--resume-from", "g.txt"}, "vrtulnik: --resume does not go with --resume-from (see --help)"},
+        {{"--script", "a.txt", "--resume"}, "vrtulnik: --resume does not go with --script (see --help)"},
+        {{"--resume-from", "g.txt", "--script", "a.txt"},
+         "vrtulnik: --resume-from does not go with --script (see --help)"},
+        {{"--resume-from"}, "vrtulnik: --resume-from needs a value (see --help)"},
+        {{"--daily", "--resume"}, "vrtulnik: --resume does not go with --daily (see --help)"},
         // A bad value is found first, where it stands.
         {{"--headless", "--scale", "99"}, "vrtulnik: --scale: '99' is not a whole number from 1 to 16 (see --help)"},
         {{"--"}, "vrtulnik: unknown option '--' (see --help)"},

@@ -73,6 +73,8 @@ TEST(MakeOutputs, ATraceToTheStandardOutputTakesItFromTheConsole) {
 
 TEST(MakeOutputs, ARecordingOrAClipForbidsSeekingBackAndOnlyTheRecordingDescribesTheRun) {
     Options options;
+    // A game that is not kept: the kept game is a recording of its own (below).
+    options.NoKeep = true;
     options.TracePath = "/dev/null";
     options.Shots = {{1, "/dev/null"}};
     EXPECT_TRUE(MakeOutputs(options, platform::Adapter::Vga, {}, {}).LetTimeGoBack());

@@ -42,9 +42,38 @@ protected:
 
     const std::string path = TempPath("recorder.txt");
     // A fixed origin, so that the whole file can be compared.
-    const run::RecordingOrigin origin{"headless", "Linux 6.1.0 x86_64", "vrtulnik --seed 7", "", 1798151667, std::nullopt};
+    const run::RecordingOrigin origin{"headless", "Linux 6.1.0 x86_64", "vrtulnik --seed 7", "", 1798151667,
+                                      std::nullopt, {}, {}};
     const std::string originLines = run::FormatOriginComments(origin, VRTULNIK_VERSION);
 };
+
+TEST_F(Recorder, TwoRecordersOfOneRunEachHearEveryEventAndOneThatStartsLateBeginsWithTheEventsGiven) {
+    const std::string other = TempPath("recorder-kept.txt");
+    std::string error;
+    {
+        run::Recorder first, second;
+        ASSERT_TRUE(first.Open(path, error)) << error;
+        ASSERT_TRUE(second.Open(other, error)) << error;
+        first.Start(7, platform::Adapter::Vga, origin);
+        platform::DeliverEvent({120, EventKind::Move, 3, 4});
+        first.FrameEnded();
+        // The second starts as a playback goes live: with what the game was given before.
+        second.Start(7, platform::Adapter::Vga, origin, platform::EventList{{120, EventKind::Move, 3, 4}});
+        platform::DeliverEvent({250, EventKind::Down, 1, 0});
+        first.FrameEnded();
+        second.FrameEnded();
+        EXPECT_TRUE(first.Finish(0));
+        // The one still recording hears on after the other has finished.
+        platform::DeliverEvent({300, EventKind::Key, 'a', 0});
+        EXPECT_TRUE(second.Finish(0));
+        platform::DeliverEvent({400, EventKind::Move, 9, 9});
+    }
+    const std::string head = run::FormatScriptHeader(7, platform::Adapter::Vga) + originLines;
+    EXPECT_EQ(ReadWholeFile(path), head + "120 move 3 4\n250 down right\n# exit: 0\n" + run::FormatScriptTrailer());
+    EXPECT_EQ(ReadWholeFile(other),
+              head + "120 move 3 4\n250 down right\n300 key a\n# exit: 0\n" + run::FormatScriptTrailer());
+    std::remove(other.c_str());
+}
 
 TEST_F(Recorder, WritesTheEventsDeliveredBetweenStartAndFinishAndTheQuitTaken) {
     const struct {

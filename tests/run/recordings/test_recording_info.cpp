@@ -118,7 +118,8 @@ TEST(RecordingInfo, GameTimeIsMinutesSecondsAndMilliseconds) {
 }
 
 TEST(RecordingInfo, TheOriginAndEndCommentsAreKeyValueLinesWithEscapedValues) {
-    run::RecordingOrigin origin{"headless", "Linux 6.1.0 x86_64", "vrtulnik --seed 5", "", 1798151667, std::nullopt};
+    run::RecordingOrigin origin{"headless", "Linux 6.1.0 x86_64", "vrtulnik --seed 5", "", 1798151667,
+                                std::nullopt, {}, {}};
     EXPECT_EQ(run::FormatOriginComments(origin, "1.1.0"),
               "# vrtulnik-version: 1.1.0\n"
               "# host: headless\n"
@@ -126,7 +127,8 @@ TEST(RecordingInfo, TheOriginAndEndCommentsAreKeyValueLinesWithEscapedValues) {
               "# date: 2026-12-24T22:34:27Z\n"
               "# command: vrtulnik --seed 5\n");
     // The page names its address instead; what it hands over is outside text and is escaped.
-    origin = {"page", "Linux x86_64 (browser)\x1b[2J", "", "http://127.0.0.1:8000/?seed=5\n# exit: 9", 0, std::nullopt};
+    origin = {"page", "Linux x86_64 (browser)\x1b[2J", "", "http://127.0.0.1:8000/?seed=5\n# exit: 9", 0,
+              std::nullopt, {}, {}};
     EXPECT_EQ(run::FormatOriginComments(origin, "1.1.0"),
               "# vrtulnik-version: 1.1.0\n"
               "# host: page\n"
@@ -134,13 +136,23 @@ TEST(RecordingInfo, TheOriginAndEndCommentsAreKeyValueLinesWithEscapedValues) {
               "# date: 1970-01-01T00:00:00Z\n"
               "# address: http://127.0.0.1:8000/?seed=5\\x0a# exit: 9\n");
     // The recording's lines stay ASCII, whatever the messages show of the same text.
-    origin = {"window", "Linux 6.1.0-\xc5\x99", "vrtulnik", "", 0, std::nullopt};
+    origin = {"window", "Linux 6.1.0-\xc5\x99", "vrtulnik", "", 0, std::nullopt, {}, {}};
     EXPECT_EQ(run::FormatOriginComments(origin, "1.1.0"),
               "# vrtulnik-version: 1.1.0\n"
               "# host: window\n"
               "# os: Linux 6.1.0-\\xc5\\x99\n"
               "# date: 1970-01-01T00:00:00Z\n"
               "# command: vrtulnik\n");
+
+    // A game that began as a playback says how it went live, after the other origin lines.
+    origin = {"window", "Linux", "", "", 0, std::nullopt, 412, {}};
+    EXPECT_EQ(run::FormatOriginComments(origin, "1.1.0"),
+              "# vrtulnik-version: 1.1.0\n# host: window\n# os: Linux\n# date: 1970-01-01T00:00:00Z\n"
+              "# resumed-at: 412\n");
+    origin = {"window", "Linux", "", "", 0, std::nullopt, {}, run::TakenOverNote{"my game\x1b.txt", 17}};
+    EXPECT_EQ(run::FormatOriginComments(origin, "1.1.0"),
+              "# vrtulnik-version: 1.1.0\n# host: window\n# os: Linux\n# date: 1970-01-01T00:00:00Z\n"
+              "# taken-over: my game\\x1b.txt at 17\n");
 
     EXPECT_EQ(run::FormatEndComments(run::ReportFigures{7, 3, 12, 43, 25, 1}, 0),
               "# report: enemies=7 hits=3 shots=12 enemy-rate=43 shot-rate=25 lives=1\n# exit: 0\n");

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "system/files.hpp"
 #include "system/held_files.hpp"
@@ -169,6 +171,29 @@ TEST(PageFiles, NamesOfOneFileAreOneFileAndTheStandardStreamsAreDevices) {
     sys::Remove(folder + "/a");
     EXPECT_EQ(sys::FileStatus(folder + "/a", a), ENOENT);
     EXPECT_EQ(Held(folder + "/b"), "2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageFiles, AFoldersNamesAreThoseRightUnderIt) {
+    const std::string folder = Folder("names");
+    std::vector<std::string> names;
+    EXPECT_EQ(sys::FolderNames(folder, names), 0);
+    EXPECT_TRUE(names.empty());
+    std::string failed;
+    ASSERT_EQ(sys::MakeFolders(folder + "/inner/deeper", 0777, failed), 0) << failed;
+    ASSERT_EQ(sys::PutFile(folder + "/b.txt", "b"), 0);
+    ASSERT_EQ(sys::PutFile(folder + "/a.txt", "a"), 0);
+    ASSERT_EQ(sys::PutFile(folder + "/inner/c.txt", "c"), 0);
+    // A name that only begins as the folder's is another folder's.
+    ASSERT_EQ(sys::PutFile(folder + "s.txt", "beside"), 0);
+    ASSERT_EQ(sys::FolderNames(folder, names), 0);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt", "inner"}));
+    EXPECT_EQ(sys::FolderNames(folder + "/missing", names), ENOENT);
+    EXPECT_EQ(sys::FolderNames(folder + "/a.txt", names), ENOTDIR);
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ class XServer:
         # The program picks the X11 window system only when nothing says otherwise.
         self.env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
         self.env["DISPLAY"] = self.display
+        # Every game played on this display is kept in a folder of its own, never in the user's.
+        self.env["XDG_STATE_HOME"] = os.path.join(self.dir, "state")
         if window_manager:
             self._start_window_manager(openbox_rc)
 
