@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+#include "run/scores/judged_games.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "run/files/plain_text.hpp"
+#include "run/scores/verdict_cache.hpp"
+#include "system/files.hpp"
+#include "system/user_folders.hpp"
+#include "texts/catalogue.hpp"
+#include "texts/error_text.hpp"
+
+namespace run {
+
+namespace {
+
+using texts::Format;
+using texts::Tr;
+
+// A recording of an hour's play is a few megabytes; anything past this is no kept game.
+constexpr std::size_t LargestRecording = 256u << 20;
+
+std::string Warning(std::string_view name, std::string_view why) {
+    return Format(Tr("vrtulnik: %s: %s; skipped"), {Printable(name, PathLimit), why});
+}
+
+// The names in the folder that may be kept games, sorted: its hidden files are the temporaries of outputs
+// being written (and the system's own), never a game.
+std::vector<std::string> NamesIn(const std::string& folder, std::vector<std::string>& warnings) {
+    std::vector<std::string> names;
+    std::error_code error;
+    // Names are UTF-8 everywhere in the program, Windows included.
+    const std::filesystem::path where(std::u8string(folder.begin(), folder.end()));
+    std::filesystem::directory_iterator entries(where, error);
+    if (error) {
+        if (error != std::errc::no_such_file_or_directory)
+            warnings.push_back(Format(Tr("vrtulnik: %s: cannot read the folder: %s"),
+                                      {Printable(folder, PathLimit), texts::ErrorText(error.value())}));
+        return names;
+    }
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const std::u8string name = entry.path().filename().u8string();
+        if (name.empty() || name.front() == u8'.') continue;
+        std::error_code kindError;
+        if (entry.is_directory(kindError)) continue;
+        names.emplace_back(name.begin(), name.end());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+JudgedFolder JudgeKeptGames(const JudgeRequest& request) {
+    JudgedFolder result;
+    std::string warning;
+    VerdictCache cache;
+    if (request.CacheFile) cache = VerdictCache::Load(*request.CacheFile, warning);
+    if (!warning.empty()) result.Warnings.push_back("vrtulnik: " + warning);
+
+    std::vector<std::uint64_t> hashes;
+    std::vector<std::string> names;
+    for (const std::string& name : NamesIn(request.Folder, result.Warnings)) {
+        const std::string path = sys::JoinPath(request.Folder, name);
+        std::string text;
+        int code = 0;
+        switch (sys::ReadSmallFile(path, LargestRecording, text, code)) {
+        case sys::ReadOutcome::Read: break;
+        case sys::ReadOutcome::Failed: result.Warnings.push_back(Warning(name, texts::ErrorText(code))); continue;
+        case sys::ReadOutcome::NotRegular: result.Warnings.push_back(Warning(name, Tr("not a regular file"))); continue;
+        case sys::ReadOutcome::TooLarge: result.Warnings.push_back(Warning(name, Tr("too large for a recording"))); continue;
+        }
+        KeptGame game = request.Read(text, path);
+        if (!game.Readable) {
+            result.Warnings.push_back(Warning(name, game.Error));
+            continue;
+        }
+        hashes.push_back(ContentHash(text));
+        names.push_back(name);
+        result.Games.push_back({std::move(game), {}});
+    }
+
+    // The games the cache knows are judged at once; the others go to the verifier together, so that it can
+    // spread them over the machine's cores.
+    std::vector<std::size_t> unknown;
+    for (std::size_t i = 0; i < result.Games.size(); ++i) {
+        if (std::optional<Verdict> known = cache.Find(hashes[i]))
+            result.Games[i].Judged = std::move(*known);
+        else
+            unknown.push_back(i);
+    }
+    if (!unknown.empty()) {
+        std::vector<KeptGame> asked;
+        asked.reserve(unknown.size());
+        for (const std::size_t i : unknown) asked.push_back(result.Games[i].Game);
+        const VerifyProgress quiet = [](std::size_t, std::size_t) {};
+        std::vector<Verdict> verdicts = request.Verify(asked, request.Progress ? request.Progress : quiet);
+        for (std::size_t k = 0; k < unknown.size(); ++k) {
+            JudgedGame& judged = result.Games[unknown[k]];
+            if (k < verdicts.size()) {
+                judged.Judged = std::move(verdicts[k]);
+            } else {
+                judged.Judged = {Standing::NotVerified, std::string(Tr("the replay gave no verdict")), std::nullopt};
+                continue;
+            }
+            cache.Put(hashes[unknown[k]], names[unknown[k]], judged.Judged);
+        }
+    }
+    // The cache holds the games that are there, no more: a removed game's verdict goes with it.
+    const std::set<std::uint64_t> present(hashes.begin(), hashes.end());
+    const std::size_t before = cache.Size();
+    cache.KeepOnly([&present](std::uint64_t hash) { return present.contains(hash); });
+    if (request.CacheFile && (cache.Changed() || cache.Size() != before)) {
+        std::string error;
+        if (!cache.Save(*request.CacheFile, error)) result.Warnings.push_back("vrtulnik: " + error);
+    }
+    return result;
+}
+
+}  // namespace run
