@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "run/scores/scores_command.hpp"
 
+#include "run/scores/exported_table.hpp"
 #include "run/scores/scores_text.hpp"
 #include "texts/catalogue.hpp"
 
@@ -22,6 +23,14 @@ ScoresResult RunScores(const ScoresRequest& request, const JudgeRequest& judge) 
             return result;
         }
         result.PlayPath = judged.Games[ranked[*request.Play - 1]].Game.Path;
+        return result;
+    }
+    if (request.ExportTo) {
+        std::string error;
+        if (!ExportTable(judged.Games, request.Table, *request.ExportTo, request.Site, error)) {
+            result.Code = 1;
+            result.Error = "vrtulnik: " + error;
+        }
         return result;
     }
     result.Text = ScoresText(judged.Games, request.Table);

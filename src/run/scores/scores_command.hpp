@@ -23,7 +23,7 @@ struct ScoresRequest {
 
 // What came of it.
 struct ScoresResult {
-    int Code = 0;                          // 0, or 2 for an entry that is not in the table
+    int Code = 0;                          // 0; 2 for an entry not in the table; 1 for an export that failed
     std::string Text;                      // what goes to the standard output
     std::vector<std::string> Warnings;     // one line each, for the standard error
     std::optional<std::string> PlayPath;   // --play: the recording to play back
