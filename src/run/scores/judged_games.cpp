@@ -28,9 +28,10 @@ std::string Warning(std::string_view name, std::string_view why) {
     return Format(Tr("vrtulnik: %s: %s; skipped"), {Printable(name, PathLimit), why});
 }
 
-// The names in the folder that may be kept games, sorted: its hidden files are the temporaries of outputs
-// being written (and the system's own), never a game.
-std::vector<std::string> NamesIn(const std::string& folder, std::vector<std::string>& warnings) {
+}  // namespace
+
+// Hidden files are the temporaries of outputs being written (and the system's own), never a game.
+std::vector<std::string> KeptFileNames(const std::string& folder, std::vector<std::string>& warnings) {
     std::vector<std::string> names;
     std::error_code error;
     // Names are UTF-8 everywhere in the program, Windows included.
@@ -53,8 +54,6 @@ std::vector<std::string> NamesIn(const std::string& folder, std::vector<std::str
     return names;
 }
 
-}  // namespace
-
 JudgedFolder JudgeKeptGames(const JudgeRequest& request) {
     JudgedFolder result;
     std::string warning;
@@ -64,7 +63,7 @@ JudgedFolder JudgeKeptGames(const JudgeRequest& request) {
 
     std::vector<std::uint64_t> hashes;
     std::vector<std::string> names;
-    for (const std::string& name : NamesIn(request.Folder, result.Warnings)) {
+    for (const std::string& name : KeptFileNames(request.Folder, result.Warnings)) {
         const std::string path = sys::JoinPath(request.Folder, name);
         std::string text;
         int code = 0;

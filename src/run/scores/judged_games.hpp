@@ -33,6 +33,10 @@ struct JudgeRequest {
     VerifyProgress Progress;              // may be empty
 };
 
+// The names in folder that may be kept games (its hidden temporaries and its folders left out), sorted; a
+// folder that cannot be read adds one line to warnings, a missing one none.
+std::vector<std::string> KeptFileNames(const std::string& folder, std::vector<std::string>& warnings);
+
 // Reads and judges every kept game in the folder; only the games the cache does not know are verified.
 JudgedFolder JudgeKeptGames(const JudgeRequest& request);
 
