@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Where a kept live game stands, said once its report is drawn: its place in the hall of fame (or the
+// taken-over games' table) goes to the window's title, and nothing is written.
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "run/outputs/output.hpp"
+#include "run/scores/judged_games.hpp"
+
+namespace run {
+
+// Where the kept games are and how they are read.
+struct StandingRequest {
+    std::string Folder;
+    std::optional<std::string> CacheFile;
+    KeptReader Read;
+    bool TakenOver = false;  // the game continues a playback: it stands among the taken-over games
+};
+
+class StandingOutput final : public Output {
+public:
+    explicit StandingOutput(StandingRequest request) : request_(std::move(request)) {}
+
+    // It writes nothing and reads only the folder of kept games, which no command line names.
+    void NameFiles(std::vector<NamedFile>&, std::vector<NamedFile>&) const override {}
+    // The game's date is the run's start, as its kept recording says it.
+    bool DescribesRun() const override { return true; }
+    void Begin(const RunBegins& begins) override;
+    // A game ended by a quit is unfinished and stands nowhere; any other is placed among the games kept.
+    void OnReport(const game::Hra& hra) override;
+
+private:
+    StandingRequest request_;
+    platform::Adapter adapter_ = platform::Adapter::Vga;
+    std::time_t started_ = 0;
+};
+
+}  // namespace run
