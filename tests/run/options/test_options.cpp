@@ -519,6 +519,9 @@ TEST(Options, TheScoresOptionsAndWhatGoesWithThem) {
         {{"--scores", "--export", "out", "--site", "build-web/site"}, ""},
         {{"--scores", "--play", "3", "--scale", "2", "--fullscreen"}, ""},
         {{"--scores", "--play", "10"}, ""},
+        {{"--scores", "--daily"}, ""},
+        {{"--scores", "--daily", "2026-12-30", "--play", "1"}, ""},
+        {{"--daily", "2026-12-30"}, "vrtulnik: --daily takes a date only with --scores (see --help)"},
         {{"--scores", "--play", "0"}, "vrtulnik: --play: '0' is not a whole number from 1 to 10 (see --help)"},
         {{"--scores", "--play", "11"}, "vrtulnik: --play: '11' is not a whole number from 1 to 10 (see --help)"},
         {{"--play", "1"}, "vrtulnik: --play needs --scores (see --help)"},
@@ -547,6 +550,11 @@ TEST(Options, TheScoresOptionsAndWhatGoesWithThem) {
     EXPECT_EQ(r.Value.ExportPath, "out");
     EXPECT_EQ(r.Value.SitePath, "s");
     EXPECT_EQ(Parse({"--scores", "--play", "7"}).Value.PlayEntry, 7u);
+    const OptionsResult day = Parse({"--scores", "--daily", "2026-12-30", "--adapter", "ega"});
+    ASSERT_TRUE(day.Ok) << day.Error;
+    EXPECT_TRUE(day.Value.Daily);
+    EXPECT_EQ(day.Value.DailyDate, "2026-12-30");
+    EXPECT_FALSE(Parse({"--scores", "--daily", "--adapter", "ega"}).Value.DailyDate);
 }
 
 }  // namespace
