@@ -33,6 +33,8 @@ std::string Warning(std::string_view name, std::string_view why) {
 // Hidden files are the temporaries of outputs being written (and the system's own), never a game.
 std::vector<std::string> KeptFileNames(const std::string& folder, std::vector<std::string>& warnings) {
     std::vector<std::string> names;
+    // No state folder at all holds no games.
+    if (folder.empty()) return names;
     std::error_code error;
     // Names are UTF-8 everywhere in the program, Windows included.
     const std::filesystem::path where(std::u8string(folder.begin(), folder.end()));
@@ -75,7 +77,8 @@ JudgedFolder JudgeKeptGames(const JudgeRequest& request) {
         }
         KeptGame game = request.Read(text, path);
         if (!game.Readable) {
-            result.Warnings.push_back(Warning(name, game.Error));
+            // The reader's reason names the file itself.
+            result.Warnings.push_back(Format(Tr("vrtulnik: %s; skipped"), {game.Error}));
             continue;
         }
         hashes.push_back(ContentHash(text));

@@ -17,7 +17,7 @@ run::KeptGame ReadFake(std::string_view text, std::string path) {
     run::KeptGame game;
     game.Path = std::move(path);
     if (!text.starts_with("hits ")) {
-        game.Error = "not a recording";
+        game.Error = game.Path + ": not a recording";
         return game;
     }
     game.Readable = true;
@@ -99,7 +99,7 @@ TEST_F(JudgedGames, ABrokenFileOrCacheIsOneWarningAndSkipped) {
     EXPECT_EQ(judged.Games[0].Judged.Is, run::Standing::Verified);
     ASSERT_EQ(judged.Warnings.size(), 2u);
     EXPECT_NE(judged.Warnings[0].find("verdicts"), std::string::npos) << judged.Warnings[0];
-    EXPECT_NE(judged.Warnings[1].find("notes.md: not a recording"), std::string::npos) << judged.Warnings[1];
+    EXPECT_NE(judged.Warnings[1].find("games/notes.md: not a recording; skipped"), std::string::npos) << judged.Warnings[1];
     // The broken cache was written again, whole.
     std::string warning;
     EXPECT_EQ(run::VerdictCache::Load(dir / "verdicts", warning).Size(), 1u);

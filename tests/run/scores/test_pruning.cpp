@@ -24,7 +24,7 @@ run::KeptGame ReadFake(std::string_view text, std::string path) {
     int hits = 0;
     std::time_t date = 0;
     if (!(in >> hits >> date)) {
-        game.Error = "not a recording";
+        game.Error = game.Path + ": not a recording";
         return game;
     }
     game.Readable = true;
