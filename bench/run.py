@@ -102,7 +102,7 @@ def read_timing(path):
 
 SCORES_GAMES = 1000
 SCORES_SEEDS = 5
-SCORES_GAME_S = 60
+SCORES_GAME_S = 180
 
 
 def kept_game_script(seed, seconds):
@@ -113,7 +113,7 @@ def kept_game_script(seed, seconds):
     t = 0
     while t < seconds * 1000:
         lines.append(f"{t} move {rng.randrange(20, 620)} {rng.randrange(60, 400)}")
-        t += 275
+        t += 55
     lines += [f"{t} key esc", f"{t + 1000} key space"]
     return "\n".join(lines) + "\n"
 

@@ -64,7 +64,7 @@ JudgedFolder JudgeKeptGames(const JudgeRequest& request) {
     if (!warning.empty()) result.Warnings.push_back("vrtulnik: " + warning);
 
     std::vector<std::uint64_t> hashes;
-    std::vector<std::string> names;
+    std::vector<std::size_t> unknown;
     for (const std::string& name : KeptFileNames(request.Folder, result.Warnings)) {
         const std::string path = sys::JoinPath(request.Folder, name);
         std::string text;
@@ -75,26 +75,27 @@ JudgedFolder JudgeKeptGames(const JudgeRequest& request) {
         case sys::ReadOutcome::NotRegular: result.Warnings.push_back(Warning(name, Tr("not a regular file"))); continue;
         case sys::ReadOutcome::TooLarge: result.Warnings.push_back(Warning(name, Tr("too large for a recording"))); continue;
         }
+        const std::uint64_t hash = ContentHash(text);
+        // A recording the cache knows is taken as the cache has it: neither read again nor replayed.
+        if (std::optional<KnownGame> known = cache.Find(hash)) {
+            known->Game.Path = path;
+            result.Games.push_back({std::move(known->Game), std::move(known->Given)});
+            hashes.push_back(hash);
+            continue;
+        }
         KeptGame game = request.Read(text, path);
         if (!game.Readable) {
             // The reader's reason names the file itself.
             result.Warnings.push_back(Format(Tr("vrtulnik: %s; skipped"), {game.Error}));
             continue;
         }
-        hashes.push_back(ContentHash(text));
-        names.push_back(name);
+        unknown.push_back(result.Games.size());
+        hashes.push_back(hash);
         result.Games.push_back({std::move(game), {}});
     }
 
-    // The games the cache knows are judged at once; the others go to the verifier together, so that it can
-    // spread them over the machine's cores.
-    std::vector<std::size_t> unknown;
-    for (std::size_t i = 0; i < result.Games.size(); ++i) {
-        if (std::optional<Verdict> known = cache.Find(hashes[i]))
-            result.Games[i].Judged = std::move(*known);
-        else
-            unknown.push_back(i);
-    }
+    // The games the cache does not know go to the verifier together, so that it can spread them over the
+    // machine's cores.
     if (!unknown.empty()) {
         std::vector<KeptGame> asked;
         asked.reserve(unknown.size());
@@ -109,7 +110,7 @@ JudgedFolder JudgeKeptGames(const JudgeRequest& request) {
                 judged.Judged = {Standing::NotVerified, std::string(Tr("the replay gave no verdict")), std::nullopt};
                 continue;
             }
-            cache.Put(hashes[unknown[k]], names[unknown[k]], judged.Judged);
+            cache.Put(hashes[unknown[k]], judged.Game, judged.Judged);
         }
     }
     // The cache holds the games that are there, no more: a removed game's verdict goes with it.

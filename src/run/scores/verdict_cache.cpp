@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <type_traits>
 #include <vector>
 
 #include "run/files/output_file.hpp"
@@ -96,6 +97,95 @@ bool ReadReplay(std::string_view text, std::optional<Replayed>& replay) {
     return true;
 }
 
+std::string NameOf(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+template <typename T>
+std::string Maybe(const std::optional<T>& value) {
+    if (!value) return "-";
+    if constexpr (std::is_same_v<T, std::string>) return *value;
+    else return std::to_string(*value);
+}
+
+std::string ReportText(const std::optional<ReportFigures>& report) {
+    if (!report) return "-";
+    std::string text;
+    for (const int n : {report->Enemies, report->Hits, report->Shots, report->EnemyRate, report->ShotRate, report->Lives})
+        text += (text.empty() ? "" : ",") + std::to_string(n);
+    return text;
+}
+
+// What a recording says of itself, as words "key=value" apart by blanks; the taken-over file, which may
+// hold blanks, has a field of its own.
+std::string GameText(const KeptGame& game) {
+    return "seed=" + std::to_string(game.Seed) + " adapter=" + std::string(platform::AdapterName(game.GameAdapter)) +
+           " date=" + std::to_string(static_cast<std::int64_t>(game.Date)) + " last=" + std::to_string(game.LastEventTime) +
+           " cut=" + (game.Cut ? "1" : "0") + " quit=" + (game.EndedByQuit ? "1" : "0") + " exit=" + Maybe(game.Exit) +
+           " report=" + ReportText(game.Report) + " daily=" + Maybe(game.Daily) + " resumed=" + Maybe(game.ResumedAt) +
+           " taken=" + (game.TakenOver ? std::to_string(game.TakenOver->Frame) : std::string("-"));
+}
+
+bool ReadUnsigned(std::string_view text, std::uint64_t& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc{} && end == text.data() + text.size();
+}
+
+bool ReadGame(std::string_view words, std::string_view takenFile, KeptGame& game) {
+    game.Readable = true;
+    std::size_t seen = 0;
+    for (const std::string_view word : Split(words, ' ')) {
+        const std::size_t equals = word.find('=');
+        if (equals == std::string_view::npos) return false;
+        const std::string_view key = word.substr(0, equals);
+        const std::string_view value = word.substr(equals + 1);
+        std::uint64_t u = 0;
+        std::int64_t i = 0;
+        ++seen;
+        if (key == "seed") {
+            if (!ReadUnsigned(value, game.Seed)) return false;
+        } else if (key == "adapter") {
+            if (value != "vga" && value != "ega") return false;
+            game.GameAdapter = value == "vga" ? platform::Adapter::Vga : platform::Adapter::Ega;
+        } else if (key == "date") {
+            if (!ReadInt(value, i)) return false;
+            game.Date = static_cast<std::time_t>(i);
+        } else if (key == "last") {
+            if (!ReadUnsigned(value, game.LastEventTime)) return false;
+        } else if (key == "cut" || key == "quit") {
+            if (value != "0" && value != "1") return false;
+            (key == "cut" ? game.Cut : game.EndedByQuit) = value == "1";
+        } else if (key == "exit") {
+            if (value != "-") {
+                if (!ReadInt(value, i) || i < INT32_MIN || i > INT32_MAX) return false;
+                game.Exit = static_cast<int>(i);
+            }
+        } else if (key == "report") {
+            if (value != "-") {
+                std::optional<Replayed> figures;
+                if (!ReadReplay("0,0," + std::string(value), figures)) return false;
+                game.Report = figures->Figures;
+            }
+        } else if (key == "daily") {
+            if (value != "-") game.Daily = std::string(value);
+        } else if (key == "resumed") {
+            if (value != "-") {
+                if (!ReadUnsigned(value, u)) return false;
+                game.ResumedAt = u;
+            }
+        } else if (key == "taken") {
+            if (value != "-") {
+                if (!ReadUnsigned(value, u)) return false;
+                game.TakenOver = TakenOverFrom{std::string(takenFile), u};
+            }
+        } else {
+            return false;
+        }
+    }
+    return seen == 11;
+}
+
 }  // namespace
 
 std::uint64_t ContentHash(std::string_view text) {
@@ -132,8 +222,9 @@ VerdictCache VerdictCache::Parse(std::string_view text, std::string& warning) {
         text.remove_prefix(end + 1);
         const std::vector<std::string_view> fields = Split(line, '\t');
         std::uint64_t hash = 0;
-        Entry entry;
-        if (fields.size() != 5 || !ReadHex(fields[0], hash) || !ReadReplay(fields[2], entry.Given.Replay)) {
+        KnownGame entry;
+        if (fields.size() != 7 || !ReadHex(fields[0], hash) || !ReadReplay(fields[2], entry.Given.Replay) ||
+            !ReadGame(fields[5], fields[6], entry.Game)) {
             ++broken;
             continue;
         }
@@ -145,8 +236,8 @@ VerdictCache VerdictCache::Parse(std::string_view text, std::string& warning) {
             ++broken;
             continue;
         }
-        entry.Name = std::string(fields[3]);
         entry.Given.Why = std::string(fields[4]);
+        entry.Game.Path = std::string(fields[3]);
         cache.entries_[hash] = std::move(entry);
     }
     if (broken != 0) warning = Tr("some of the verdicts kept are not readable; those games are verified again");
@@ -170,17 +261,21 @@ VerdictCache VerdictCache::Load(const std::string& path, std::string& warning) {
     return {};
 }
 
-std::optional<Verdict> VerdictCache::Find(std::uint64_t hash) const {
+std::optional<KnownGame> VerdictCache::Find(std::uint64_t hash) const {
     const auto found = entries_.find(hash);
     if (found == entries_.end()) return std::nullopt;
-    return found->second.Given;
+    return found->second;
 }
 
-void VerdictCache::Put(std::uint64_t hash, std::string_view name, const Verdict& verdict) {
+void VerdictCache::Put(std::uint64_t hash, const KeptGame& game, const Verdict& verdict) {
     // A file that could not be read, or a replay that could not run, is judged again next time: the fault
     // may be gone by then.
     if (verdict.Is == Standing::Unreadable) return;
-    entries_[hash] = {std::string(name), verdict};
+    // A day's name is a date, one word; a game that says otherwise is read again each time, not kept here.
+    if (game.Daily && game.Daily->find_first_of(" \t\r\n") != std::string::npos) return;
+    KnownGame known{game, verdict};
+    known.Game.Error.clear();
+    entries_[hash] = std::move(known);
     changed_ = true;
 }
 
@@ -189,8 +284,9 @@ std::string VerdictCache::Text() const {
     text += '\n';
     for (const auto& [hash, entry] : entries_) {
         text += Hex(hash) + "\t" + (entry.Given.Is == Standing::Verified ? "verified" : "not-verified") + "\t" +
-                ReplayText(entry.Given.Replay) + "\t" + OneField(entry.Name) + "\t" + OneField(entry.Given.Why) +
-                "\n";
+                ReplayText(entry.Given.Replay) + "\t" + OneField(NameOf(entry.Game.Path)) + "\t" +
+                OneField(entry.Given.Why) + "\t" + GameText(entry.Game) + "\t" +
+                OneField(entry.Game.TakenOver ? entry.Game.TakenOver->File : std::string()) + "\n";
     }
     return text;
 }

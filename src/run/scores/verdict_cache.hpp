@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The verdicts already given, by the content hash of each recording, so that a table of many kept games is
-// shown at once: only a recording the cache does not know is replayed.
+// The verdicts already given, by the content hash of each recording, with what the recording says of
+// itself, so that a table of many kept games is shown at once: a recording the cache knows is neither read
+// as a recording nor replayed, and only one it does not know is.
 
 #include <cstdint>
 #include <map>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "run/scores/kept_game.hpp"
 #include "run/scores/verdict.hpp"
 #include "system/user_folders.hpp"
 
@@ -21,6 +23,12 @@ std::uint64_t ContentHash(std::string_view text);
 // no state folder.
 std::optional<std::string> VerdictCacheFile(const sys::Environment& env);
 
+// A recording the cache knows: what it says of itself (its Path the file's name alone) and its verdict.
+struct KnownGame {
+    KeptGame Game;
+    Verdict Given;
+};
+
 class VerdictCache {
 public:
     // Reads the cache's text as Text wrote it; a broken line is skipped, and warning (empty when all was
@@ -30,10 +38,10 @@ public:
     // Reads the cache's file as Parse does; a missing file is an empty cache and no warning.
     static VerdictCache Load(const std::string& path, std::string& warning);
 
-    // The verdict given to the recording with this hash, when one was; an unreadable file's never is.
-    std::optional<Verdict> Find(std::uint64_t hash) const;
-    // Keeps the verdict of the recording with this hash, named name (for people reading the file).
-    void Put(std::uint64_t hash, std::string_view name, const Verdict& verdict);
+    // The recording with this hash and its verdict, when one was given; an unreadable file's never is.
+    std::optional<KnownGame> Find(std::uint64_t hash) const;
+    // Keeps the recording with this hash, read as game, and its verdict.
+    void Put(std::uint64_t hash, const KeptGame& game, const Verdict& verdict);
     // Forgets every verdict but those of the hashes kept, so that the file does not outgrow the folder.
     template <typename Keep>
     void KeepOnly(const Keep& keep) {
@@ -44,18 +52,16 @@ public:
     // True when something was put since it was read.
     bool Changed() const { return changed_; }
 
-    // The cache as its file holds it: a header line naming the version, then one line a recording.
+    // The cache as its file holds it: a header line naming the version, then one line a recording, its
+    // fields apart by tabs: the hash, the standing, the replay's figures, the file's name, the reason it is
+    // not verified, what the recording says of itself, and a taken-over game's first file.
     std::string Text() const;
     // Writes Text to path whole (a temporary renamed over it, the folder made when missing); false with
     // "PATH: why".
     bool Save(const std::string& path, std::string& error) const;
 
 private:
-    struct Entry {
-        std::string Name;
-        Verdict Given;
-    };
-    std::map<std::uint64_t, Entry> entries_;
+    std::map<std::uint64_t, KnownGame> entries_;
     bool changed_ = false;
 };
 

@@ -37,7 +37,8 @@ TEST_F(Standing, TheReportOfAFinishedGameSaysItsPlaceAndAQuitSaysNothing) {
     for (const int hits : {5, 3, 0}) {
         const std::string text = "hits " + std::to_string(hits);
         testsupport::WriteWholeFile(dir / ("games/" + std::to_string(hits) + ".txt"), text);
-        cache.Put(run::ContentHash(text), "", {run::Standing::Verified, {}, run::Replayed{{10, hits, 10, 0, 0, 0}, 1, 1}});
+        cache.Put(run::ContentHash(text), ReadFake(text, ""),
+                  {run::Standing::Verified, {}, run::Replayed{{10, hits, 10, 0, 0, 0}, 1, 1}});
     }
     std::string error;
     ASSERT_TRUE(cache.Save(dir / "verdicts", error)) << error;

@@ -72,7 +72,8 @@ TEST(NewGamePlace, OnlyTheVerdictsKeptCountAndNothingIsReplayed) {
     testsupport::WriteWholeFile(dir / "games/a.txt", "hits 50");
     testsupport::WriteWholeFile(dir / "games/b.txt", "hits 40");
     run::VerdictCache cache;
-    cache.Put(run::ContentHash("hits 50"), "a.txt", {run::Standing::Verified, {}, run::Replayed{Hits(50), 1, 1}});
+    cache.Put(run::ContentHash("hits 50"), ReadFake("hits 50", "a.txt"),
+              {run::Standing::Verified, {}, run::Replayed{Hits(50), 1, 1}});
     std::string error;
     ASSERT_TRUE(cache.Save(dir / "verdicts", error)) << error;
     // b.txt is not known: it stands nowhere yet, so the new game of 45 hits is second, behind a.txt alone.

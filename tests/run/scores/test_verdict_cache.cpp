@@ -10,6 +10,19 @@
 
 namespace {
 
+// A finished VGA game kept as name, as its recording says.
+run::KeptGame GameNamed(std::string name) {
+    run::KeptGame game;
+    game.Path = "/state/vrtulnik/games/" + std::move(name);
+    game.Readable = true;
+    game.Seed = 18446744073709551615u;
+    game.Date = 1798708450;
+    game.Report = run::ReportFigures{120, 42, 300, 35, 14, 2};
+    game.Exit = 0;
+    game.LastEventTime = 185000;
+    return game;
+}
+
 run::Verdict VerifiedWith(int hits, std::uint64_t time) {
     run::ReportFigures figures{120, hits, 300, 35, 14, 2};
     return {run::Standing::Verified, {}, run::Replayed{figures, time, time / 55}};
@@ -18,9 +31,22 @@ run::Verdict VerifiedWith(int hits, std::uint64_t time) {
 TEST(VerdictCache, WhatIsSavedIsReadBackWhole) {
     testsupport::TempDir dir;
     run::VerdictCache cache;
-    cache.Put(0x0123456789abcdefu, "2026-12-31_09-14-10.txt", VerifiedWith(42, 185000));
-    cache.Put(7, "edited\tname.txt", {run::Standing::NotVerified, "the report says 9 hits, the replay 8", std::nullopt});
-    cache.Put(8, "cut.txt", {run::Standing::Unreadable, "cannot run", std::nullopt});
+    cache.Put(0x0123456789abcdefu, GameNamed("2026-12-31_09-14-10.txt"), VerifiedWith(42, 185000));
+    run::KeptGame odd = GameNamed("edited\tname.txt");
+    odd.GameAdapter = platform::Adapter::Ega;
+    odd.Report.reset();
+    odd.Exit.reset();
+    odd.Cut = true;
+    odd.EndedByQuit = true;
+    odd.Daily = "2026-12-31";
+    odd.ResumedAt = 77;
+    odd.TakenOver = run::TakenOverFrom{"an old game.txt", 400};
+    odd.Date = -5;
+    cache.Put(7, odd, {run::Standing::NotVerified, "the report says 9 hits, the replay 8", std::nullopt});
+    cache.Put(8, GameNamed("cut.txt"), {run::Standing::Unreadable, "cannot run", std::nullopt});
+    run::KeptGame spaced = GameNamed("spaced.txt");
+    spaced.Daily = "not a day";
+    cache.Put(9, spaced, VerifiedWith(1, 1));
     // The state folder need not be there yet.
     const std::string path = dir / "state/vrtulnik/verdicts";
     std::string error;
@@ -30,29 +56,56 @@ TEST(VerdictCache, WhatIsSavedIsReadBackWhole) {
     const run::VerdictCache read = run::VerdictCache::Load(path, warning);
     EXPECT_EQ(warning, "");
     EXPECT_EQ(read.Size(), 2u);
-    const std::optional<run::Verdict> verified = read.Find(0x0123456789abcdefu);
-    ASSERT_TRUE(verified && verified->Replay);
+    const std::optional<run::KnownGame> known = read.Find(0x0123456789abcdefu);
+    ASSERT_TRUE(known && known->Given.Replay);
+    const run::Verdict* verified = &known->Given;
+    EXPECT_EQ(known->Game.Path, "2026-12-31_09-14-10.txt");
+    EXPECT_EQ(known->Game.Seed, 18446744073709551615u);
+    EXPECT_EQ(known->Game.Date, 1798708450);
+    EXPECT_EQ(known->Game.Report->Enemies, 120);
+    EXPECT_EQ(known->Game.Exit, 0);
+    EXPECT_EQ(known->Game.LastEventTime, 185000u);
+    EXPECT_FALSE(known->Game.Unfinished());
+    EXPECT_FALSE(known->Game.Daily || known->Game.ResumedAt || known->Game.TakenOver);
     EXPECT_EQ(verified->Is, run::Standing::Verified);
     EXPECT_EQ(verified->Replay->Figures.Hits, 42);
     EXPECT_EQ(verified->Replay->Figures.Lives, 2);
     EXPECT_EQ(verified->Replay->GameTime, 185000u);
-    const std::optional<run::Verdict> refused = read.Find(7);
-    ASSERT_TRUE(refused);
+    const std::optional<run::KnownGame> oddKnown = read.Find(7);
+    ASSERT_TRUE(oddKnown);
+    const run::Verdict* refused = &oddKnown->Given;
+    const run::KeptGame& oddRead = oddKnown->Game;
+    EXPECT_EQ(oddRead.GameAdapter, platform::Adapter::Ega);
+    EXPECT_FALSE(oddRead.Report || oddRead.Exit);
+    EXPECT_TRUE(oddRead.Cut && oddRead.EndedByQuit);
+    EXPECT_EQ(oddRead.Daily, "2026-12-31");
+    EXPECT_EQ(oddRead.ResumedAt, 77u);
+    ASSERT_TRUE(oddRead.TakenOver);
+    EXPECT_EQ(oddRead.TakenOver->File, "an old game.txt");
+    EXPECT_EQ(oddRead.TakenOver->Frame, 400u);
+    EXPECT_EQ(oddRead.Date, -5);
     EXPECT_EQ(refused->Is, run::Standing::NotVerified);
     EXPECT_EQ(refused->Why, "the report says 9 hits, the replay 8");
     EXPECT_FALSE(refused->Replay);
-    // A verdict that could not be given is asked for again next time.
+    // A verdict that could not be given is asked for again next time, and so is a game whose day is no word.
     EXPECT_FALSE(read.Find(8));
+    EXPECT_FALSE(read.Find(9));
     EXPECT_EQ(read.Text(), cache.Text());
     // Nothing but the file itself is left in the folder: the temporary was renamed over it.
     EXPECT_EQ(std::filesystem::directory_iterator(dir / "state/vrtulnik")->path().filename(), "verdicts");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "state/vrtulnik"), {}), 1);
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from << " in " << text;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 TEST(VerdictCache, ABrokenLineOrFileIsOneWarningAndTheRestStands) {
     run::VerdictCache good;
-    good.Put(1, "a.txt", VerifiedWith(3, 1000));
-    good.Put(2, "b.txt", VerifiedWith(4, 2000));
+    good.Put(1, GameNamed("a.txt"), VerifiedWith(3, 1000));
+    good.Put(2, GameNamed("b.txt"), VerifiedWith(4, 2000));
     const std::string text = good.Text();
     const std::string header = text.substr(0, text.find('\n') + 1);
     const std::string lineOne = text.substr(header.size(), text.find('\n', header.size()) + 1 - header.size());
@@ -69,9 +122,12 @@ TEST(VerdictCache, ABrokenLineOrFileIsOneWarningAndTheRestStands) {
         {"another version's", "# vrtulnik verdicts 0.0.1\n" + lineOne + lineTwo, 0, false},
         {"a line of garbage", header + "garbage\n" + lineTwo, 1, true},
         {"a hash too short", header + lineOne.substr(1) + lineTwo, 1, true},
-        {"figures not numbers", header + "0000000000000003\tverified\t1,2,x,4,5,6,7,8\tc\t\n" + lineTwo, 1, true},
-        {"verified without figures", header + "0000000000000003\tverified\t-\tc\t\n" + lineTwo, 1, true},
-        {"an unknown standing", header + "0000000000000003\tmaybe\t-\tc\t\n" + lineTwo, 1, true},
+        {"figures not numbers", header + Replaced(lineOne, "verified\t1000,", "verified\tx,") + lineTwo, 1, true},
+        {"verified without figures", header + Replaced(lineOne, "\t1000,18,120,3,300,35,14,2\t", "\t-\t") + lineTwo, 1, true},
+        {"an unknown standing", header + Replaced(lineOne, "\tverified\t", "\tmaybe\t") + lineTwo, 1, true},
+        {"the game's words broken", header + Replaced(lineOne, " adapter=vga ", " adapter=cga ") + lineTwo, 1, true},
+        {"a word of the game missing", header + Replaced(lineOne, " cut=0", "") + lineTwo, 1, true},
+        {"a field missing", header + Replaced(lineOne, "\ta.txt\t", "\t") + lineTwo, 1, true},
         {"a last line cut", header + lineOne + lineTwo.substr(0, 20), 1, true},
     };
     for (const Case& c : cases) {
