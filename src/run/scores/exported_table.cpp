@@ -200,10 +200,11 @@ bool ExportTable(std::span<const JudgedGame> games, const TableChoice& table, co
         error = Why(parent, code);
         return false;
     }
-    const std::string base = fs::path(target).filename().string();
+    const std::u8string baseName = target.filename().u8string();
+    const std::string base(baseName.begin(), baseName.end());
     fs::path staging;
     for (int n = 0;; ++n) {
-        staging = parent / ("." + base + ".new-" + std::to_string(n));
+        staging = parent / PathOf("." + base + ".new-" + std::to_string(n));
         if (fs::create_directory(staging, code)) break;
         if (code || n > 1000) {
             error = Why(staging, code);
@@ -218,7 +219,7 @@ bool ExportTable(std::span<const JudgedGame> games, const TableChoice& table, co
         drop(staging);
         return false;
     }
-    const fs::path old = parent / ("." + base + ".old");
+    const fs::path old = parent / PathOf("." + base + ".old");
     drop(old);
     if (there) {
         fs::rename(target, old, code);

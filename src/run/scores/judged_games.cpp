@@ -2,14 +2,14 @@
 #include "run/scores/judged_games.hpp"
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
 #include <set>
-#include <system_error>
 #include <utility>
 
 #include "run/files/plain_text.hpp"
 #include "run/scores/verdict_cache.hpp"
 #include "system/files.hpp"
+#include "system/folder_names.hpp"
 #include "system/user_folders.hpp"
 #include "texts/catalogue.hpp"
 #include "texts/error_text.hpp"
@@ -35,23 +35,21 @@ std::vector<std::string> KeptFileNames(const std::string& folder, std::vector<st
     std::vector<std::string> names;
     // No state folder at all holds no games.
     if (folder.empty()) return names;
-    std::error_code error;
-    // Names are UTF-8 everywhere in the program, Windows included.
-    const std::filesystem::path where(std::u8string(folder.begin(), folder.end()));
-    std::filesystem::directory_iterator entries(where, error);
-    if (error) {
-        if (error != std::errc::no_such_file_or_directory)
+    std::vector<std::string> found;
+    if (const int code = sys::FolderNames(folder, found); code != 0) {
+        if (code != ENOENT)
             warnings.push_back(Format(Tr("vrtulnik: %s: cannot read the folder: %s"),
-                                      {Printable(folder, PathLimit), texts::ErrorText(error.value())}));
+                                      {Printable(folder, PathLimit), texts::ErrorText(code)}));
         return names;
     }
-    for (const std::filesystem::directory_entry& entry : entries) {
-        const std::u8string name = entry.path().filename().u8string();
-        if (name.empty() || name.front() == u8'.') continue;
-        std::error_code kindError;
-        if (entry.is_directory(kindError)) continue;
-        names.emplace_back(name.begin(), name.end());
+    for (std::string& name : found) {
+        if (name.empty() || name.front() == '.') continue;
+        // A folder inside is none of the games; anything else that is no regular file is one warning later.
+        sys::FileInfo info;
+        if (sys::FileStatus(sys::JoinPath(folder, name), info) == 0 && info.Kind == sys::FileKind::Folder) continue;
+        names.push_back(std::move(name));
     }
+    // In the order of their names, the same on every system.
     std::sort(names.begin(), names.end());
     return names;
 }
