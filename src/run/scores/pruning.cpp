@@ -8,15 +8,13 @@
 
 namespace run {
 
-PruneResult PruneKeptGames(const JudgeRequest& judge, std::time_t now, std::size_t limit) {
-    PruneResult result;
-    // Counting the names costs next to nothing; judging a thousand games does not, so it waits until there
-    // is something to prune.
-    if (KeptFileNames(judge.Folder, result.Warnings).size() <= limit) return result;
-    JudgedFolder judged = JudgeKeptGames(judge);
+namespace {
+
+// Removes the games of a judged folder past the newest limit that stand nowhere and cannot be resumed.
+void Prune(const JudgedFolder& judged, std::time_t now, std::size_t limit, PruneResult& result) {
     result.Warnings.insert(result.Warnings.end(), judged.Warnings.begin(), judged.Warnings.end());
     const std::vector<JudgedGame>& games = judged.Games;
-    if (games.size() <= limit) return result;
+    if (games.size() <= limit) return;
 
     // Newest first, by the date each game started (the name where two started together).
     std::vector<std::size_t> order(games.size());
@@ -33,6 +31,22 @@ PruneResult PruneKeptGames(const JudgeRequest& judge, std::time_t now, std::size
         sys::Remove(game.Game.Path);
         result.Removed.push_back(game.Game.Path);
     }
+}
+
+}  // namespace
+
+PruneResult PruneKeptGames(const JudgeRequest& judge, std::time_t now, std::size_t limit) {
+    PruneResult result;
+    // Counting the names costs next to nothing; judging a thousand games does not, so it waits until there
+    // is something to prune.
+    if (KeptFileNames(judge.Folder, result.Warnings).size() <= limit) return result;
+    Prune(JudgeKeptGames(judge), now, limit, result);
+    return result;
+}
+
+PruneResult TendKeptGames(const JudgeRequest& judge, std::time_t now, std::size_t limit) {
+    PruneResult result;
+    Prune(JudgeKeptGames(judge), now, limit, result);
     return result;
 }
 

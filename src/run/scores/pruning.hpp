@@ -29,4 +29,9 @@ struct PruneResult {
 // in the folder nothing is read or judged at all.
 PruneResult PruneKeptGames(const JudgeRequest& judge, std::time_t now, std::size_t limit = KeptGamesLimit);
 
+// What follows a game kept in the folder: every game the verdicts do not know yet (the new one) is judged,
+// so that the next report's place and the next table find it there, and the folder is pruned as
+// PruneKeptGames does.
+PruneResult TendKeptGames(const JudgeRequest& judge, std::time_t now, std::size_t limit = KeptGamesLimit);
+
 }  // namespace run

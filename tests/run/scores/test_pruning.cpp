@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "run/scores/verdict_cache.hpp"
 #include "support/file_text.hpp"
 #include "support/temp_dir.hpp"
 
@@ -101,6 +102,23 @@ TEST_F(Pruning, AFolderWithinTheLimitIsNotEvenJudged) {
     EXPECT_EQ(verifier.calls, 0u);
     EXPECT_EQ(Names().size(), 3u);
     EXPECT_TRUE(run::PruneKeptGames({dir / "none", {}, ReadFake, verifier.Get(), {}}, Now).Removed.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pruning, TendingAfterAGameJudgesTheNewGameAtOnceAndPrunes) {
+    for (int i = 0; i < 3; ++i) Keep("g" + std::to_string(i) + ".txt", "1 " + std::to_string(Now - i));
+    EXPECT_TRUE(run::TendKeptGames(Request(), Now, 3).Removed.empty());
+    EXPECT_EQ(verifier.calls, 1u);
+    // The next game alone is replayed; the oldest of the four is past the newest three, but it stands in the
+    // hall of fame, and stays.
+    Keep("g3.txt", "1 " + std::to_string(Now + 1));
+    EXPECT_TRUE(run::TendKeptGames(Request(), Now, 3).Removed.empty());
+    EXPECT_EQ(verifier.calls, 2u);
+    std::string warning;
+    EXPECT_EQ(run::VerdictCache::Load(dir / "verdicts", warning).Size(), 4u);
 }
 
 }  // namespace
