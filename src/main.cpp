@@ -36,10 +36,6 @@
 #include "run/recordings/script.hpp"
 #include "run/scores/after_kept.hpp"
 #include "run/scores/daily.hpp"
-#include "run/scores/kept_folder.hpp"
-#include "run/scores/kept_game.hpp"
-#include "run/scores/scores_command.hpp"
-#include "run/scores/verdict_cache.hpp"
 #include "system/clock.hpp"
 #include "system/command_line.hpp"
 #include "system/signals.hpp"
@@ -91,18 +87,6 @@ int Print(const std::string& text, std::string_view failure) {
     return 1;
 }
 
-// The kept games read and judged as every table of them is: the verdicts kept first, the rest replayed by
-// copies of the program over the machine's cores.
-run::JudgeRequest KeptGamesJudged() {
-    run::JudgeRequest judge;
-    judge.Folder = run::KeptGamesFolder(sys::ProcessEnvironment).value_or(std::string());
-    judge.CacheFile = run::VerdictCacheFile(sys::ProcessEnvironment);
-    judge.Read = [](std::string_view text, std::string path) { return run::ReadKeptGame(text, std::move(path)); };
-    judge.Verify = VerifyKeptGames;
-    judge.Progress = TerminalProgress();
-    return judge;
-}
-
 // --scores: the table printed or exported, and the exit code; or nothing, with options.ScriptPath the entry
 // that --play asked for, which the run then plays back as --script would.
 std::optional<int> ShowScores(run::Options& options) {
@@ -121,7 +105,7 @@ std::optional<int> ShowScores(run::Options& options) {
     request.Play = options.PlayEntry;
     request.ExportTo = options.ExportPath;
     request.Site = options.SitePath;
-    const run::ScoresResult result = run::RunScores(request, KeptGamesJudged());
+    const run::ScoresResult result = RunScoresHere(request);
     for (const std::string& warning : result.Warnings) std::fprintf(stderr, "%s\n", warning.c_str());
     if (const int stop = SignalCode()) return stop;
     if (result.Code != 0) return Fail(result.Error, result.Code);

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "run/scores/ranking.hpp"
 
@@ -15,6 +16,9 @@ namespace run {
 // A recording as it is shared: its "# command:" and "# address:" lines left out and a taken-over game's file
 // named without its folder, every other byte as it was, so that it still verifies.
 std::string SharedRecording(std::string_view text);
+
+// The tables a page of table shows: table, and with the hall of fame the taken-over games' too.
+std::vector<TableChoice> TablesShown(const TableChoice& table);
 
 // The page's index.html for the table chosen (and for the hall of fame the taken-over games'), in the
 // language of the messages; withSite links each entry to site/index.html?play=../NAME.

@@ -22,7 +22,7 @@ ScoresResult RunScores(const ScoresRequest& request, const JudgeRequest& judge) 
                                   {std::to_string(*request.Play), std::to_string(ranked.size())});
             return result;
         }
-        result.PlayPath = judged.Games[ranked[*request.Play - 1]].Game.Path;
+        result.PlayPath = judged.Games[ranked[static_cast<std::size_t>(*request.Play - 1)]].Game.Path;
         return result;
     }
     if (request.ExportTo) {
