@@ -21,6 +21,7 @@
 #include "platform/crt.hpp"
 #include "platform/graph.hpp"
 #include "platform/live_play.hpp"
+#include "platform/machine_settings.hpp"
 #include "platform/machine_snapshot.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/quit.hpp"
@@ -150,8 +151,11 @@ int main(int argc, char** argv) try {
     // Recordings replayed headless to answer for them; no game is played.
     if (!options.CheckPaths.empty()) return RunChecks(options.CheckPaths);
     if (options.VerifyAllPath) return VerifyAll(*options.VerifyAllPath);
-    if (options.Scores)
-        if (const std::optional<int> code = ShowScores(options)) return *code;
+    if (options.Scores) {
+        // The page's program answers no question of the command line, and leaves the tables' code out.
+        if constexpr (!platform::HelpTextsKept) return Fail(std::string(Tr("vrtulnik: this build answers no --scores")));
+        else if (const std::optional<int> code = ShowScores(options)) return *code;
+    }
 
     // A resumed game is its recording played unseen, then the game live: a playback, that the kept game
     // continues. --resume finds the player's last unfinished game in the folder of kept games.

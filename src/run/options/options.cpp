@@ -282,6 +282,8 @@ bool ChoosesATable(Id option) {
 // What is wrong with the options of --scores and those that need it; empty when nothing is. firstOther is
 // the first option given that chooses no table.
 std::string ScoresComplaint(const Options& options, std::string_view firstOther) {
+    // The page's program takes no --scores (main refuses it): its checks would be a download for nothing.
+    if constexpr (!platform::HelpTextsKept) return {};
     if (!options.Scores) {
         if (options.DailyDate) return Complaint(Tr("--daily takes a date only with --scores"));
         if (options.PlayEntry) return Complaint(Tr("--play needs --scores"));
