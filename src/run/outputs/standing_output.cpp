@@ -4,9 +4,16 @@
 #include "platform/crt.hpp"
 #include "platform/quit.hpp"
 #include "platform/standing.hpp"
+#include "run/scores/kept_game.hpp"
 #include "run/scores/new_game_place.hpp"
+#include "run/scores/verdict_cache.hpp"
+#include "system/user_folders.hpp"
 
 namespace run {
+
+StandingRequest StandingRequestFor(std::string folder) {
+    return {std::move(folder), VerdictCacheFile(sys::ProcessEnvironment), false};
+}
 
 void StandingOutput::Begin(const RunBegins& begins) {
     adapter_ = begins.Adapter;
@@ -16,7 +23,8 @@ void StandingOutput::Begin(const RunBegins& begins) {
 void StandingOutput::OnReport(const game::Hra& hra) {
     if (platform::QuitRequested()) return;
     const JudgedGame played = PlayedGame(FiguresOf(hra), adapter_, started_, request_.TakenOver, platform::GameTime());
-    platform::SayStanding(StandingOfPlayedGame(request_.Folder, request_.CacheFile, request_.Read, played));
+    const KeptReader read = [](std::string_view text, std::string path) { return ReadKeptGame(text, std::move(path)); };
+    platform::SayStanding(StandingOfPlayedGame(request_.Folder, request_.CacheFile, read, played));
 }
 
 }  // namespace run

@@ -9,17 +9,18 @@
 #include <vector>
 
 #include "run/outputs/output.hpp"
-#include "run/scores/judged_games.hpp"
 
 namespace run {
 
-// Where the kept games are and how they are read.
+// Where the kept games and their verdicts are.
 struct StandingRequest {
     std::string Folder;
     std::optional<std::string> CacheFile;
-    KeptReader Read;
     bool TakenOver = false;  // the game continues a playback: it stands among the taken-over games
 };
+
+// The request for the games kept in folder, their verdicts where the state folder keeps them.
+StandingRequest StandingRequestFor(std::string folder);
 
 class StandingOutput final : public Output {
 public:

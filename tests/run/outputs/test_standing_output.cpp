@@ -9,6 +9,7 @@
 #include "game/hra.hpp"
 #include "platform/quit.hpp"
 #include "platform/standing.hpp"
+#include "run/scores/kept_game.hpp"
 #include "run/scores/verdict_cache.hpp"
 #include "support/file_text.hpp"
 #include "support/game_fixture.hpp"
@@ -18,14 +19,11 @@ namespace {
 
 class Standing : public testsupport::GameTest {};
 
-// A stand-in for a recording: "hits N".
-run::KeptGame ReadFake(std::string_view text, std::string path) {
-    run::KeptGame game;
-    game.Path = std::move(path);
-    game.Readable = true;
-    game.Report = run::ReportFigures{10, std::stoi(std::string(text.substr(5))), 10, 0, 0, 0};
-    game.Date = 1;
-    return game;
+// A kept recording of a game that ended by Esc with hits hits, as far as its reader looks.
+std::string Kept(int hits) {
+    return "# vrtulnik recording\nseed 1\nadapter vga\n# date: 1970-01-01T00:00:01Z\n0 key esc\n"
+           "# report: enemies=10 hits=" + std::to_string(hits) + " shots=10 enemy-rate=0 shot-rate=0 lives=0\n"
+           "# exit: 0\n# end of recording\n";
 }
 
 TEST_F(Standing, TheReportOfAFinishedGameSaysItsPlaceAndAQuitSaysNothing) {
@@ -35,15 +33,16 @@ TEST_F(Standing, TheReportOfAFinishedGameSaysItsPlaceAndAQuitSaysNothing) {
     run::VerdictCache cache;
     // Two kept games that hit more than the fresh game's none, and one that hit as little but came first.
     for (const int hits : {5, 3, 0}) {
-        const std::string text = "hits " + std::to_string(hits);
-        testsupport::WriteWholeFile(dir / ("games/" + std::to_string(hits) + ".txt"), text);
-        cache.Put(run::ContentHash(text), ReadFake(text, ""),
+        const std::string text = Kept(hits);
+        const std::string path = dir / ("games/" + std::to_string(hits) + ".txt");
+        testsupport::WriteWholeFile(path, text);
+        cache.Put(run::ContentHash(text), run::ReadKeptGame(text, path),
                   {run::Standing::Verified, {}, run::Replayed{{10, hits, 10, 0, 0, 0}, 1, 1}});
     }
     std::string error;
     ASSERT_TRUE(cache.Save(dir / "verdicts", error)) << error;
 
-    run::StandingOutput output({dir / "games", dir / "verdicts", ReadFake, false});
+    run::StandingOutput output({dir / "games", dir / "verdicts", false});
     run::RunBegins begins;
     begins.Origin.Started = 100;
     output.Begin(begins);
