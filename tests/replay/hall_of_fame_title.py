@@ -6,7 +6,7 @@ kept, the window's title says where it stands in the hall of fame, and its pictu
 1. Two games played headless are kept in the state folder and shown once by --scores, so that their verdicts
    are kept.
 2. A live game in the window, played a moment and ended by Esc: while its report waits, the title is
-   "Vrtulnik - 3. misto v sini slavy" (it hit less than both), and the report's box is on the picture.
+   "Vrtulnik - 3. misto v sini slavy" (it hit no more than either), and the report's box is on the picture.
 3. Once it ends, the game is kept and judged: --scores ranks it third, and the verdicts know all three.
 """
 import os
@@ -56,10 +56,11 @@ def main():
         games = state / "vrtulnik" / "games"
         games.mkdir(parents=True)
         env = in_language(dict(x.env, XDG_STATE_HOME=str(state), HOME=str(tmp)), "cs")
-        # Two finished games that hit something, kept as the window would keep them: one lost its last
-        # helicopter, the other ended by Esc, its report ended by a key.
+        # Two finished games kept as the window would keep them: one lost its last helicopter, the other ended
+        # by Esc, its report by a key. The live game started after both, so it stands third even if it hits as
+        # little as the second.
         esc = tmp / "esc.script"
-        esc.write_text((GOLDEN / "esc_vga.script").read_text() + "17700 key space\n")
+        esc.write_text("seed 5\nadapter vga\n0 move 100 100\n0 down left\n3000 key esc\n4000 key space\n")
         for n, script in enumerate([GOLDEN / "bombing_vga.script", esc]):
             run(binary, env, "--headless", "--script", script, "--record", games / f"2026-01-0{n + 1}_10-00-00.txt")
         table = run(binary, env, "--scores")
@@ -75,11 +76,15 @@ def main():
         def report_shown():
             if process.poll() is not None:
                 fail("the game ended before its report was seen")
-            x.xdotool("key", "Escape", check=False)
             try:
-                return xwd.capture(window, x.display).at(165, 125) == REPORT_BLUE
+                if xwd.capture(window, x.display).at(165, 125) == REPORT_BLUE:
+                    return True
             except subprocess.CalledProcessError:
                 return False
+            # Esc again until the report shows: the game reads a key only now and then.
+            x.xdotool("key", "Escape", check=False)
+            time.sleep(0.3)
+            return False
         wait_for("the report", report_shown)
         title = wait_for("the place in the title", lambda: (lambda t: t if "misto" in t else None)(
             x.xdotool("getwindowname", window, check=False).strip()), timeout=20)
