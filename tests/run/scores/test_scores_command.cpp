@@ -117,6 +117,17 @@ TEST_F(Scores, PlayAnEntryBackAndExportTheTable) {
     EXPECT_NE(checked.Out.find("2026-12-30_10-00-00.txt: verified\n"), std::string::npos) << checked.Out;
 }
 
+TEST_F(Scores, ADaysTableOfADayWithoutGamesAndADateThatIsNone) {
+    const auto day = RunProgram({"--scores", "--daily", "2026-12-30"}, env);
+    EXPECT_EQ(day.ExitCode, 0) << day.Err;
+    EXPECT_EQ(day.Out.substr(0, day.Out.find('\n')), "Daily game 2026-12-30 (VGA)");
+    EXPECT_EQ(day.Out.find("\n1. "), std::string::npos) << day.Out;
+    const auto bad = RunProgram({"--scores", "--daily", "2026-13-45"}, env);
+    EXPECT_EQ(bad.ExitCode, 2);
+    EXPECT_EQ(bad.Out, "");
+    EXPECT_EQ(bad.Err, "vrtulnik: --daily: '2026-13-45' is not a date YYYY-MM-DD (see --help)\n");
+}
+
 TEST(ScoresWithout, NoStateFolderIsAnEmptyTable) {
     TempDir dir;
     const auto r = RunProgram({"--scores"}, {"XDG_STATE_HOME=" + dir / "nothing", "HOME=" + dir.Path(), "LANG=C"});
