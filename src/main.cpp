@@ -325,7 +325,7 @@ int main(int argc, char** argv) try {
     // Each in its turn: the clip holds its last screen until the game time at the end, the trace gives its
     // verdict, and the recording ends with the code the program ends with.
     code = outputs.Finish(code);
-    if (const std::optional<std::string> kept = outputs.KeptGame()) run::AfterGameKept(*kept);
+    if (const std::optional<std::string> kept = outputs.KeptGame()) AfterGameKeptHere(*kept);
     // A playback's last picture stays until the viewer is done with it, the trace and every output whole by
     // now; the code is the run's, whatever ends the hold.
     host->RunEnded(code);

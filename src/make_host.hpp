@@ -55,6 +55,10 @@ std::optional<std::string> LastUnfinishedKeptGame();
 // and shows them itself, and Node, which keeps none, refuse it in one line (Code 2).
 run::ScoresResult RunScoresHere(const run::ScoresRequest& request);
 
+// After the game kept at path is whole: the desktop judges it and prunes the folder (the warnings on
+// stderr); the page keeps its games in the browser, and Node keeps none.
+void AfterGameKeptHere(const std::string& path);
+
 // The host for request; never null (a host that cannot open says so when the graphics start).
 std::unique_ptr<platform::Host> MakeHost(HostRequest request);
 

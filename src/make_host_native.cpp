@@ -16,6 +16,7 @@
 #include "platform/hosts/window_module.hpp"
 #include "run/files/plain_text.hpp"
 #include "run/images/screenshot_file.hpp"
+#include "run/scores/after_kept.hpp"
 #include "run/scores/kept_folder.hpp"
 #include "run/scores/kept_game.hpp"
 #include "run/scores/unfinished.hpp"
@@ -57,6 +58,11 @@ bool AnswersQuestions() {
 std::optional<std::string> LastUnfinishedKeptGame() {
     const std::optional<std::string> folder = run::KeptGamesFolder(sys::ProcessEnvironment);
     return folder ? run::LastUnfinishedGame(*folder) : std::nullopt;
+}
+
+void AfterGameKeptHere(const std::string& path) {
+    for (const std::string& warning : run::AfterGameKept(path, VerifyKeptGames))
+        std::fprintf(stderr, "%s\n", warning.c_str());
 }
 
 run::ScoresResult RunScoresHere(const run::ScoresRequest& request) {

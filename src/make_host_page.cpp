@@ -39,6 +39,8 @@ std::optional<std::string> LastUnfinishedKeptGame() {
     return std::nullopt;
 }
 
+void AfterGameKeptHere(const std::string&) {}
+
 run::ScoresResult RunScoresHere(const run::ScoresRequest&) {
     run::ScoresResult result;
     result.Code = 2;

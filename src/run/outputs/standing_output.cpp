@@ -20,9 +20,15 @@ void StandingOutput::Begin(const RunBegins& begins) {
     started_ = begins.Origin.Started;
 }
 
+void StandingOutput::OnGoneLive(const platform::GoneLive& note) {
+    live_ = true;
+    takenOver_ = note.Why == platform::LiveReason::TakenOver;
+}
+
 void StandingOutput::OnReport(const game::Hra& hra) {
-    if (platform::QuitRequested()) return;
-    const JudgedGame played = PlayedGame(FiguresOf(hra), adapter_, started_, request_.TakenOver, platform::GameTime());
+    // A playback's report is the recorded game's, which stands where it stands already.
+    if (!live_ || platform::QuitRequested()) return;
+    const JudgedGame played = PlayedGame(FiguresOf(hra), adapter_, started_, takenOver_, platform::GameTime());
     const KeptReader read = [](std::string_view text, std::string path) { return ReadKeptGame(text, std::move(path)); };
     platform::SayStanding(StandingOfPlayedGame(request_.Folder, request_.CacheFile, read, played));
 }

@@ -57,4 +57,24 @@ TEST_F(Standing, TheReportOfAFinishedGameSaysItsPlaceAndAQuitSaysNothing) {
     platform::ResetQuit();
 }
 
+TEST_F(Standing, APlaybackStandsOnlyOnceItGoesLiveAndATakeOverAmongTheTakenOverGames) {
+    StartGame();
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir / "games");
+    run::StandingOutput output({dir / "games", dir / "verdicts", true});
+    output.Begin({});
+    platform::SayStanding("");
+    output.OnReport(hra());
+    EXPECT_EQ(platform::Standing(), "");
+    output.OnGoneLive({platform::LiveReason::TakenOver, 10, 2750, {}});
+    output.OnReport(hra());
+    EXPECT_EQ(platform::Standing(), "place 1 among the taken-over games");
+    run::StandingOutput resumed({dir / "games", dir / "verdicts", true});
+    resumed.Begin({});
+    resumed.OnGoneLive({platform::LiveReason::Resumed, 10, 2750, {}});
+    resumed.OnReport(hra());
+    EXPECT_EQ(platform::Standing(), "place 1 in the hall of fame");
+    platform::SayStanding("");
+}
+
 }  // namespace
