@@ -3,12 +3,12 @@
 """Runs every benchmark of the game and prints one table: figure, goal, measured, how measured.
 
     bench/run.py [--release DIR] [--count DIR] [--windows DIR] [--doc docs/performance.md] [--quick]
-                 [--only headless|footprint|clips|window|browser|windows]
+                 [--only headless|footprint|clips|seeks|scores|window|browser|windows]
 
 --release is a Release build with the benchmarks (build-release/), --count the same sources built with
 VRTULNIK_COUNT_PIXELS=ON (build-bench-count/). --doc rewrites the table and the machine in that file.
 --quick shortens the window run and the repeats (for trying the harness, not for the figures).
---only runs one group; clips is the part of headless that measures the GIF clips alone; footprint is the
+--only runs one group; scores is the hall of fame shown the first time and again from its verdicts; clips is the part of headless that measures the GIF clips alone; footprint is the
 part of headless that needs neither valgrind nor the counting build: the libraries a headless run loads, its start-up and its peak memory. --windows is the Windows build
 (build-windows/, with `make windows-package`): its rows (the packages' sizes, the start-up under Wine) are
 measured when it holds vrtulnik.exe.
@@ -18,6 +18,7 @@ import datetime
 import gzip
 import os
 import pathlib
+import random
 import re
 import shutil
 import statistics
@@ -95,6 +96,74 @@ def read_timing(path):
         kind, begin, end, value = line.split()
         (pauses if kind == "pause" else presents).append((int(begin), int(end), int(value)))
     return pauses, presents
+
+
+# --- the hall of fame -----------------------------------------------------------------------------------
+
+SCORES_GAMES = 1000
+SCORES_SEEDS = 5
+SCORES_GAME_S = 180
+
+
+def kept_game_script(seed, seconds):
+    """A game of at most seconds of game time: the pointer wandering with both buttons held, Esc at the end
+    and a key for the report, so that the recording is of a finished game."""
+    rng = random.Random(seed)
+    lines = [f"seed {seed}", "adapter vga", "0 down left", "0 down right"]
+    t = 0
+    while t < seconds * 1000:
+        lines.append(f"{t} move {rng.randrange(20, 620)} {rng.randrange(60, 400)}")
+        t += 55
+    lines += [f"{t} key esc", f"{t + 1000} key space"]
+    return "\n".join(lines) + "\n"
+
+
+def kept_games_folder(release, tmp, games, seeds, seconds):
+    """A state folder whose games/ holds games recordings, copies of a few real ones played with different
+    seeds, each copy's date line its own so that every file has its own hash; the XDG_STATE_HOME to use."""
+    state = tmp / "scores-state"
+    folder = state / "vrtulnik" / "games"
+    folder.mkdir(parents=True)
+    recordings = []
+    for seed in range(1, seeds + 1):
+        script = tmp / f"kept-{seed}.script"
+        script.write_text(kept_game_script(seed, seconds))
+        out = tmp / f"kept-{seed}.txt"
+        subprocess.run([str(release / "vrtulnik"), "--headless", "--script", str(script), "--record", str(out)],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        recordings.append(out.read_text().splitlines(keepends=True))
+    base = datetime.datetime(2026, 1, 1)
+    for n in range(games):
+        when = base + datetime.timedelta(minutes=n)
+        lines = [f"# date: {when:%Y-%m-%dT%H:%M:%S}Z\n" if line.startswith("# date:") else line
+                 for line in recordings[n % seeds]]
+        (folder / f"{when:%Y-%m-%d_%H-%M-%S}.txt").write_text("".join(lines))
+    return state
+
+
+def scores_rows(release, tmp, repeats):
+    state = kept_games_folder(release, tmp, SCORES_GAMES, SCORES_SEEDS, SCORES_GAME_S)
+    env = dict(os.environ, XDG_STATE_HOME=str(state), HOME=str(tmp), LANG="C")
+    cmd = [str(release / "vrtulnik"), "--scores"]
+    firsts, seconds = [], []
+    for _ in range(repeats):
+        (state / "vrtulnik" / "verdicts").unlink(missing_ok=True)
+        t0 = time.perf_counter()
+        first = subprocess.run(cmd, check=True, capture_output=True, text=True, env=env)
+        firsts.append(time.perf_counter() - t0)
+        t0 = time.perf_counter()
+        second = subprocess.run(cmd, check=True, capture_output=True, text=True, env=env)
+        seconds.append(time.perf_counter() - t0)
+        if first.stdout != second.stdout or "\n10. " not in first.stdout:
+            raise RuntimeError("the two showings differ, or the table is not full:\n" + first.stdout + second.stdout)
+    t_first, t_second = min(firsts), min(seconds)
+    ratio = t_second / t_first
+    return [Row("hall of fame from the cache", "the second showing <= 1/10 of the first",
+                f"{ratio:.3f} of it ({t_second * 1000:.0f} ms against {t_first * 1000:.0f} ms)",
+                f"`vrtulnik --scores` over {SCORES_GAMES:,} kept games ({SCORES_SEEDS} real recordings of "
+                f"{SCORES_GAME_S} s of game played with different seeds, each copied with its own date line), "
+                f"the first showing with no verdicts kept against the second, whole runs, best of {repeats} each",
+                ratio <= 0.1)]
 
 
 # --- headless -------------------------------------------------------------------------------------------
@@ -637,7 +706,7 @@ def main():
     p.add_argument("--doc")
     p.add_argument("--quick", action="store_true")
     p.add_argument("--windows", default=str(ROOT / "build-windows"))
-    p.add_argument("--only", choices=["headless", "footprint", "clips", "seeks", "window", "browser", "windows"])
+    p.add_argument("--only", choices=["headless", "footprint", "clips", "seeks", "scores", "window", "browser", "windows"])
     a = p.parse_args()
     release, count = pathlib.Path(a.release), pathlib.Path(a.count)
     repeats = 2 if a.quick else 5
@@ -657,6 +726,8 @@ def main():
                 rows += footprint_rows(release, tmp, script, repeats, pairs)
             else:
                 rows += clip_rows(release, tmp, script, repeats)
+        if a.only in (None, "scores"):
+            rows += scores_rows(release, tmp, 2 if a.quick else 3)
         if a.only in (None, "window"):
             try:
                 rows += window_rows(release, tmp, 5 if a.quick else WINDOW_SECONDS, 3 if a.quick else 9)

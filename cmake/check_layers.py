@@ -116,7 +116,7 @@ LAYERS = [
     # The kept games, their verdicts and tables: read from recordings, replayed through the program.
     dict(name="run/scores/", files="run/scores/*",
          includes=f"run/files/ run/recordings/ run/options/ {RULES} platform/ system/ texts/",
-         system=["standard io"]),
+         system=["standard io", "xxhash in verdict_cache.cpp"]),
     dict(name="program", files="main.cpp make_host.hpp make_host_*.cpp window_entry.hpp window_entry_*.cpp "
                                "replay_check.hpp replay_check.cpp verify_all.hpp verify_all.cpp",
          includes=f"{RULES} platform/ platform/painter/ platform/hosts/ system/ texts/ {RUN}",

@@ -21,6 +21,7 @@
 #include "platform/crt.hpp"
 #include "platform/graph.hpp"
 #include "platform/live_play.hpp"
+#include "platform/machine_settings.hpp"
 #include "platform/machine_snapshot.hpp"
 #include "platform/program_exit.hpp"
 #include "platform/quit.hpp"
@@ -87,6 +88,38 @@ int Print(const std::string& text, std::string_view failure) {
     return 1;
 }
 
+// --scores: the table printed or exported, and the exit code; or nothing, with options.ScriptPath the entry
+// that --play asked for, which the run then plays back as --script would.
+std::optional<int> ShowScores(run::Options& options) {
+    run::ScoresRequest request;
+    request.Table.Adapter = options.Adapter;
+    if (options.Daily) {
+        const std::optional<run::Day> day =
+            options.DailyDate ? run::ParseDay(*options.DailyDate)
+                              : run::DayOf(static_cast<std::time_t>(sys::TimeOfDayMs() / 1000));
+        if (!day)
+            return Fail(Format(Tr("vrtulnik: --daily: %s is not a date YYYY-MM-DD (see --help)"),
+                               {run::Quoted(*options.DailyDate)}));
+        request.Table.Kind = run::TableKind::Day;
+        request.Table.Day = run::FormatDay(*day);
+    }
+    request.Play = options.PlayEntry;
+    request.ExportTo = options.ExportPath;
+    request.Site = options.SitePath;
+    const run::ScoresResult result = RunScoresHere(request);
+    for (const std::string& warning : result.Warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+    if (const int stop = SignalCode()) return stop;
+    if (result.Code != 0) return Fail(result.Error, result.Code);
+    if (result.PlayPath) {
+        // From here on the run is the playback of the entry's recording, and nothing of the table's.
+        options.ScriptPath = *result.PlayPath;
+        options.Scores = false;
+        options.Daily = false;
+        return std::nullopt;
+    }
+    return Print(result.Text, Tr("vrtulnik: cannot write the table: %s"));
+}
+
 }  // namespace
 
 // Out of memory anywhere, the loading included, ends the run as the old runtime did; the outputs, whose
@@ -104,7 +137,7 @@ int main(int argc, char** argv) try {
     texts::SetLanguage(run::LanguageAsked(args).value_or(texts::LanguageFromEnvironment(sys::ProcessEnvironment)));
     run::OptionsResult parsed = run::ParseOptions(args);
     if (!parsed.Ok) return Fail(parsed.Error);
-    // Changed only where a resume names the recording it plays.
+    // Changed only where a resume names the recording it plays, or --play the entry it plays back.
     run::Options& options = parsed.Value;
     if ((options.Help || options.Version || options.InfoPath) && !AnswersQuestions())
         return Fail(std::string(Tr("vrtulnik: this build answers no --help, --version or --info")));
@@ -118,6 +151,11 @@ int main(int argc, char** argv) try {
     // Recordings replayed headless to answer for them; no game is played.
     if (!options.CheckPaths.empty()) return RunChecks(options.CheckPaths);
     if (options.VerifyAllPath) return VerifyAll(*options.VerifyAllPath);
+    if (options.Scores) {
+        // The page's program answers no question of the command line, and leaves the tables' code out.
+        if constexpr (!platform::HelpTextsKept) return Fail(std::string(Tr("vrtulnik: this build answers no --scores")));
+        else if (const std::optional<int> code = ShowScores(options)) return *code;
+    }
 
     // A resumed game is its recording played unseen, then the game live: a playback, that the kept game
     // continues. --resume finds the player's last unfinished game in the folder of kept games.
@@ -287,7 +325,7 @@ int main(int argc, char** argv) try {
     // Each in its turn: the clip holds its last screen until the game time at the end, the trace gives its
     // verdict, and the recording ends with the code the program ends with.
     code = outputs.Finish(code);
-    if (const std::optional<std::string> kept = outputs.KeptGame()) run::AfterGameKept(*kept);
+    if (const std::optional<std::string> kept = outputs.KeptGame()) AfterGameKeptHere(*kept);
     // A playback's last picture stays until the viewer is done with it, the trace and every output whole by
     // now; the code is the run's, whatever ends the hold.
     host->RunEnded(code);

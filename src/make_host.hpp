@@ -15,6 +15,7 @@
 #include "platform/machine_settings.hpp"
 #include "run/recordings/recording_info.hpp"
 #include "run/options/settings.hpp"
+#include "run/scores/scores_command.hpp"
 
 // What the command line asks of the machine the game runs on.
 struct HostRequest {
@@ -48,6 +49,15 @@ bool AnswersQuestions();
 // The last unfinished game of the player's folder of kept games, for --resume: on the desktop; the page keeps
 // its games in the browser and Node keeps none, so there it is always nothing.
 std::optional<std::string> LastUnfinishedKeptGame();
+
+// --scores as this build can answer it: the desktop judges the games it keeps (those its verdicts do not
+// know replayed over the cores) and does what request asks; the page, which keeps its games in the browser
+// and shows them itself, and Node, which keeps none, refuse it in one line (Code 2).
+run::ScoresResult RunScoresHere(const run::ScoresRequest& request);
+
+// After the game kept at path is whole: the desktop judges it and prunes the folder (the warnings on
+// stderr); the page keeps its games in the browser, and Node keeps none.
+void AfterGameKeptHere(const std::string& path);
 
 // The host for request; never null (a host that cannot open says so when the graphics start).
 std::unique_ptr<platform::Host> MakeHost(HostRequest request);

@@ -9,14 +9,18 @@
 #include <utility>
 
 #include "make_host.hpp"
+#include "replay_check.hpp"
 #include "window_entry.hpp"
 #include "platform/hosts/host_headless.hpp"
 #include "platform/hosts/no_window_host.hpp"
 #include "platform/hosts/window_module.hpp"
 #include "run/files/plain_text.hpp"
 #include "run/images/screenshot_file.hpp"
+#include "run/scores/after_kept.hpp"
 #include "run/scores/kept_folder.hpp"
+#include "run/scores/kept_game.hpp"
 #include "run/scores/unfinished.hpp"
+#include "run/scores/verdict_cache.hpp"
 #include "system/user_folders.hpp"
 #include "texts/catalogue.hpp"
 
@@ -54,6 +58,23 @@ bool AnswersQuestions() {
 std::optional<std::string> LastUnfinishedKeptGame() {
     const std::optional<std::string> folder = run::KeptGamesFolder(sys::ProcessEnvironment);
     return folder ? run::LastUnfinishedGame(*folder) : std::nullopt;
+}
+
+void AfterGameKeptHere(const std::string& path) {
+    for (const std::string& warning : run::AfterGameKept(path, VerifyKeptGames))
+        std::fprintf(stderr, "%s\n", warning.c_str());
+}
+
+run::ScoresResult RunScoresHere(const run::ScoresRequest& request) {
+    // The kept games read and judged as every table of them is: the verdicts kept first, the rest replayed
+    // by copies of the program over the machine's cores.
+    run::JudgeRequest judge;
+    judge.Folder = run::KeptGamesFolder(sys::ProcessEnvironment).value_or(std::string());
+    judge.CacheFile = run::VerdictCacheFile(sys::ProcessEnvironment);
+    judge.Read = [](std::string_view text, std::string path) { return run::ReadKeptGame(text, std::move(path)); };
+    judge.Verify = VerifyKeptGames;
+    judge.Progress = TerminalProgress();
+    return run::RunScores(request, judge);
 }
 
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {

@@ -24,6 +24,15 @@ std::optional<std::string> LastUnfinishedKeptGame() {
     return std::nullopt;
 }
 
+void AfterGameKeptHere(const std::string&) {}
+
+run::ScoresResult RunScoresHere(const run::ScoresRequest&) {
+    run::ScoresResult result;
+    result.Code = 2;
+    result.Error = std::string(texts::Tr("vrtulnik: this build keeps no games and shows no --scores"));
+    return result;
+}
+
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {
     if (request.Headless) return std::make_unique<platform::HeadlessHost>(std::move(request.Script), request.FramesGiven);
     std::fprintf(stderr, "%s\n",

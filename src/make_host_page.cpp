@@ -17,6 +17,7 @@
 #include "run/images/png.hpp"
 #include "system/files.hpp"
 #include "system/held_files.hpp"
+#include "texts/catalogue.hpp"
 
 namespace {
 // The tests' speed-up of the page's real clock, which the page hands over before main; 1 when it did not.
@@ -36,6 +37,15 @@ bool AnswersQuestions() {
 
 std::optional<std::string> LastUnfinishedKeptGame() {
     return std::nullopt;
+}
+
+void AfterGameKeptHere(const std::string&) {}
+
+run::ScoresResult RunScoresHere(const run::ScoresRequest&) {
+    run::ScoresResult result;
+    result.Code = 2;
+    result.Error = std::string(texts::Tr("vrtulnik: the page shows its hall of fame itself, not by --scores"));
+    return result;
 }
 
 std::unique_ptr<platform::Host> MakeHost(HostRequest request) {

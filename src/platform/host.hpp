@@ -5,6 +5,7 @@
 // services of this folder do.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/adapter.hpp"
 #include "platform/painter/framebuffer.hpp"
@@ -37,6 +38,9 @@ public:
     // The run has ended with code and every output is complete: a host that plays a recording in real time
     // keeps its last picture until the viewer's key, click or close; the others return at once.
     virtual void RunEnded(int code) { (void)code; }
+    // Where the game just played stands in the tables, after its report (empty: nowhere); a window shows it
+    // in its title, beside the picture, never on it.
+    virtual void StandingSaid(const std::string& text) { (void)text; }
     // Wall-clock time of day in milliseconds, for seeding: the system clock, the same for every real host.
     virtual std::uint64_t TimeOfDayMs() const;
 };

@@ -305,10 +305,16 @@ void SdlHost::UpdateTitle() {
         title += std::string(StatusSeparator) + status;
     else if (mode_ == PointerMode::Capture)
         title += texts::Tr(captured_ ? CapturedTitle : ReleasedTitle);
+    if (!standing_.empty()) title += std::string(StatusSeparator) + standing_;
     // The title is set only when it changes: the window manager redraws the frame for every change.
     if (title == shownTitle_) return;
     shownTitle_ = title;
     SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void SdlHost::StandingSaid(const std::string& text) {
+    standing_ = text;
+    UpdateTitle();
 }
 
 WindowStatus SdlHost::Status() const {

@@ -54,6 +54,8 @@ public:
     void FrameEnded(std::uint64_t frame) override;
     // A playback's window stays with its last picture until a key, a click or a close; then it closes.
     void RunEnded(int code) override;
+    // The title says it after the name, and after the status when there is one.
+    void StandingSaid(const std::string& text) override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -169,6 +171,8 @@ private:
     std::string note_;
     std::optional<Clock::time_point> noteUntil_;
     std::string shownTitle_;
+    // Where the game just played stands in the tables, once its report is drawn; empty for nowhere.
+    std::string standing_;
     // Open found no display: the player is told what to do when the window is given up.
     bool noDisplay_ = false;
     // Where our last warp put the OS pointer, and when: its own motion event is not a move of the player's.

@@ -28,6 +28,8 @@ constexpr std::uint64_t MaxClipHold = MaxGifDelay;
 // A clip's limit: at least room for its header and a screen or two, at most what any file system keeps.
 constexpr std::uint64_t MinClipBytes = 4096;
 constexpr std::uint64_t MaxClipBytes = std::numeric_limits<std::int64_t>::max();
+// The entries of a table of the kept games, which --play names.
+constexpr std::uint64_t TableEntries = 10;
 // Where --help starts the text of each option and control.
 constexpr std::size_t HelpColumn = 22;
 
@@ -35,6 +37,7 @@ enum class Id {
     Adapter, Headless, Script, AllowCut, Seed, Frames, Trace, Screenshot, Shot, Record, Verify,
     Setting, NoConfig, Help, Version, Info, Gif, GifScale, GifHold, GifMaxBytes, Language, Daily, Check, VerifyAll,
     NoKeep, Resume, ResumeFrom,
+    Scores, Play, Export, Site,
 };
 
 // Where an option makes sense: a window's options mean nothing to a run without one.
@@ -51,7 +54,7 @@ struct OptionSpec {
 };
 
 // The options before the window's settings, in the order --help lists them.
-constexpr std::array<OptionSpec, 23> LeadingOptions{{
+constexpr std::array<OptionSpec, 27> LeadingOptions{{
     {Id::Adapter, "--adapter", "vga|ega", Msg("vga 640x480 (the default) or ega 640x350")},
     {Id::Headless, "--headless", "", Msg("no window: virtual clock, input only from --script")},
     {Id::Script, "--script", Msg("FILE"), Msg("input events by game time; in a window, a replay")},
@@ -75,6 +78,10 @@ constexpr std::array<OptionSpec, 23> LeadingOptions{{
     {Id::Info, "--info", Msg("FILE"), Msg("say what a recording or script holds; starts no game")},
     {Id::Check, "--check", Msg("FILE"), Msg("replay recordings headless: one machine line each")},
     {Id::VerifyAll, "--verify-all", Msg("DIR"), Msg("check each recording in DIR; exit 1 if one fails")},
+    {Id::Scores, "--scores", "", Msg("print the hall of fame of the games kept; starts no game")},
+    {Id::Play, "--play", "N", Msg("with --scores: play entry N of the table back")},
+    {Id::Export, "--export", Msg("DIR"), Msg("with --scores: write the table as a web page into DIR")},
+    {Id::Site, "--site", Msg("SITE"), Msg("with --export: the built page SITE beside it, to play")},
     {Id::Language, "--language", "en|cs", Msg("messages in English or Czech (else as the locale says)")},
 }};
 
@@ -210,6 +217,13 @@ std::string Apply(const OptionSpec& entry, std::string_view value, Options& opti
     case Id::Check: options.CheckPaths.emplace_back(value); return {};
     case Id::VerifyAll: options.VerifyAllPath = std::string(value); return {};
     case Id::Daily: options.Daily = true; return {};
+    case Id::Scores: options.Scores = true; return {};
+    case Id::Play:
+        if (!WholeNumber(value, 1, TableEntries, number)) return BadValue(entry, value, RangeText(1, TableEntries));
+        options.PlayEntry = number;
+        return {};
+    case Id::Export: options.ExportPath = std::string(value); return {};
+    case Id::Site: options.SitePath = std::string(value); return {};
     case Id::Language: {
         const std::optional<texts::Language> language = texts::LanguageNamed(value);
         if (!language) return BadValue(entry, value, Tr("en or cs"));
@@ -259,6 +273,39 @@ std::string Apply(const OptionSpec& entry, std::string_view value, Options& opti
     return {};
 }
 
+// The options that choose a table of the kept games or what is done with it, and the language of its texts.
+bool ChoosesATable(Id option) {
+    return option == Id::Scores || option == Id::Play || option == Id::Export || option == Id::Site ||
+           option == Id::Daily || option == Id::Adapter || option == Id::Language;
+}
+
+// What is wrong with the options of --scores and those that need it; empty when nothing is. firstOther is
+// the first option given that chooses no table.
+std::string ScoresComplaint(const Options& options, std::string_view firstOther) {
+    // The page's program takes no --scores (main refuses it): its checks would be a download for nothing.
+    if constexpr (!platform::HelpTextsKept) return {};
+    if (!options.Scores) {
+        if (options.DailyDate) return Complaint(Tr("--daily takes a date only with --scores"));
+        if (options.PlayEntry) return Complaint(Tr("--play needs --scores"));
+        if (options.ExportPath) return Complaint(Tr("--export needs --scores"));
+        if (options.SitePath) return Complaint(Tr("--site needs --export"));
+        return {};
+    }
+    if (options.SitePath && !options.ExportPath) return Complaint(Tr("--site needs --export"));
+    if (options.PlayEntry && options.ExportPath) return Complaint(Tr("--play does not go with --export"));
+    // A playback of an entry is a playback like --script's, with the window's options; its recording brings
+    // its own seed and input, and a table alone starts no game at all.
+    if (options.PlayEntry) {
+        if (options.ScriptPath) return Complaint(Tr("--script does not go with --scores"));
+        if (options.Seed) return Complaint(Tr("--seed does not go with --scores"));
+        if (options.InfoPath) return Complaint(Tr("--info does not go with --scores"));
+        return {};
+    }
+    if (!firstOther.empty())
+        return Complaint(Format(Tr("%s does not go with --scores, which starts no game without --play"), {firstOther}));
+    return {};
+}
+
 }  // namespace
 
 std::optional<texts::Language> LanguageAsked(std::span<const std::string_view> args) {
@@ -287,6 +334,8 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
     std::string_view firstQuestion;
     std::string_view secondQuestion;
     std::string_view firstBesideQuestion;
+    // And the first that --scores has no use for: without --play it starts no game either.
+    std::string_view firstBesideScores;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (!arg.starts_with("-") || arg == "-")
@@ -319,7 +368,12 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
         // The language of the messages goes with anything, --info's lines too.
         if (entry->Option != Id::Info && entry->Option != Id::Language && firstBesideInfo.empty())
             firstBesideInfo = name;
+        if (!ChoosesATable(entry->Option) && firstBesideScores.empty()) firstBesideScores = name;
         if (std::string complaint = Apply(*entry, value, options); !complaint.empty()) return {false, {}, complaint};
+        // With --scores, --daily names the day of its table in the word after it, when that is no option.
+        if (entry->Option == Id::Daily && equals == std::string_view::npos && i + 1 < args.size() &&
+            !args[i + 1].starts_with("-"))
+            options.DailyDate = std::string(args[++i]);
         // --check takes the words after its value as more files, up to the next option.
         if (entry->Option == Id::Check)
             while (i + 1 < args.size() && !args[i + 1].starts_with("-")) options.CheckPaths.emplace_back(args[++i]);
@@ -343,6 +397,8 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
     // The daily game is the day's seed, played live: a seed of its own or a script would make it another game.
     if (options.Daily && options.Seed) return {false, {}, Complaint(Tr("--daily does not go with --seed"))};
     if (options.Daily && options.ScriptPath) return {false, {}, Complaint(Tr("--daily does not go with --script"))};
+    if (std::string complaint = ScoresComplaint(options, firstBesideScores); !complaint.empty())
+        return {false, {}, complaint};
     if (options.Headless && !firstWindowOnly.empty())
         return {false, {}, Complaint(Format(Tr("%s is for the window; --headless has none"), {firstWindowOnly}))};
     // A resumed game is one recording played unseen, and only one.

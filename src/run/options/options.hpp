@@ -46,6 +46,11 @@ struct Options {
     std::vector<std::string> CheckPaths;  // --check: replay these recordings, one machine line each
     std::optional<std::string> VerifyAllPath;  // --verify-all: replay every recording in this folder
     bool Daily = false;  // --daily: the seed of today's date
+    bool Scores = false;  // --scores: print the table of the kept games (or play an entry, or export it)
+    std::optional<std::string> DailyDate;    // --scores --daily DATE: the day whose table is shown
+    std::optional<std::uint64_t> PlayEntry;  // --play: the entry of the table to play back, from 1
+    std::optional<std::string> ExportPath;   // --export: the folder the table is written to as a page
+    std::optional<std::string> SitePath;     // --site: the built page copied beside it
     std::optional<texts::Language> Language;  // --language: the messages' language, over the locale's
     bool Help = false;
     bool Version = false;

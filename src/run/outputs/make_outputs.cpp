@@ -12,6 +12,7 @@
 #include "run/outputs/recording_output.hpp"
 #include "run/outputs/screenshot_output.hpp"
 #include "run/outputs/shots_output.hpp"
+#include "run/outputs/standing_output.hpp"
 #include "run/outputs/trace_output.hpp"
 #include "run/scores/kept_folder.hpp"
 #include "system/user_folders.hpp"
@@ -90,7 +91,16 @@ RunOutputs MakeOutputs(const Options& options, platform::Adapter adapter, const 
     }
     if (options.RecordPath) outputs.Add(std::make_unique<RecordingOutput>(*options.RecordPath));
 #if VRTULNIK_KEEPS_GAMES
-    if (KeepsGame(options)) outputs.Add(std::make_unique<KeptGameOutput>(KeepRequestFor(options)));
+    if (KeepsGame(options)) {
+        KeepRequest keep = KeepRequestFor(options);
+        // The place of the game kept is said after its report, among the games kept with it.
+        if (keep.Folder) {
+            StandingRequest standing = StandingRequestFor(*keep.Folder);
+            standing.FromGoingLive = keep.FromGoingLive;
+            outputs.Add(std::make_unique<StandingOutput>(std::move(standing)));
+        }
+        outputs.Add(std::make_unique<KeptGameOutput>(std::move(keep)));
+    }
 #endif
     if (options.ScreenshotPath)
         outputs.Add(ScreenShotsBuilt ? std::make_unique<ScreenshotOutput>(*options.ScreenshotPath)

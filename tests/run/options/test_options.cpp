@@ -502,3 +502,60 @@ TEST(Options, VersionNamesTheProgramAndItsVersion) {
 
 }  // namespace
 }  // namespace run
+
+namespace run {
+namespace {
+
+// --scores takes the options that choose its table or what is done with it; only a playback of an entry
+// takes those of a game, as --script does.
+TEST(Options, TheScoresOptionsAndWhatGoesWithThem) {
+    struct Case {
+        std::vector<std::string_view> Args;
+        std::string_view Error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {{"--scores"}, ""},
+        {{"--scores", "--adapter", "ega", "--language", "cs"}, ""},
+        {{"--scores", "--export", "out", "--site", "build-web/site"}, ""},
+        {{"--scores", "--play", "3", "--scale", "2", "--fullscreen"}, ""},
+        {{"--scores", "--play", "10"}, ""},
+        {{"--scores", "--daily"}, ""},
+        {{"--scores", "--daily", "2026-12-30", "--play", "1"}, ""},
+        {{"--daily", "2026-12-30"}, "vrtulnik: --daily takes a date only with --scores (see --help)"},
+        {{"--scores", "--play", "0"}, "vrtulnik: --play: '0' is not a whole number from 1 to 10 (see --help)"},
+        {{"--scores", "--play", "11"}, "vrtulnik: --play: '11' is not a whole number from 1 to 10 (see --help)"},
+        {{"--play", "1"}, "vrtulnik: --play needs --scores (see --help)"},
+        {{"--export", "out"}, "vrtulnik: --export needs --scores (see --help)"},
+        {{"--site", "s"}, "vrtulnik: --site needs --export (see --help)"},
+        {{"--scores", "--site", "s"}, "vrtulnik: --site needs --export (see --help)"},
+        {{"--scores", "--play", "1", "--export", "out"}, "vrtulnik: --play does not go with --export (see --help)"},
+        {{"--scores", "--play", "1", "--script", "s.txt"}, "vrtulnik: --script does not go with --scores (see --help)"},
+        {{"--seed", "4", "--scores", "--play", "1"}, "vrtulnik: --seed does not go with --scores (see --help)"},
+        {{"--scores", "--scale", "2"},
+         "vrtulnik: --scale does not go with --scores, which starts no game without --play (see --help)"},
+        {{"--trace", "t", "--scores"},
+         "vrtulnik: --trace does not go with --scores, which starts no game without --play (see --help)"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string_view arg : c.Args) line += std::string(arg) + " ";
+        SCOPED_TRACE(line);
+        const OptionsResult r = Parse(c.Args);
+        EXPECT_EQ(r.Ok, c.Error.empty());
+        EXPECT_EQ(r.Error, c.Error);
+    }
+    const OptionsResult r = Parse({"--scores", "--export", "out", "--site", "s", "--adapter", "ega"});
+    ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_TRUE(r.Value.Scores);
+    EXPECT_EQ(r.Value.ExportPath, "out");
+    EXPECT_EQ(r.Value.SitePath, "s");
+    EXPECT_EQ(Parse({"--scores", "--play", "7"}).Value.PlayEntry, 7u);
+    const OptionsResult day = Parse({"--scores", "--daily", "2026-12-30", "--adapter", "ega"});
+    ASSERT_TRUE(day.Ok) << day.Error;
+    EXPECT_TRUE(day.Value.Daily);
+    EXPECT_EQ(day.Value.DailyDate, "2026-12-30");
+    EXPECT_FALSE(Parse({"--scores", "--daily", "--adapter", "ega"}).Value.DailyDate);
+}
+
+}  // namespace
+}  // namespace run
