@@ -115,9 +115,12 @@ int main(int argc, char** argv) try {
         if (!info.Ok) return Fail("vrtulnik: " + info.Error);
         return Print(info.Text, Tr("vrtulnik: cannot write the information: %s"));
     }
-    // Recordings replayed headless to answer for them; no game is played.
-    if (!options.CheckPaths.empty()) return RunChecks(options.CheckPaths);
-    if (options.VerifyAllPath) return VerifyAll(*options.VerifyAllPath);
+    // Recordings replayed headless to answer for them; no game is played. The page, whose script never asks,
+    // carries none of their code.
+    if (!options.CheckPaths.empty() || options.VerifyAllPath) {
+        if (!AnswersQuestions()) return Fail(std::string(Tr("vrtulnik: this build answers no --help, --version or --info")));
+        return options.VerifyAllPath ? VerifyAll(*options.VerifyAllPath) : RunChecks(options.CheckPaths);
+    }
 
     // A resumed game is its recording played unseen, then the game live: a playback, that the kept game
     // continues. --resume finds the player's last unfinished game in the folder of kept games.

@@ -341,8 +341,8 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
         return {false, {}, Complaint(Format(Tr("%s does not go with %s, which starts no game"),
                                             {firstBesideQuestion, firstQuestion}))};
     // The daily game is the day's seed, played live: a seed of its own or a script would make it another game.
-    if (options.Daily && options.Seed) return {false, {}, Complaint(Tr("--daily does not go with --seed"))};
-    if (options.Daily && options.ScriptPath) return {false, {}, Complaint(Tr("--daily does not go with --script"))};
+    if (options.Daily && (options.Seed || options.ScriptPath))
+        return {false, {}, Complaint(Format(Tr("%s does not go with %s"), {"--daily", options.Seed ? "--seed" : "--script"}))};
     if (options.Headless && !firstWindowOnly.empty())
         return {false, {}, Complaint(Format(Tr("%s is for the window; --headless has none"), {firstWindowOnly}))};
     // A resumed game is one recording played unseen, and only one.
