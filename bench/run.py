@@ -155,18 +155,29 @@ VERIFY_GAMES = 60
 VERIFY_FRAMES = 3000
 
 
+def best_alternately(a, b, repeats):
+    """The best wall times of two commands run one after the other, repeats times, in seconds."""
+    best_a = best_b = None
+    for _ in range(repeats):
+        t_a, t_b = wall(a, 1), wall(b, 1)
+        best_a = t_a if best_a is None else min(best_a, t_a)
+        best_b = t_b if best_b is None else min(best_b, t_b)
+    return best_a, best_b
+
+
 def verify_rows(release, tmp, script, repeats):
     binary = str(release / "vrtulnik")
     record = tmp / "busy.rec"
     subprocess.run([binary, "--headless", "--script", str(script), "--frames", str(HEADLESS_FRAMES), "--record",
                     str(record)], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    t_plain = wall([binary, "--headless", "--script", str(record)], repeats)
-    t_check = wall([binary, "--check", str(record)], repeats)
+    # Run alternately, so that a machine busy with something else weighs on both alike.
+    t_plain, t_check = best_alternately([binary, "--headless", "--script", str(record)],
+                                        [binary, "--check", str(record)], 3 * repeats)
     ratio = t_check / t_plain
     rows = [Row("--check cost", f"<= {CHECK_GOAL:.2f}x --headless --script", f"{ratio:.2f}x ({t_check * 1000:.0f} ms "
                 f"against {t_plain * 1000:.0f} ms)",
                 f"the {HEADLESS_FRAMES:,}-frame busy game's recording (--record), --check FILE against --headless "
-                f"--script FILE without a trace, whole runs, best of {repeats} each", ratio <= CHECK_GOAL)]
+                f"--script FILE without a trace, whole runs alternately, best of {3 * repeats} each", ratio <= CHECK_GOAL)]
 
     # A folder of games as the kept folder holds them: the busy game's first frames, each its own file.
     folder = tmp / "kept"
@@ -176,15 +187,16 @@ def verify_rows(release, tmp, script, repeats):
                     str(short)], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     for i in range(VERIFY_GAMES):
         shutil.copy(short, folder / f"game-{i:03}.rec")
-    t_one = wall([binary, "--headless", "--script", str(short)], repeats)
-    t_all = wall([binary, "--verify-all", str(folder)], repeats)
+    t_one, t_all = best_alternately([binary, "--headless", "--script", str(short)],
+                                    [binary, "--verify-all", str(folder)], 3 * repeats)
     cores = min(os.cpu_count() or 1, VERIFY_GAMES)
     ideal = VERIFY_GAMES * t_one / cores
     rows.append(Row("--verify-all over the cores", "<= 2x the headless replays' time / the cores",
                     f"{t_all / ideal:.2f}x ({t_all * 1000:.0f} ms for {VERIFY_GAMES} games; one replayed headless "
                     f"{t_one * 1000:.1f} ms, {cores} cores)",
                     f"{VERIFY_GAMES} recordings of the busy game's first {VERIFY_FRAMES:,} frames, --verify-all DIR "
-                    f"against {VERIFY_GAMES} runs of --headless --script FILE divided by the cores, best of {repeats}",
+                    f"against {VERIFY_GAMES} runs of --headless --script FILE divided by the cores, alternately, "
+                    f"best of {3 * repeats} each",
                     t_all <= 2 * ideal))
     return rows
 
