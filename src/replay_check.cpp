@@ -280,20 +280,33 @@ std::vector<run::Verdict> VerifyKeptGames(std::span<const run::KeptGame> games, 
     return verdicts;
 }
 
-run::VerifyProgress TerminalProgress() {
-    if (!sys::IsTerminal(2)) return {};
-    return [start = std::chrono::steady_clock::now(), shown = false](std::size_t done, std::size_t of) mutable {
+run::VerifyProgress ProgressLine(std::function<void(std::string_view)> write, std::function<std::uint64_t()> now) {
+    return [write = std::move(write), now = std::move(now), start = std::optional<std::uint64_t>{},
+            shown = std::optional<std::size_t>{}](std::size_t done, std::size_t of) mutable {
+        if (!start) start = now();
         if (done >= of) {
             // The line is wiped, so that whatever comes next starts on a clean one.
-            if (shown) std::fputs("\r\033[K", stderr);
-            shown = false;
+            if (shown) write("\r\033[K");
+            shown.reset();
             return;
         }
-        if (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) return;
-        const std::string line =
-            texts::Format(texts::Tr("verifying %s of %s recordings"), {std::to_string(done), std::to_string(of)});
-        std::fprintf(stderr, "\r%s\033[K", line.c_str());
-        std::fflush(stderr);
-        shown = true;
+        // A short verification says nothing; a long one says each step once.
+        if (now() - *start < 1000 || shown == done) return;
+        write("\r" + texts::Format(texts::Tr("verifying %s of %s recordings"), {std::to_string(done), std::to_string(of)}) +
+              "\033[K");
+        shown = done;
     };
+}
+
+run::VerifyProgress TerminalProgress() {
+    if (!sys::IsTerminal(2)) return {};
+    return ProgressLine(
+        [](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), stderr);
+            std::fflush(stderr);
+        },
+        [] {
+            const auto since = std::chrono::steady_clock::now().time_since_epoch();
+            return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+        });
 }

@@ -5,6 +5,7 @@
 // games reads back from the copies of the program it runs.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,6 +46,10 @@ int RunChecks(std::span<const std::string> paths);
 // judged unreplayed, and QuitSignal says so.
 std::vector<run::Verdict> VerifyKeptGames(std::span<const run::KeptGame> games, const run::VerifyProgress& progress);
 
-// A progress for VerifyKeptGames that, when standard error is a terminal and the work has taken more than
-// a second, says on one line rewritten there "verifying N of M recordings", and clears it at the end.
+// A progress that, once the work has taken more than a second by now() (in milliseconds), writes "verifying
+// N of M recordings" as one line rewritten in place (a carriage return before it, the rest of the line
+// erased after it) each time N changes, and at the end erases the line it wrote, if it wrote one.
+run::VerifyProgress ProgressLine(std::function<void(std::string_view)> write, std::function<std::uint64_t()> now);
+
+// ProgressLine on standard error when it is a terminal, by the steady clock; else no progress at all.
 run::VerifyProgress TerminalProgress();

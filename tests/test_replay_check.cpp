@@ -120,4 +120,40 @@ TEST(ReplayCheck, CheckPrintsOneLineAFileInTheirOrderAndEndsWithZero) {
     EXPECT_EQ(bad.Out, "");
 }
 
+TEST(ReplayCheck, ProgressIsOneLineRewrittenOnceASecondHasPassedAndWipedAtTheEnd) {
+    std::string written;
+    std::uint64_t clock = 5000;
+    const run::VerifyProgress progress =
+        ProgressLine([&](std::string_view text) { written += text; }, [&] { return clock; });
+    const struct {
+        std::uint64_t at;
+        std::size_t done;
+        const char* adds;
+    } steps[] = {
+        {5000, 0, ""},
+        {5400, 2, ""},
+        {5999, 3, ""},
+        {6000, 3, "\rverifying 3 of 9 recordings\033[K"},
+        {6100, 3, ""},
+        {6200, 8, "\rverifying 8 of 9 recordings\033[K"},
+        {6300, 9, "\r\033[K"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.at);
+        clock = step.at;
+        written.clear();
+        progress(step.done, 9);
+        EXPECT_EQ(written, step.adds);
+    }
+    // A verification done within the second leaves nothing to wipe.
+    written.clear();
+    clock = 0;
+    const run::VerifyProgress quick = ProgressLine([&](std::string_view text) { written += text; }, [&] { return clock; });
+    quick(0, 4);
+    clock = 999;
+    quick(3, 4);
+    quick(4, 4);
+    EXPECT_EQ(written, "");
+}
+
 }  // namespace
