@@ -15,6 +15,7 @@
 #include "objects/bod.hpp"
 #include "platform/crt.hpp"
 #include "platform/graph.hpp"
+#include "platform/host.hpp"
 #include "platform/hosts/host_headless.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/program_exit.hpp"
@@ -85,6 +86,8 @@ bool TakeFigure(std::string_view& text, std::string_view name, Number& value) {
 }  // namespace
 
 std::optional<run::Replayed> ReplayEvents(std::uint64_t seed, platform::Adapter adapter, platform::EventList events) {
+    platform::Host* const formerHost = platform::HasHost() ? &platform::CurrentHost() : nullptr;
+    const platform::Adapter formerAdapter = platform::MachineAdapter();
     // The machine as a fresh process has it, whatever game ran before in this one; a signal's quit stays, so
     // that it ends this game too.
     platform::ResetGameQuits();
@@ -110,7 +113,8 @@ std::optional<run::Replayed> ReplayEvents(std::uint64_t seed, platform::Adapter 
     input::RemoveHandler();
     platform::SetConsoleSink({});
     platform::SetFixedSeed(std::nullopt);
-    platform::SetHost(nullptr);
+    platform::SetHost(formerHost);
+    platform::SetMachineAdapter(formerAdapter);
     // A quit the signal asked for ended the game wherever it was: its report is no replay of the recording.
     if (platform::QuitSignal() != 0) return std::nullopt;
     platform::ResetGameQuits();
@@ -189,6 +193,8 @@ int RunChecks(std::span<const std::string> paths) {
 
 namespace {
 
+bool copiesAllowed = false;
+
 // A copy's command line: the arguments for the copy, ever longer, kept well within what any system takes
 // (Windows takes 32767 characters).
 constexpr std::size_t MostArgumentCharacters = 16000;
@@ -225,6 +231,10 @@ void ReplayHere(std::span<const run::KeptGame> games, const std::vector<std::siz
 
 }  // namespace
 
+void LetVerifyRunCopies(bool allowed) {
+    copiesAllowed = allowed;
+}
+
 std::vector<run::Verdict> VerifyKeptGames(std::span<const run::KeptGame> games, const run::VerifyProgress& progress) {
     std::vector<std::optional<run::Replayed>> replays(games.size());
     std::vector<std::size_t> chosen;
@@ -242,7 +252,7 @@ std::vector<run::Verdict> VerifyKeptGames(std::span<const run::KeptGame> games, 
 
     const std::size_t cores = std::max<std::size_t>(1, sys::CoreCount());
     // One game is replayed faster here than a copy of the program starts.
-    if (!sys::CanRunCopies() || chosen.size() < 2) {
+    if (!copiesAllowed || !sys::CanRunCopies() || chosen.size() < 2) {
         ReplayHere(games, chosen, replays, oneDone);
     } else {
         const std::vector<std::vector<std::size_t>> batches = Batches(games, chosen, cores);

@@ -16,9 +16,10 @@
 #include "platform/event_list.hpp"
 #include "run/scores/verdict.hpp"
 
-// Plays the events headless from the seed on the adapter, with no trace, no output and no console line, and
-// puts the machine back as it found it; what the report showed, or nothing when no report was drawn or a
-// signal cut the game short (which QuitSignal then says).
+// Plays the events headless from the seed on the adapter, with no trace, no output and no console line;
+// what the report showed, or nothing when no report was drawn or a signal cut the game short (which
+// QuitSignal then says). The host and the adapter are given back as they were; the screen, the console's
+// sink and the fixed seed are left as a fresh process has them, for whatever the program sets up next.
 std::optional<run::Replayed> ReplayEvents(std::uint64_t seed, platform::Adapter adapter, platform::EventList events);
 
 // The whole text of the recording at path; false with the one-line reason ("PATH: why") when it cannot be
@@ -39,9 +40,13 @@ std::optional<run::Replayed> ReadCheckLine(std::string_view line, const std::str
 // --check: one line a file on the standard output, in their order; 0, or 128 + the signal that ended it.
 int RunChecks(std::span<const std::string> paths);
 
+// Lets VerifyKeptGames run copies of this program; main does, as only the game's own program answers
+// --check. In any other program that links this file (a test's) the games are replayed in the process.
+void LetVerifyRunCopies(bool allowed);
+
 // The verifier of kept games (a run::Verifier): replays every readable game given, spread over the cores by
 // copies of this program each running --check on its share (in this process, one after another, where no
-// copy can be started), and judges each by what its replay gave. progress is told how many are done now and
+// copy can be started or LetVerifyRunCopies has not allowed them), and judges each by what its replay gave. progress is told how many are done now and
 // then, and once at the end with every game done. A signal cuts it short: the games not replayed by then are
 // judged unreplayed, and QuitSignal says so.
 std::vector<run::Verdict> VerifyKeptGames(std::span<const run::KeptGame> games, const run::VerifyProgress& progress);

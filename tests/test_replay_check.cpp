@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,33 @@ TEST(ReplayCheck, ProgressIsOneLineRewrittenOnceASecondHasPassedAndWipedAtTheEnd
     quick(3, 4);
     quick(4, 4);
     EXPECT_EQ(written, "");
+}
+
+TEST(ReplayCheck, TheVerifierJudgesEachGameInItsOrderAndTellsHowFarItIs) {
+    testsupport::TempDir dir;
+    ASSERT_EQ(RunProgram({"--headless", "--script", Golden("keys_ega.script"), "--record", dir / "k.rec"}).ExitCode, 0);
+    const std::string good = testsupport::ReadWholeFile(dir / "k.rec");
+    std::string forged = good;
+    forged.replace(forged.find(" lives="), 8, " lives=9");
+    testsupport::WriteWholeFile(dir / "forged.rec", forged);
+    std::vector<run::KeptGame> games = {run::ReadKeptGame(good, dir / "k.rec"), run::ReadKeptGame("seed 1\n", dir / "s"),
+                                        run::ReadKeptGame(forged, dir / "forged.rec")};
+    std::vector<std::pair<std::size_t, std::size_t>> told;
+    // Outside the game's program the verifier starts no copies: this very test program would be their program.
+    const std::vector<run::Verdict> verdicts =
+        VerifyKeptGames(games, [&](std::size_t done, std::size_t of) { told.emplace_back(done, of); });
+    ASSERT_EQ(verdicts.size(), 3u);
+    EXPECT_EQ(verdicts[0].Is, run::Standing::Verified) << verdicts[0].Why;
+    ASSERT_TRUE(verdicts[0].Replay);
+    EXPECT_EQ(verdicts[0].Replay->Figures, *run::ReadKeptGame(good, "g").Report);
+    EXPECT_EQ(verdicts[1].Is, run::Standing::Unreadable);
+    EXPECT_FALSE(verdicts[1].Replay) << "an unreadable file is not replayed";
+    EXPECT_EQ(verdicts[2].Is, run::Standing::NotVerified);
+    EXPECT_NE(verdicts[2].Why.find("lives=9"), std::string::npos) << verdicts[2].Why;
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), (std::pair<std::size_t, std::size_t>{1, 3})) << "the unreadable one is done at once";
+    EXPECT_EQ(told.back(), (std::pair<std::size_t, std::size_t>{3, 3}));
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
 }
 
 }  // namespace
