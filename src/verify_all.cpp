@@ -65,12 +65,11 @@ int VerifyAll(const std::string& folder) {
             }
         }
     };
-    {
-        std::vector<std::jthread> readers;
-        const std::size_t helpers = std::min(sys::CoreCount(), paths.size() / 4 + 1) - 1;
-        for (std::size_t i = 0; i < helpers; ++i) readers.emplace_back(readSome);
-        readSome();
-    }
+    std::vector<std::thread> readers;
+    const std::size_t helpers = std::min(sys::CoreCount(), paths.size() / 4 + 1) - 1;
+    for (std::size_t i = 0; i < helpers; ++i) readers.emplace_back(readSome);
+    readSome();
+    for (std::thread& reader : readers) reader.join();
     const std::vector<run::Verdict> verdicts = VerifyKeptGames(games, TerminalProgress());
     if (platform::QuitSignal() != 0) return 128 + platform::QuitSignal();
 
