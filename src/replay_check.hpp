@@ -20,6 +20,8 @@
 // what the report showed, or nothing when no report was drawn or a signal cut the game short (which
 // QuitSignal then says). The host and the adapter are given back as they were; the screen, the console's
 // sink and the fixed seed are left as a fresh process has them, for whatever the program sets up next.
+// Called only while no run's outputs watch the machine (before their Begin, after their Finish): the
+// replay's deliveries and frames would reach a recording being written.
 std::optional<run::Replayed> ReplayEvents(std::uint64_t seed, platform::Adapter adapter, platform::EventList events);
 
 // The whole text of the recording at path; false with the one-line reason ("PATH: why") when it cannot be
