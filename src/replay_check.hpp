@@ -50,7 +50,7 @@ void LetVerifyRunCopies(bool allowed);
 // copies of this program each running --check on its share (in this process, one after another, where no
 // copy can be started or LetVerifyRunCopies has not allowed them), and judges each by what its replay gave. progress is told how many are done now and
 // then, and once at the end with every game done. A signal cuts it short: the games not replayed by then are
-// judged unreplayed, and QuitSignal says so.
+// judged unreplayed, and QuitSignal says so. Called only where ReplayEvents may be.
 std::vector<run::Verdict> VerifyKeptGames(std::span<const run::KeptGame> games, const run::VerifyProgress& progress);
 
 // A progress that, once the work has taken more than a second by now() (in milliseconds), writes "verifying
