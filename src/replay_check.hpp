@@ -48,9 +48,10 @@ void LetVerifyRunCopies(bool allowed);
 
 // The verifier of kept games (a run::Verifier): replays every readable game given, spread over the cores by
 // copies of this program each running --check on its share (in this process, one after another, where no
-// copy can be started or LetVerifyRunCopies has not allowed them), and judges each by what its replay gave. progress is told how many are done now and
-// then, and once at the end with every game done. A signal cuts it short: the games not replayed by then are
-// judged unreplayed, and QuitSignal says so. Called only where ReplayEvents may be.
+// copy can be started or LetVerifyRunCopies has not allowed them), and judges each by what its replay gave.
+// progress is told how many are done now and then, and once at the end with every game done. A signal cuts
+// it short: the games not replayed by then are judged unreplayed, and QuitSignal says so. Called only where
+// ReplayEvents may be.
 std::vector<run::Verdict> VerifyKeptGames(std::span<const run::KeptGame> games, const run::VerifyProgress& progress);
 
 // A progress that, once the work has taken more than a second by now() (in milliseconds), writes "verifying
