@@ -302,8 +302,10 @@ run::VerifyProgress ProgressLine(std::function<void(std::string_view)> write, st
         }
         // A short verification says nothing; a long one says each step once.
         if (now() - *start < 1000 || shown == done) return;
-        write("\r" + texts::Format(texts::Tr("verifying %s of %s recordings"), {std::to_string(done), std::to_string(of)}) +
-              "\033[K");
+        std::string line = "\r";
+        line += texts::Format(texts::Tr("verifying %s of %s recordings"), {std::to_string(done), std::to_string(of)});
+        line += "\033[K";
+        write(line);
         shown = done;
     };
 }
