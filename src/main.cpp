@@ -115,10 +115,10 @@ int main(int argc, char** argv) try {
         if (!info.Ok) return Fail("vrtulnik: " + info.Error);
         return Print(info.Text, Tr("vrtulnik: cannot write the information: %s"));
     }
-    // Recordings replayed headless to answer for them; no game is played. The page, whose script never asks,
-    // carries none of their code.
     // The verification of many games spreads over copies of this very program, which answer --check.
     LetVerifyRunCopies(true);
+    // Recordings replayed headless to answer for them; no game is played. The page, whose script never asks,
+    // carries none of their code.
     if (!options.CheckPaths.empty() || options.VerifyAllPath) {
         if (!AnswersQuestions()) return Fail(std::string(Tr("vrtulnik: this build answers no --help, --version or --info")));
         return options.VerifyAllPath ? VerifyAll(*options.VerifyAllPath) : RunChecks(options.CheckPaths);
