@@ -180,9 +180,9 @@ std::optional<run::Replayed> ReadCheckLine(std::string_view line, const std::str
     return replay;
 }
 
-int RunChecks(std::span<const std::string> paths) {
-    for (const std::string& path : paths) {
-        const std::string line = CheckLine(path) + "\n";
+int RunChecks(std::span<const std::string_view> paths) {
+    for (const std::string_view path : paths) {
+        const std::string line = CheckLine(std::string(path)) + "\n";
         if (const int signal = platform::QuitSignal()) return 128 + signal;
         std::fwrite(line.data(), 1, line.size(), stdout);
         // Line by line, so that whoever reads them can tell how far the checks have come.

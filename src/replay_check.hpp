@@ -40,7 +40,7 @@ std::string CheckLine(const std::string& path);
 std::optional<run::Replayed> ReadCheckLine(std::string_view line, const std::string& path);
 
 // --check: one line a file on the standard output, in their order; 0, or 128 + the signal that ended it.
-int RunChecks(std::span<const std::string> paths);
+int RunChecks(std::span<const std::string_view> paths);
 
 // Lets VerifyKeptGames run copies of this program; main does, as only the game's own program answers
 // --check. In any other program that links this file (a test's) the games are replayed in the process.

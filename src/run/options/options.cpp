@@ -207,7 +207,7 @@ std::string Apply(const OptionSpec& entry, std::string_view value, Options& opti
         options.GifMaxBytes = number;
         return {};
     case Id::Info: options.InfoPath = std::string(value); return {};
-    case Id::Check: options.CheckPaths.emplace_back(value); return {};
+    case Id::Check: options.CheckPaths.push_back(value); return {};
     case Id::VerifyAll: options.VerifyAllPath = std::string(value); return {};
     case Id::Daily: options.Daily = true; return {};
     case Id::Language: {
@@ -322,7 +322,7 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
         if (std::string complaint = Apply(*entry, value, options); !complaint.empty()) return {false, {}, complaint};
         // --check takes the words after its value as more files, up to the next option.
         if (entry->Option == Id::Check)
-            while (i + 1 < args.size() && !args[i + 1].starts_with("-")) options.CheckPaths.emplace_back(args[++i]);
+            while (i + 1 < args.size() && !args[i + 1].starts_with("-")) options.CheckPaths.push_back(args[++i]);
         if (IsQuestion(entry->Option) && entry->Option != Id::Info) {
             if (firstQuestion.empty()) firstQuestion = entry->Name;
             else if (firstQuestion != entry->Name) secondQuestion = entry->Name;
