@@ -3,7 +3,7 @@
 """Runs every benchmark of the game and prints one table: figure, goal, measured, how measured.
 
     bench/run.py [--release DIR] [--count DIR] [--windows DIR] [--doc docs/performance.md] [--quick]
-                 [--only headless|footprint|clips|verify|window|browser|windows]
+                 [--only headless|footprint|clips|verify|seeks|window|browser|windows]
 
 --release is a Release build with the benchmarks (build-release/), --count the same sources built with
 VRTULNIK_COUNT_PIXELS=ON (build-bench-count/). --doc rewrites the table and the machine in that file.
