@@ -163,7 +163,8 @@ TEST(RecordingInfo, TheOriginAndEndCommentsAreKeyValueLinesWithEscapedValues) {
 }
 
 TEST(RecordingInfo, ADailyGameNamesItsDayAfterTheDateAndInfoSaysIt) {
-    const run::RecordingOrigin origin{"window", "Linux 6.1.0", "vrtulnik --daily", "", 1798708081, "2026-12-31"};
+    const run::RecordingOrigin origin{"window", "Linux 6.1.0", "vrtulnik --daily", "", 1798708081, "2026-12-31",
+                                      std::nullopt, std::nullopt};
     const std::string comments = run::FormatOriginComments(origin, "1.1.0");
     EXPECT_EQ(comments,
               "# vrtulnik-version: 1.1.0\n"
