@@ -3,12 +3,14 @@
 """Runs every benchmark of the game and prints one table: figure, goal, measured, how measured.
 
     bench/run.py [--release DIR] [--count DIR] [--windows DIR] [--doc docs/performance.md] [--quick]
-                 [--only headless|footprint|clips|seeks|scores|window|browser|windows]
+                 [--only headless|footprint|clips|verify|seeks|scores|window|browser|windows]
 
 --release is a Release build with the benchmarks (build-release/), --count the same sources built with
 VRTULNIK_COUNT_PIXELS=ON (build-bench-count/). --doc rewrites the table and the machine in that file.
 --quick shortens the window run and the repeats (for trying the harness, not for the figures).
---only runs one group; scores is the hall of fame shown the first time and again from its verdicts; clips is the part of headless that measures the GIF clips alone; footprint is the
+--only runs one group; scores is the hall of fame shown the first time and again from its verdicts; clips is
+the part of headless that measures the GIF clips alone; verify is the part
+of headless that measures the replays of kept games (--check, --verify-all); footprint is the
 part of headless that needs neither valgrind nor the counting build: the libraries a headless run loads, its start-up and its peak memory. --windows is the Windows build
 (build-windows/, with `make windows-package`): its rows (the packages' sizes, the start-up under Wine) are
 measured when it holds vrtulnik.exe.
@@ -210,7 +212,62 @@ def headless_rows(release, count, tmp, repeats, pairs):
                     t_gif <= GIF_GOAL_S))
 
     rows += clip_rows(release, tmp, script, repeats, t_plain)
+    rows += verify_rows(release, tmp, script, repeats)
     rows += footprint_rows(release, tmp, script, repeats, pairs)
+    return rows
+
+
+# What proving a kept game costs: --check of a long recording against the same recording played headless
+# without a trace, and --verify-all of a folder of games against replaying them one after another.
+
+CHECK_GOAL = 1.10
+VERIFY_GAMES = 60
+VERIFY_FRAMES = 3000
+
+
+def best_alternately(a, b, repeats):
+    """The best wall times of two commands run one after the other, repeats times, in seconds."""
+    best_a = best_b = None
+    for _ in range(repeats):
+        t_a, t_b = wall(a, 1), wall(b, 1)
+        best_a = t_a if best_a is None else min(best_a, t_a)
+        best_b = t_b if best_b is None else min(best_b, t_b)
+    return best_a, best_b
+
+
+def verify_rows(release, tmp, script, repeats):
+    binary = str(release / "vrtulnik")
+    record = tmp / "busy.rec"
+    subprocess.run([binary, "--headless", "--script", str(script), "--frames", str(HEADLESS_FRAMES), "--record",
+                    str(record)], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Run alternately, so that a machine busy with something else weighs on both alike.
+    t_plain, t_check = best_alternately([binary, "--headless", "--script", str(record)],
+                                        [binary, "--check", str(record)], 3 * repeats)
+    ratio = t_check / t_plain
+    rows = [Row("--check cost", f"<= {CHECK_GOAL:.2f}x --headless --script", f"{ratio:.2f}x ({t_check * 1000:.0f} ms "
+                f"against {t_plain * 1000:.0f} ms)",
+                f"the {HEADLESS_FRAMES:,}-frame busy game's recording (--record), --check FILE against --headless "
+                f"--script FILE without a trace, whole runs alternately, best of {3 * repeats} each", ratio <= CHECK_GOAL)]
+
+    # A folder of games as the kept folder holds them: the busy game's first frames, each its own file.
+    folder = tmp / "kept"
+    folder.mkdir()
+    short = tmp / "short.rec"
+    subprocess.run([binary, "--headless", "--script", str(script), "--frames", str(VERIFY_FRAMES), "--record",
+                    str(short)], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for i in range(VERIFY_GAMES):
+        shutil.copy(short, folder / f"game-{i:03}.rec")
+    t_one, t_all = best_alternately([binary, "--headless", "--script", str(short)],
+                                    [binary, "--verify-all", str(folder)], 3 * repeats)
+    cores = min(os.cpu_count() or 1, VERIFY_GAMES)
+    ideal = VERIFY_GAMES * t_one / cores
+    rows.append(Row("--verify-all over the cores", "<= 2x the headless replays' time / the cores",
+                    f"{t_all / ideal:.2f}x ({t_all * 1000:.0f} ms for {VERIFY_GAMES} games; one replayed headless "
+                    f"{t_one * 1000:.1f} ms, {cores} cores)",
+                    f"{VERIFY_GAMES} recordings of the busy game's first {VERIFY_FRAMES:,} frames, --verify-all DIR "
+                    f"against {VERIFY_GAMES} runs of --headless --script FILE divided by the cores, alternately, "
+                    f"best of {3 * repeats} each",
+                    t_all <= 2 * ideal))
     return rows
 
 
@@ -706,7 +763,8 @@ def main():
     p.add_argument("--doc")
     p.add_argument("--quick", action="store_true")
     p.add_argument("--windows", default=str(ROOT / "build-windows"))
-    p.add_argument("--only", choices=["headless", "footprint", "clips", "seeks", "scores", "window", "browser", "windows"])
+    p.add_argument("--only", choices=["headless", "footprint", "clips", "verify", "seeks", "scores", "window", "browser",
+                                      "windows"])
     a = p.parse_args()
     release, count = pathlib.Path(a.release), pathlib.Path(a.count)
     repeats = 2 if a.quick else 5
@@ -719,11 +777,13 @@ def main():
             rows += micro_rows(release)
         if a.only in (None, "headless", "seeks"):
             rows += seek_rows(release, tmp)
-        if a.only in ("footprint", "clips"):
+        if a.only in ("footprint", "clips", "verify"):
             script = tmp / "busy.script"
             script.write_text(busy_game.script_text(busy_game.DETOURS))
             if a.only == "footprint":
                 rows += footprint_rows(release, tmp, script, repeats, pairs)
+            elif a.only == "verify":
+                rows += verify_rows(release, tmp, script, repeats)
             else:
                 rows += clip_rows(release, tmp, script, repeats)
         if a.only in (None, "scores"):

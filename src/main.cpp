@@ -148,9 +148,14 @@ int main(int argc, char** argv) try {
         if (!info.Ok) return Fail("vrtulnik: " + info.Error);
         return Print(info.Text, Tr("vrtulnik: cannot write the information: %s"));
     }
-    // Recordings replayed headless to answer for them; no game is played.
-    if (!options.CheckPaths.empty()) return RunChecks(options.CheckPaths);
-    if (options.VerifyAllPath) return VerifyAll(*options.VerifyAllPath);
+    // The verification of many games spreads over copies of this very program, which answer --check.
+    LetVerifyRunCopies(true);
+    // Recordings replayed headless to answer for them; no game is played. The page, whose script never asks,
+    // carries none of their code.
+    if (!options.CheckPaths.empty() || options.VerifyAllPath) {
+        if (!AnswersQuestions()) return Fail(std::string(Tr("vrtulnik: this build answers no --help, --version or --info")));
+        return options.VerifyAllPath ? VerifyAll(*options.VerifyAllPath) : RunChecks(options.CheckPaths);
+    }
     if (options.Scores) {
         // The page's program answers no question of the command line, and leaves the tables' code out.
         if constexpr (!platform::HelpTextsKept) return Fail(std::string(Tr("vrtulnik: this build answers no --scores")));

@@ -15,6 +15,7 @@
 #include "objects/bod.hpp"
 #include "platform/crt.hpp"
 #include "platform/graph.hpp"
+#include "platform/host.hpp"
 #include "platform/hosts/host_headless.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/program_exit.hpp"
@@ -85,6 +86,8 @@ bool TakeFigure(std::string_view& text, std::string_view name, Number& value) {
 }  // namespace
 
 std::optional<run::Replayed> ReplayEvents(std::uint64_t seed, platform::Adapter adapter, platform::EventList events) {
+    platform::Host* const formerHost = platform::HasHost() ? &platform::CurrentHost() : nullptr;
+    const platform::Adapter formerAdapter = platform::MachineAdapter();
     // The machine as a fresh process has it, whatever game ran before in this one; a signal's quit stays, so
     // that it ends this game too.
     platform::ResetGameQuits();
@@ -110,7 +113,8 @@ std::optional<run::Replayed> ReplayEvents(std::uint64_t seed, platform::Adapter 
     input::RemoveHandler();
     platform::SetConsoleSink({});
     platform::SetFixedSeed(std::nullopt);
-    platform::SetHost(nullptr);
+    platform::SetHost(formerHost);
+    platform::SetMachineAdapter(formerAdapter);
     // A quit the signal asked for ended the game wherever it was: its report is no replay of the recording.
     if (platform::QuitSignal() != 0) return std::nullopt;
     platform::ResetGameQuits();
@@ -176,9 +180,9 @@ std::optional<run::Replayed> ReadCheckLine(std::string_view line, const std::str
     return replay;
 }
 
-int RunChecks(std::span<const std::string> paths) {
-    for (const std::string& path : paths) {
-        const std::string line = CheckLine(path) + "\n";
+int RunChecks(std::span<const std::string_view> paths) {
+    for (const std::string_view path : paths) {
+        const std::string line = CheckLine(std::string(path)) + "\n";
         if (const int signal = platform::QuitSignal()) return 128 + signal;
         std::fwrite(line.data(), 1, line.size(), stdout);
         // Line by line, so that whoever reads them can tell how far the checks have come.
@@ -188,6 +192,8 @@ int RunChecks(std::span<const std::string> paths) {
 }
 
 namespace {
+
+bool copiesAllowed = false;
 
 // A copy's command line: the arguments for the copy, ever longer, kept well within what any system takes
 // (Windows takes 32767 characters).
@@ -225,6 +231,10 @@ void ReplayHere(std::span<const run::KeptGame> games, const std::vector<std::siz
 
 }  // namespace
 
+void LetVerifyRunCopies(bool allowed) {
+    copiesAllowed = allowed;
+}
+
 std::vector<run::Verdict> VerifyKeptGames(std::span<const run::KeptGame> games, const run::VerifyProgress& progress) {
     std::vector<std::optional<run::Replayed>> replays(games.size());
     std::vector<std::size_t> chosen;
@@ -242,7 +252,7 @@ std::vector<run::Verdict> VerifyKeptGames(std::span<const run::KeptGame> games, 
 
     const std::size_t cores = std::max<std::size_t>(1, sys::CoreCount());
     // One game is replayed faster here than a copy of the program starts.
-    if (!sys::CanRunCopies() || chosen.size() < 2) {
+    if (!copiesAllowed || !sys::CanRunCopies() || chosen.size() < 2) {
         ReplayHere(games, chosen, replays, oneDone);
     } else {
         const std::vector<std::vector<std::size_t>> batches = Batches(games, chosen, cores);
@@ -280,20 +290,35 @@ std::vector<run::Verdict> VerifyKeptGames(std::span<const run::KeptGame> games, 
     return verdicts;
 }
 
-run::VerifyProgress TerminalProgress() {
-    if (!sys::IsTerminal(2)) return {};
-    return [start = std::chrono::steady_clock::now(), shown = false](std::size_t done, std::size_t of) mutable {
+run::VerifyProgress ProgressLine(std::function<void(std::string_view)> write, std::function<std::uint64_t()> now) {
+    return [write = std::move(write), now = std::move(now), start = std::optional<std::uint64_t>{},
+            shown = std::optional<std::size_t>{}](std::size_t done, std::size_t of) mutable {
+        if (!start) start = now();
         if (done >= of) {
             // The line is wiped, so that whatever comes next starts on a clean one.
-            if (shown) std::fputs("\r\033[K", stderr);
-            shown = false;
+            if (shown) write("\r\033[K");
+            shown.reset();
             return;
         }
-        if (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) return;
-        const std::string line =
-            texts::Format(texts::Tr("verifying %s of %s recordings"), {std::to_string(done), std::to_string(of)});
-        std::fprintf(stderr, "\r%s\033[K", line.c_str());
-        std::fflush(stderr);
-        shown = true;
+        // A short verification says nothing; a long one says each step once.
+        if (now() - *start < 1000 || shown == done) return;
+        std::string line = "\r";
+        line += texts::Format(texts::Tr("verifying %s of %s recordings"), {std::to_string(done), std::to_string(of)});
+        line += "\033[K";
+        write(line);
+        shown = done;
     };
+}
+
+run::VerifyProgress TerminalProgress() {
+    if (!sys::IsTerminal(2)) return {};
+    return ProgressLine(
+        [](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), stderr);
+            std::fflush(stderr);
+        },
+        [] {
+            const auto since = std::chrono::steady_clock::now().time_since_epoch();
+            return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+        });
 }

@@ -2,7 +2,9 @@
 #include "verify_all.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "run/scores/verdict.hpp"
 #include "system/files.hpp"
 #include "system/folder_names.hpp"
+#include "system/processes.hpp"
 #include "system/user_folders.hpp"
 #include "texts/catalogue.hpp"
 #include "texts/error_text.hpp"
@@ -37,24 +40,36 @@ int VerifyAll(const std::string& folder) {
     // In the order of their names, the same on every system, so that two people checking one folder get
     // the same lines.
     std::sort(names.begin(), names.end());
+    std::vector<std::string> paths;
     std::vector<std::string> shown;
-    std::vector<run::KeptGame> games;
     for (const std::string& name : names) {
-        const std::string path = sys::JoinPath(folder, name);
+        std::string path = sys::JoinPath(folder, name);
         sys::FileInfo info;
         if (sys::FileStatus(path, info) != 0 || info.Kind != sys::FileKind::Regular) continue;
-        std::string text;
-        std::string why;
-        if (ReadRecording(path, text, why)) {
-            games.push_back(run::ReadKeptGame(text, path));
-        } else {
-            run::KeptGame broken;
-            broken.Path = path;
-            broken.Error = why;
-            games.push_back(std::move(broken));
-        }
+        paths.push_back(std::move(path));
         shown.push_back(run::Printable(name, run::PathLimit));
     }
+    // Every file is read whole before it is judged, which for a folder of long games takes as long as a
+    // share of their replays: the cores read them side by side too.
+    std::vector<run::KeptGame> games(paths.size());
+    std::atomic<std::size_t> next{0};
+    const auto readSome = [&] {
+        for (std::size_t i = next++; i < paths.size(); i = next++) {
+            std::string text;
+            std::string why;
+            if (ReadRecording(paths[i], text, why)) {
+                games[i] = run::ReadKeptGame(text, paths[i]);
+            } else {
+                games[i].Path = paths[i];
+                games[i].Error = why;
+            }
+        }
+    };
+    std::vector<std::thread> readers;
+    const std::size_t helpers = std::min(sys::CoreCount(), paths.size() / 4 + 1) - 1;
+    for (std::size_t i = 0; i < helpers; ++i) readers.emplace_back(readSome);
+    readSome();
+    for (std::thread& reader : readers) reader.join();
     const std::vector<run::Verdict> verdicts = VerifyKeptGames(games, TerminalProgress());
     if (platform::QuitSignal() != 0) return 128 + platform::QuitSignal();
 

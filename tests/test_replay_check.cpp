@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,69 @@ TEST(ReplayCheck, CheckPrintsOneLineAFileInTheirOrderAndEndsWithZero) {
     const auto bad = RunProgram({"--check", dir / "k.rec", "--seed", "4"});
     EXPECT_EQ(bad.ExitCode, 2);
     EXPECT_EQ(bad.Out, "");
+}
+
+TEST(ReplayCheck, ProgressIsOneLineRewrittenOnceASecondHasPassedAndWipedAtTheEnd) {
+    std::string written;
+    std::uint64_t clock = 5000;
+    const run::VerifyProgress progress =
+        ProgressLine([&](std::string_view text) { written += text; }, [&] { return clock; });
+    const struct {
+        std::uint64_t at;
+        std::size_t done;
+        const char* adds;
+    } steps[] = {
+        {5000, 0, ""},
+        {5400, 2, ""},
+        {5999, 3, ""},
+        {6000, 3, "\rverifying 3 of 9 recordings\033[K"},
+        {6100, 3, ""},
+        {6200, 8, "\rverifying 8 of 9 recordings\033[K"},
+        {6300, 9, "\r\033[K"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.at);
+        clock = step.at;
+        written.clear();
+        progress(step.done, 9);
+        EXPECT_EQ(written, step.adds);
+    }
+    // A verification done within the second leaves nothing to wipe.
+    written.clear();
+    clock = 0;
+    const run::VerifyProgress quick = ProgressLine([&](std::string_view text) { written += text; }, [&] { return clock; });
+    quick(0, 4);
+    clock = 999;
+    quick(3, 4);
+    quick(4, 4);
+    EXPECT_EQ(written, "");
+}
+
+TEST(ReplayCheck, TheVerifierJudgesEachGameInItsOrderAndTellsHowFarItIs) {
+    testsupport::TempDir dir;
+    ASSERT_EQ(RunProgram({"--headless", "--script", Golden("keys_ega.script"), "--record", dir / "k.rec"}).ExitCode, 0);
+    const std::string good = testsupport::ReadWholeFile(dir / "k.rec");
+    std::string forged = good;
+    forged.replace(forged.find(" lives="), 8, " lives=9");
+    testsupport::WriteWholeFile(dir / "forged.rec", forged);
+    std::vector<run::KeptGame> games = {run::ReadKeptGame(good, dir / "k.rec"), run::ReadKeptGame("seed 1\n", dir / "s"),
+                                        run::ReadKeptGame(forged, dir / "forged.rec")};
+    std::vector<std::pair<std::size_t, std::size_t>> told;
+    // Outside the game's program the verifier starts no copies: this very test program would be their program.
+    const std::vector<run::Verdict> verdicts =
+        VerifyKeptGames(games, [&](std::size_t done, std::size_t of) { told.emplace_back(done, of); });
+    ASSERT_EQ(verdicts.size(), 3u);
+    EXPECT_EQ(verdicts[0].Is, run::Standing::Verified) << verdicts[0].Why;
+    ASSERT_TRUE(verdicts[0].Replay);
+    EXPECT_EQ(verdicts[0].Replay->Figures, *run::ReadKeptGame(good, "g").Report);
+    EXPECT_EQ(verdicts[1].Is, run::Standing::Unreadable);
+    EXPECT_FALSE(verdicts[1].Replay) << "an unreadable file is not replayed";
+    EXPECT_EQ(verdicts[2].Is, run::Standing::NotVerified);
+    EXPECT_NE(verdicts[2].Why.find("lives=9"), std::string::npos) << verdicts[2].Why;
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), (std::pair<std::size_t, std::size_t>{1, 3})) << "the unreadable one is done at once";
+    EXPECT_EQ(told.back(), (std::pair<std::size_t, std::size_t>{3, 3}));
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
 }
 
 }  // namespace

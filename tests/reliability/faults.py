@@ -56,6 +56,23 @@ QUIT_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, si
                 signal.SIGALRM)
 
 
+def children_of(parent):
+    """The processes whose parent is the process parent, as /proc lists them."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        # The name in parentheses may hold spaces; the parent's id is the second field after it.
+        if int(stat.rsplit(")", 1)[1].split()[1]) == parent:
+            found.append(int(entry))
+    return found
+
+
 def limit_file_size(limit):
     # SIGXFSZ keeps its default here (subprocess restores it): the program itself must ignore it, so that the
     # write fails with EFBIG instead of ending the process.
@@ -297,6 +314,33 @@ class HeadlessSignals(Scratch):
                 self.assertNotEqual(frames[-1]["Key"], 27)
                 self.assertEqual(records[-2]["Lives"], 3)
                 self.assert_png(end)
+
+
+    def test_a_signal_ends_a_verification_and_the_copies_it_runs(self):
+        # Recordings whose replays last: the helicopter out of reach, the quit far off in game time.
+        games = os.path.join(self.dir, "games")
+        os.mkdir(games)
+        for i in range(3):
+            with open(os.path.join(games, f"lasting-{i}.rec"), "w") as f:
+                f.write("# vrtulnik recording\nseed 9\nadapter vga\n0 move 40000 200\n999999999 quit\n"
+                        "# report: enemies=0 hits=0 shots=0 enemy-rate=0 shot-rate=0 lives=3\n# exit: 0\n"
+                        "# end of recording\n")
+        proc = subprocess.Popen([PROGRAM, "--verify-all", games], cwd=self.dir, env=headless_env(),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        copies = []
+        deadline = time.monotonic() + TIMEOUT
+        while len(copies) < 2 and time.monotonic() < deadline and proc.poll() is None:
+            copies = children_of(proc.pid)
+            time.sleep(0.02)
+        self.assertGreaterEqual(len(copies), 2, "the verification runs copies of the program")
+        proc.send_signal(signal.SIGTERM)
+        out, err = proc.communicate(timeout=TIMEOUT)
+        self.assertEqual(proc.returncode, 128 + signal.SIGTERM, err)
+        self.assertEqual(out, b"", "a verification cut short judges nothing")
+        self.assertEqual(err, b"")
+        # Every copy has ended with it, and none is left running on.
+        for pid in copies:
+            self.assertFalse(os.path.exists(f"/proc/{pid}"), f"copy {pid} outlived the verification")
 
 
 class Console(Scratch):

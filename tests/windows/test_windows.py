@@ -118,6 +118,30 @@ class Golden(WineSuite):
                 self.assertTrue(a.read() == b.read(), f"{name} differs")
 
 
+    def test_verify_all_replays_a_folder_in_copies_of_the_program_as_linux_does(self):
+        # A name with a space and a letter beyond ASCII, which each copy's command line must carry whole.
+        games = self.path("hry a výsledky")
+        os.makedirs(games)
+        for name in ("bombing_vga", "keys_ega", "lost_ega"):
+            made = linux_run(self.dir, "--headless", "--script", os.path.join(TESTS, "golden", f"{name}.script"),
+                             "--record", os.path.join(games, f"{name} ř.rec"))
+            self.assertEqual(made.returncode, 0, made.stderr)
+        with open(os.path.join(games, "bombing_vga ř.rec")) as f:
+            good = f.read()
+        with open(os.path.join(games, "forged.rec"), "w") as f:
+            f.write(good.replace("hits=6 ", "hits=8 ", 1))
+        with open(os.path.join(games, "notes.txt"), "w") as f:
+            f.write("seed 4\n")
+        ours = self.game("--verify-all", games)
+        theirs = linux_run(self.dir, "--verify-all", games)
+        self.assertEqual((ours.returncode, ours.stdout, ours.stderr), (theirs.returncode, theirs.stdout, theirs.stderr))
+        self.assertEqual(ours.returncode, 1)
+        lines = ours.stdout.decode().splitlines()
+        self.assertEqual(lines, ["bombing_vga ř.rec: verified", "forged.rec: not verified: its report says hits=8, "
+                                 "its replay gives 6", "keys_ega ř.rec: verified", "lost_ega ř.rec: verified",
+                                 "notes.txt: not a recording: its first line is not '# vrtulnik recording'"])
+
+
 class Languages(WineSuite):
     """The messages' language on Windows: the same own lookup of the locale's variables, no system locale."""
 

@@ -214,7 +214,7 @@ std::string Apply(const OptionSpec& entry, std::string_view value, Options& opti
         options.GifMaxBytes = number;
         return {};
     case Id::Info: options.InfoPath = std::string(value); return {};
-    case Id::Check: options.CheckPaths.emplace_back(value); return {};
+    case Id::Check: options.CheckPaths.push_back(value); return {};
     case Id::VerifyAll: options.VerifyAllPath = std::string(value); return {};
     case Id::Daily: options.Daily = true; return {};
     case Id::Scores: options.Scores = true; return {};
@@ -376,7 +376,7 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
             options.DailyDate = std::string(args[++i]);
         // --check takes the words after its value as more files, up to the next option.
         if (entry->Option == Id::Check)
-            while (i + 1 < args.size() && !args[i + 1].starts_with("-")) options.CheckPaths.emplace_back(args[++i]);
+            while (i + 1 < args.size() && !args[i + 1].starts_with("-")) options.CheckPaths.push_back(args[++i]);
         if (IsQuestion(entry->Option) && entry->Option != Id::Info) {
             if (firstQuestion.empty()) firstQuestion = entry->Name;
             else if (firstQuestion != entry->Name) secondQuestion = entry->Name;
@@ -395,8 +395,8 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
         return {false, {}, Complaint(Format(Tr("%s does not go with %s, which starts no game"),
                                             {firstBesideQuestion, firstQuestion}))};
     // The daily game is the day's seed, played live: a seed of its own or a script would make it another game.
-    if (options.Daily && options.Seed) return {false, {}, Complaint(Tr("--daily does not go with --seed"))};
-    if (options.Daily && options.ScriptPath) return {false, {}, Complaint(Tr("--daily does not go with --script"))};
+    if (options.Daily && (options.Seed || options.ScriptPath))
+        return {false, {}, Complaint(Format(Tr("%s does not go with %s"), {"--daily", options.Seed ? "--seed" : "--script"}))};
     if (std::string complaint = ScoresComplaint(options, firstBesideScores); !complaint.empty())
         return {false, {}, complaint};
     if (options.Headless && !firstWindowOnly.empty())

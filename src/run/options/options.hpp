@@ -43,7 +43,9 @@ struct Options {
     bool Resume = false;         // --resume: the last unfinished kept game goes on
     std::optional<std::string> ResumeFromPath;  // --resume-from: this unfinished recording goes on
     std::optional<std::string> InfoPath;  // --info: say what this script or recording holds, start no game
-    std::vector<std::string> CheckPaths;  // --check: replay these recordings, one machine line each
+    // --check: replay these recordings, one machine line each; views of the arguments, which live as long as
+    // the run.
+    std::vector<std::string_view> CheckPaths;
     std::optional<std::string> VerifyAllPath;  // --verify-all: replay every recording in this folder
     bool Daily = false;  // --daily: the seed of today's date
     bool Scores = false;  // --scores: print the table of the kept games (or play an entry, or export it)

@@ -42,6 +42,7 @@ struct ReportFigures {
     int EnemyRate = 0;  // percent, as the report shows it
     int ShotRate = 0;
     int Lives = 0;      // helicopters left
+    friend bool operator==(const ReportFigures&, const ReportFigures&) = default;
 };
 
 // The figures of the report just drawn, taken from the game state.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "run/scores/daily.hpp"
 
-#include <cstdio>
 
 namespace run {
 
@@ -38,9 +37,15 @@ std::optional<Day> ParseDay(std::string_view text) {
     return Day{*year, *month, *day};
 }
 
+// By arithmetic, not the C library's formatting, which the page would download for this one line.
 std::string FormatDay(const Day& day) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.Year, day.Month, day.DayOfMonth);
+    std::string text = "0000-00-00";
+    const auto put = [&text](std::size_t end, int value, std::size_t digits) {
+        for (std::size_t i = 0; i < digits; ++i, value /= 10) text[end - i] = static_cast<char>('0' + value % 10);
+    };
+    put(3, day.Year, 4);
+    put(6, day.Month, 2);
+    put(9, day.DayOfMonth, 2);
     return text;
 }
 

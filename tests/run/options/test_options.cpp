@@ -75,7 +75,7 @@ TEST(Options, EveryOptionInBothSpellings) {
 TEST(Options, CheckTakesFilesRepeatedAndAfterItsValueAndGoesOnlyWithTheLanguage) {
     const OptionsResult r = Parse({"--check", "a.rec", "b.rec", "--language", "cs", "--check=--odd", "c"});
     ASSERT_TRUE(r.Ok) << r.Error;
-    EXPECT_EQ(r.Value.CheckPaths, (std::vector<std::string>{"a.rec", "b.rec", "--odd", "c"}));
+    EXPECT_EQ(r.Value.CheckPaths, (std::vector<std::string_view>{"a.rec", "b.rec", "--odd", "c"}));
     const OptionsResult all = Parse({"--verify-all=games", "--language", "en"});
     ASSERT_TRUE(all.Ok) << all.Error;
     EXPECT_EQ(all.Value.VerifyAllPath, "games");

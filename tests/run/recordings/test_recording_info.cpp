@@ -162,6 +162,26 @@ TEST(RecordingInfo, TheOriginAndEndCommentsAreKeyValueLinesWithEscapedValues) {
               "# report: enemies=-32768 hits=0 shots=-1 enemy-rate=0 shot-rate=0 lives=0\n# exit: 130\n");
 }
 
+TEST(RecordingInfo, ADailyGameNamesItsDayAfterTheDateAndInfoSaysIt) {
+    const run::RecordingOrigin origin{"window", "Linux 6.1.0", "vrtulnik --daily", "", 1798708081, "2026-12-31",
+                                      std::nullopt, std::nullopt};
+    const std::string comments = run::FormatOriginComments(origin, "1.1.0");
+    EXPECT_EQ(comments,
+              "# vrtulnik-version: 1.1.0\n"
+              "# host: window\n"
+              "# os: Linux 6.1.0\n"
+              "# date: 2026-12-31T09:08:01Z\n"
+              "# daily: 2026-12-31\n"
+              "# command: vrtulnik --daily\n");
+    const run::InfoResult info = run::DescribeText(
+        "# vrtulnik recording\nseed 8412018240933858726\nadapter vga\n" + comments + "0 move 1 2\n# exit: 0\n# end of recording\n",
+        "d.rec");
+    ASSERT_TRUE(info.Ok) << info.Error;
+    EXPECT_NE(info.Text.find("date: 2026-12-31T09:08:01Z\ndaily: 2026-12-31\ncommand: vrtulnik --daily\n"),
+              std::string::npos)
+        << info.Text;
+}
+
 TEST(RecordingInfo, AHeadlessRecordingSaysWhereAndHowItWasMadeAndInfoReadsItBack) {
     TempDir dir;
     const std::string golden = std::string(VRTULNIK_TEST_DIR) + "/golden/esc_vga.script";
