@@ -2,6 +2,9 @@
 // A second instance of the page's program, in a worker: it replays the recordings it is given headless,
 // with --check, and hands back the lines the program printed, one a recording, and how it ended. The
 // page's later parts (web/later/check.js) start one for each batch and end it once it has answered.
+// Its names stay inside one function: the program's loader, which runs in the same global scope, has
+// short names of its own.
+(() => {
 'use strict';
 
 const CheckDir = '/check';
@@ -72,5 +75,10 @@ self.onmessage = (event) => {
     },
     onAbort: (what) => answer({ error: 'abort: ' + what }),
   };
+  // The loader is the page's: it names the page's document and window as it starts, which a worker has
+  // not. A headless run draws nothing and listens to nothing, so it never reaches past these stand-ins.
+  self.window = self;
+  self.document = {};
   importScripts('vrtulnik.js');
 };
+})();

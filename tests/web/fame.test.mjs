@@ -128,10 +128,14 @@ test('a live game is kept, verified, ranked with its place said, and played back
   assert.deepEqual([fame.notVerified, fame.unfinished], [[], []]);
   assert.equal(await page.evaluate(() => vrtulnik.place), 1);
   assert.equal(await page.locator('#place').textContent(), '1. misto v sini slavy');
+  // The tables open below the controls.
+  assert.equal(await page.locator('#fame').isVisible(), false);
+  await page.click('#fame-open');
   const row = page.locator(`#fame tr[data-game="${name}"]`);
   const report = live.find((r) => r.event === 'report');
   assert.equal(await row.locator('td').nth(1).textContent(), String(report.HitCount));
   assert.equal(await page.locator('#fame h2').textContent(), 'Sin slavy');
+  assert.equal(await page.locator('#fame-open').textContent(), 'Sin slavy');
 
   // One click plays it back: the playback's frames are the live game's, frame by frame.
   await Promise.all([page.waitForNavigation(), row.locator('button').click()]);
@@ -168,7 +172,7 @@ test('a game cut by a closed tab is kept unfinished, listed apart and offered to
   const fame = await next.evaluate(() => vrtulnik.fame);
   assert.ok(fame.unfinished.some((entry) => entry.name === name), 'listed as unfinished');
   assert.ok(!fame.vga.some((entry) => entry.name === name), 'never ranked');
-  const offer = next.locator('#fame .fame-resume');
+  const offer = next.locator('.fame-resume');
   assert.ok(await offer.isVisible(), 'the page offers to continue');
   assert.equal(await offer.locator('button').textContent(), 'Pokracovat');
   assert.deepEqual(errors, []);
@@ -195,6 +199,7 @@ test('forged recordings are listed as not verified and never ranked; the untouch
   assert.deepEqual(fame.notVerified.map((entry) => entry.name).sort(), Object.keys(forged).sort());
   for (const entry of fame.notVerified) assert.ok(entry.why.length > 0, `${entry.name} says why`);
   assert.match(fame.notVerified.find((entry) => entry.name === 'report.txt').why, /^hits: zaznam uvadi \d+, jeho prehrani dava \d+$/);
+  await page.click('#fame-open');
   const list = page.locator('#fame .fame-apart li[data-game="seed.txt"]');
   assert.ok(await list.isVisible(), 'listed apart');
   // A second showing takes every verdict from the cache: no worker is started.

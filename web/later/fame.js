@@ -4,7 +4,9 @@
 // report's rounded rate), then by the earlier start; the taken-over games in a table of their own, the
 // day's daily games in another, and apart, never ranked, the games not verified (with why) and those not
 // finished (which can be continued). Each entry plays back with one click, as a picked recording does.
-// After a game, the place it took is said below the picture.
+// The page is one screen: the tables open below the controls, where the picture makes room for them, with
+// the button "Hall of fame" among the page's buttons. After a game, the place it took is said below the
+// picture.
 
 const TableSize = 10;
 const shotRate = (report) => (report.shots > 0 ? report.hits : 0);
@@ -76,10 +78,11 @@ function playButton(name, label, use) {
 }
 
 const FameStyle =
-  '#fame{max-width:60em;margin:1em auto;padding:0 .5em}#fame table{border-collapse:collapse;margin:.3em 0 1em}' +
+  '#fame{flex:none;max-height:32vh;overflow:auto;padding:0 1em .5em}#fame table{border-collapse:collapse;margin:.2em 0 .6em}' +
+  '#fame-body{display:grid;grid-template-columns:repeat(auto-fit,minmax(34em,1fr));gap:0 2em}' +
   '#fame th,#fame td{padding:.15em .5em;text-align:right}#fame td.fame-date,#fame td.fame-why{text-align:left}' +
   '#fame tbody tr:nth-child(odd){background:rgba(255,255,255,.06)}#fame h2,#fame h3{margin:.6em 0 .2em}' +
-  '#fame .fame-empty{opacity:.7}#place{font-weight:bold}';
+  '#fame .fame-empty{opacity:.7}#fame h2{font-size:1.2em}#fame h3{font-size:1em}#place{font-weight:bold}';
 
 function rankedTable(entries) {
   if (entries.length === 0) return element('p', 'fame-empty', T('No game yet.'));
@@ -109,29 +112,36 @@ function apartList(entries, say, buttons) {
 
 const fame = element('section');
 fame.id = 'fame';
+fame.hidden = true;
 const fameStatus = element('p', 'fame-status');
 const fameBody = element('div');
-const resumeOffer = element('p', 'fame-resume');
+fameBody.id = 'fame-body';
+const resumeOffer = element('span', 'fame-resume');
 resumeOffer.hidden = true;
 
+// Each table a block of its own, side by side where the page is wide enough.
+const block = (title, ...content) => element('div', '', null, element('h3', '', title), ...content);
+
 function showFame(all) {
-  const parts = [element('h2', '', T('Hall of fame'))];
-  parts.push(element('h3', '', 'VGA'), rankedTable(all.vga), element('h3', '', 'EGA'), rankedTable(all.ega));
-  if (all.takenOver.length) parts.push(element('h3', '', T('Taken-over games')), rankedTable(all.takenOver));
-  parts.push(element('h3', '', Tf('Daily game %s', today())), rankedTable(all.daily));
+  const parts = [block('VGA', rankedTable(all.vga)), block('EGA', rankedTable(all.ega))];
+  if (all.takenOver.length) parts.push(block(T('Taken-over games'), rankedTable(all.takenOver)));
+  parts.push(block(Tf('Daily game %s', today()), rankedTable(all.daily)));
   if (all.notVerified.length)
-    parts.push(element('h3', '', T('Not verified')), apartList(all.notVerified, (entry) => entry.why,
-      (entry) => [playButton(entry.name, T('Play'), page.play)]));
+    parts.push(block(T('Not verified'), apartList(all.notVerified, (entry) => entry.why,
+      (entry) => [playButton(entry.name, T('Play'), page.play)])));
   if (all.unfinished.length)
-    parts.push(element('h3', '', T('Unfinished')), apartList(all.unfinished, () => T('not finished'),
-      (entry) => [playButton(entry.name, T('Continue'), resume), ' ', playButton(entry.name, T('Play'), page.play)]));
+    parts.push(block(T('Unfinished'), apartList(all.unfinished, () => T('not finished'),
+      (entry) => [playButton(entry.name, T('Continue'), resume), ' ', playButton(entry.name, T('Play'), page.play)])));
   fameBody.replaceChildren(...parts);
   // A game cut short that is the newest of all, and not this page's own: the tab was closed mid-game.
   const last = all.unfinished[0];
   const newest = last && last.name === currentHeads.map((head) => head.name).sort().at(-1) && last.name !== keeping.name;
   resumeOffer.hidden = !newest;
-  if (newest)
-    resumeOffer.replaceChildren(T('The last game was not finished.') + ' ', playButton(last.name, T('Continue'), resume));
+  if (newest) {
+    const button = playButton(last.name, T('Continue'), resume);
+    button.title = T('The last game was not finished: it goes on from where it was left.');
+    resumeOffer.replaceChildren(button);
+  }
   run.fame = Object.fromEntries(['vga', 'ega', 'takenOver', 'daily', 'notVerified', 'unfinished'].map((name) => [
     name, all[name].map((entry) => ({ name: entry.name, why: entry.why, hits: entry.game.report && entry.game.report.hits })),
   ]));
@@ -156,7 +166,18 @@ function showPlace(all) {
   place.hidden = false;
 }
 
-function fameButtons() {
+// The page's buttons get the hall of fame's (open and closed), the daily game's and the offer to continue;
+// its settings, "Keep games".
+function addFameButtons() {
+  const open = element('button', '', T('Hall of fame'));
+  open.type = 'button';
+  open.id = 'fame-open';
+  open.setAttribute('aria-expanded', 'false');
+  open.addEventListener('click', () => {
+    open.blur();
+    fame.hidden = !fame.hidden;
+    open.setAttribute('aria-expanded', String(!fame.hidden));
+  });
   const daily = element('button', '', T('Daily game'));
   daily.type = 'button';
   daily.id = 'daily';
@@ -176,5 +197,5 @@ function fameButtons() {
     box.blur(); // Space belongs to the game
   });
   const toggle = element('label', '', null, box, ' ', element('span', '', T('Keep games')));
-  return element('p', 'buttons', null, daily, ' ', toggle);
+  document.getElementById('status').before(open, daily, toggle, resumeOffer);
 }

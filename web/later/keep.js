@@ -47,7 +47,8 @@ function keepNow() {
   keeping.writes = keeping.writes.then(() => {
     if (!keepsGames()) return;
     const text = recordingNow();
-    if (text === null || text === keeping.last) return;
+    // A game without a single event yet is a page opened and left: nothing was played.
+    if (text === null || text === keeping.last || !/\n[0-9]+ /.test(text)) return;
     // A playback's recording is the game played back, not the player's, until the player takes it over.
     if (page.playback && !/\n# taken-over: /.test(text)) return;
     keeping.last = text;

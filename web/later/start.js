@@ -72,8 +72,9 @@ function onEnded() {
 
 const styleSheet = element('style', '', FameStyle);
 document.head.appendChild(styleSheet);
-fame.append(fameButtons(), resumeOffer, fameStatus, fameBody);
+fame.append(element('h2', '', T('Hall of fame')), fameStatus, fameBody);
 document.querySelector('footer').after(fame);
+addFameButtons();
 window.vrtulnikLater = { ended: onEnded };
 if (run.done) onEnded();
 else {
