@@ -4,11 +4,14 @@
 // report the recording carries. What a replay gave is kept by the hash of the text it was given, so that
 // a table shown again replays only the games it has not seen.
 
-// What one --check line says: { figures, time, frames } for a recording replayed, { unreadable: why } for
-// one the program could not read; the file's number (its name is N.txt) as index.
+// What one --check line says: { figures, time, frames } for a recording replayed, { figures: null } for one
+// whose replay drew no report, { unreadable: why } for one the program could not read; the file's number
+// (its name is N.txt) as index.
 function readCheckLine(line) {
   let m = /^check: replayed (.*) time=([0-9]+) frames=([0-9]+) (.*?)([0-9]+)\.txt$/.exec(line);
   if (m) return { index: Number(m[5]), replay: { figures: readFigures(m[1]), time: Number(m[2]), frames: Number(m[3]) } };
+  m = /^check: no-report (.*?)([0-9]+)\.txt$/.exec(line);
+  if (m) return { index: Number(m[2]), replay: { figures: null } };
   m = /^check: unreadable (.*?)([0-9]+)\.txt: (.*)$/.exec(line);
   if (m) return { index: Number(m[2]), replay: { unreadable: m[3] } };
   return null;
