@@ -152,9 +152,11 @@ test('a live game is kept, verified, ranked with its place said, and played back
 
 test('a game cut by a closed tab is kept unfinished, listed apart and offered to be continued', async (t) => {
   const { page, errors, context } = await open(t, '?seed=5');
-  await waitFor(page, () => vrtulnik.kept !== undefined);
-  // Some flying while the page keeps the growing recording now and then.
+  await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame'));
+  // Some flying while the page keeps the growing recording now and then: first kept with its first event.
   const box = await page.locator('#canvas').boundingBox();
+  await page.mouse.move(box.x + box.width * 0.2, box.y + box.height * 0.5);
+  await waitFor(page, () => vrtulnik.kept !== undefined);
   const keptBefore = (await keptTexts(page))[await page.evaluate(() => vrtulnik.kept)];
   for (let i = 0; i < 30; ++i) {
     await page.mouse.move(box.x + box.width * (0.2 + 0.02 * i), box.y + box.height * 0.5);

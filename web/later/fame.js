@@ -79,7 +79,8 @@ function playButton(name, label, use) {
 
 const FameStyle =
   '#fame{flex:none;max-height:32vh;overflow:auto;padding:0 1em .5em}#fame table{border-collapse:collapse;margin:.2em 0 .6em}' +
-  '#fame-body{display:grid;grid-template-columns:repeat(auto-fit,minmax(34em,1fr));gap:0 2em}' +
+  '#fame-body{display:grid;grid-template-columns:repeat(auto-fit,minmax(min(100%,46em),1fr));gap:0 2em}' +
+  '#fame-body>div{min-width:0;overflow-x:auto}#fame td.fame-date{white-space:nowrap}' +
   '#fame th,#fame td{padding:.15em .5em;text-align:right}#fame td.fame-date,#fame td.fame-why{text-align:left}' +
   '#fame tbody tr:nth-child(odd){background:rgba(255,255,255,.06)}#fame h2,#fame h3{margin:.6em 0 .2em}' +
   '#fame .fame-empty{opacity:.7}#fame h2{font-size:1.2em}#fame h3{font-size:1em}#place{font-weight:bold}';
