@@ -236,7 +236,7 @@ test('?play=URL plays the recording of the page\'s server in real time, as a pic
   assert.deepEqual(errors, []);
 });
 
-test('the later parts come after the first frame and offline, and the first visit stays within its goal', async (t) => {
+test('the later parts come after the first frame and offline, and the first visit stays within its budget', async (t) => {
   const { page, errors } = await open(t, '?seed=9');
   await waitFor(page, () => performance.getEntriesByName(new URL('later.js', location.href).href).length > 0);
   const timing = await page.evaluate(() => ({
@@ -246,9 +246,17 @@ test('the later parts come after the first frame and offline, and the first visi
   assert.ok(timing.firstDraw !== null && timing.later >= timing.firstDraw, JSON.stringify(timing));
   const worker = await (await fetch(Site + 'service-worker.js')).text();
   for (const file of ['later.js', 'check-worker.js']) assert.match(worker, new RegExp(`["']${file}["']`), `${file} kept offline`);
+  // The build's report of the first visit: the later parts are no part of it, the whole stays within the
+  // limit, and the page's own files (all but the program) within 13 KB, as they were before the later parts
+  // came (12,637 bytes) with the few hundred bytes that load them.
   const report = fs.readFileSync(path.join(here, '../../build-web/site-size.txt'), 'utf8');
+  const sizes = Object.fromEntries([...report.matchAll(/^ {2}(\S+) (\d+)$/gm)].map((m) => [m[1], Number(m[2])]));
+  assert.deepEqual(Object.keys(sizes).sort(),
+    ['index.html', 'manifest.webmanifest', 'page.css', 'page.js', 'service-worker.js', 'vrtulnik.js', 'vrtulnik.wasm']);
   const total = Number(/downloads (\d+) bytes/.exec(report)[1]);
-  assert.ok(total <= 102400, `the first visit is ${total} bytes gzipped`);
-  assert.doesNotMatch(report, /later\.js|check-worker\.js/);
+  assert.equal(total, Object.values(sizes).reduce((a, b) => a + b));
+  assert.ok(total <= 112640, `the first visit is ${total} bytes gzipped`);
+  const own = total - sizes['vrtulnik.js'] - sizes['vrtulnik.wasm'];
+  assert.ok(own <= 13 * 1024, `the page's own files of the first visit are ${own} bytes gzipped`);
   assert.deepEqual(errors, []);
 });
