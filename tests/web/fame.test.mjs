@@ -260,3 +260,30 @@ test('the later parts come after the first frame and offline, and the first visi
   assert.ok(own <= 13 * 1024, `the page's own files of the first visit are ${own} bytes gzipped`);
   assert.deepEqual(errors, []);
 });
+
+test('"Daily game" plays today\'s seed, and a daily game played stands in the day\'s table', async (t) => {
+  // The program's own seed of today, natively.
+  const dir = tempDir(t);
+  execFileSync(Native, ['--daily', '--headless', '--frames', '1', '--trace', path.join(dir, 'trace.jsonl')],
+    { stdio: ['ignore', 'ignore', 'inherit'] });
+  const todaysSeed = JSON.parse(fs.readFileSync(path.join(dir, 'trace.jsonl'), 'utf8').split('\n')[0]
+    .replace(/"seed":([0-9]+)/, '"seed":"$1"')).seed;
+  const { page, errors } = await open(t, '?seed=4&adapter=ega');
+  await waitFor(page, () => window.vrtulnikLater !== undefined);
+  await Promise.all([page.waitForNavigation(), page.click('#daily')]);
+  assert.equal(new URL(page.url()).search, '?daily=1&adapter=ega');
+  await playShortGame(page);
+  const start = await page.evaluate(() => vrtulnik.trace[0]);
+  assert.equal(start.seed, todaysSeed);
+  assert.equal(start.adapter, 'ega');
+  await fameReady(page);
+  const name = await page.evaluate(() => vrtulnik.kept);
+  const day = new Date().toISOString().slice(0, 10);
+  assert.match((await keptTexts(page))[name], new RegExp(`\n# daily: ${day}\n`));
+  const fame = await page.evaluate(() => vrtulnik.fame);
+  assert.deepEqual(fame.daily.map((entry) => entry.name), [name], 'verified, with the seed of its date');
+  assert.deepEqual(fame.ega.map((entry) => entry.name), [name]);
+  await page.click('#fame-open');
+  assert.equal(await page.locator('#fame h3', { hasText: 'Denni hra' }).textContent(), `Denni hra ${day}`);
+  assert.deepEqual(errors, []);
+});
