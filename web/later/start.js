@@ -70,6 +70,18 @@ function onEnded() {
     });
 }
 
+// A playback taken over (T, or the button "Take over") goes on as a live game: the page shows the game's
+// controls in place of the playback's, and keeps the game from then on. The program tells of it through
+// Module.onLive, which is read when it happens.
+function wentLive() {
+  run.live = true;
+  document.body.classList.remove('playing');
+  for (const id of ['playback', 'playback-keys']) document.getElementById(id).hidden = true;
+  document.getElementById('game-keys').hidden = false;
+  if (document.body.classList.contains('touch')) document.getElementById('touch').hidden = false;
+}
+if (window.Module) Module.onLive = wentLive;
+
 const styleSheet = element('style', '', FameStyle);
 document.head.appendChild(styleSheet);
 fame.append(element('h2', '', T('Hall of fame')), fameStatus, fameBody);
