@@ -287,3 +287,40 @@ test('"Daily game" plays today\'s seed, and a daily game played stands in the da
   assert.equal(await page.locator('#fame h3', { hasText: 'Denni hra' }).textContent(), `Denni hra ${day}`);
   assert.deepEqual(errors, []);
 });
+
+test('"Continue" goes on live with a game a closed tab cut, which then takes its place, finished and verified', async (t) => {
+  const { page, errors, context } = await open(t, '?seed=12');
+  await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame'));
+  const box = await page.locator('#canvas').boundingBox();
+  for (let i = 0; i < 12; ++i) {
+    await page.mouse.move(box.x + box.width * (0.2 + 0.03 * i), box.y + box.height * 0.45);
+    await page.waitForTimeout(100);
+  }
+  await waitFor(page, () => vrtulnik.kept !== undefined);
+  // The page keeps the growing recording every five seconds: once more after the flying.
+  const name = await page.evaluate(() => vrtulnik.kept);
+  const flown = await page.evaluate(() => vrtulnik.trace.filter((r) => r.event === 'frame').length);
+  await page.waitForTimeout(5500);
+  const cut = (await keptTexts(page))[name];
+  await page.close();
+
+  const next = await context.newPage();
+  next.on('pageerror', (e) => errors.push(e.message));
+  await next.goto(Site + '?seed=13');
+  await fameReady(next);
+  await Promise.all([next.waitForNavigation(), next.locator('.fame-resume button').click()]);
+  // A live game again, from where the cut one stopped: the game's controls, no playback's.
+  await waitFor(next, (n) => vrtulnik.trace.filter((r) => r.event === 'frame').length > n, flown, 60000);
+  assert.equal(await next.evaluate(() => vrtulnik.trace[0].seed), '12');
+  assert.equal(await next.locator('#playback').isVisible(), false);
+  await playShortGame(next);
+  await fameReady(next);
+  const texts = await keptTexts(next);
+  assert.deepEqual(Object.keys(texts), [name], 'the continued game takes the unfinished one\'s place');
+  const events = (text) => text.split('\n').filter((line) => /^\d+ (?!quit)/.test(line));
+  assert.deepEqual(events(texts[name]).slice(0, events(cut).length), events(cut), 'the old events come first');
+  const fame = await next.evaluate(() => vrtulnik.fame);
+  assert.deepEqual(fame.unfinished, []);
+  assert.deepEqual(fame.vga.map((entry) => entry.name), [name], 'finished and verified');
+  assert.deepEqual(errors, []);
+});

@@ -12,6 +12,7 @@ const KeepSetting = 'vrtulnik.keep-games';
 // The game this page keeps: its name once taken, the text last kept, and the chain of writes in flight,
 // one after another.
 const keeping = { name: page.resumeFrom ? page.resumeFrom.name : null, last: '', writes: Promise.resolve() };
+if (keeping.name) run.kept = keeping.name;
 
 function keepsGames() {
   try {
