@@ -324,3 +324,23 @@ test('"Continue" goes on live with a game a closed tab cut, which then takes its
   assert.deepEqual(fame.vga.map((entry) => entry.name), [name], 'finished and verified');
   assert.deepEqual(errors, []);
 });
+
+test('beyond the newest 1,000 kept games the oldest go, but never one that stands in a table', async (t) => {
+  const good = nativeRecording(t, 'play_vga.script');
+  // 1,001 games of one recording: the ten oldest names stand in the table (equal games rank by name).
+  const names = Array.from({ length: 1001 }, (_, i) => `2000-01-01_00-00-00-${String(i + 1).padStart(4, '0')}.txt`);
+  const { page, errors } = await open(t, '?seed=21');
+  await putTexts(page, Object.fromEntries(names.map((name) => [name, good])));
+  await page.reload();
+  await fameReady(page);
+  assert.deepEqual((await page.evaluate(() => vrtulnik.fame)).vga.map((entry) => entry.name), names.slice(0, 10));
+  // A game played and kept makes 1,002: the two oldest that stand in no table go.
+  await playShortGame(page);
+  await fameReady(page);
+  const kept = Object.keys(await keptTexts(page));
+  const name = await page.evaluate(() => vrtulnik.kept);
+  assert.equal(kept.length, 1000);
+  assert.deepEqual(kept.filter((n) => !names.includes(n)), [name]);
+  assert.deepEqual(names.filter((n) => !kept.includes(n)), names.slice(10, 12));
+  assert.deepEqual(errors, []);
+});

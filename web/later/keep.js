@@ -71,9 +71,9 @@ function prune(heads, standing) {
   kept.add(keeping.name);
   const old = heads
     .map((head) => head.name)
+    .filter((name) => !kept.has(name))
     .sort()
-    .slice(0, heads.length - KeepLimit)
-    .filter((name) => !kept.has(name));
+    .slice(0, heads.length - KeepLimit);
   return old.length ? dropGames(old).then(() => true) : Promise.resolve(false);
 }
 
