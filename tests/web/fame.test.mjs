@@ -136,6 +136,12 @@ test('a live game is kept, verified, ranked with its place said, and played back
   assert.equal(await row.locator('td').nth(1).textContent(), String(report.HitCount));
   assert.equal(await page.locator('#fame h2').textContent(), 'Sin slavy');
   assert.equal(await page.locator('#fame-open').textContent(), 'Sin slavy');
+  // In English once the setting says so, the place included.
+  await page.selectOption('#setting-language', 'en');
+  await waitFor(page, () => document.getElementById('place').textContent === 'place 1 in the hall of fame');
+  assert.deepEqual(await page.locator('#fame h2, #fame-open, #daily').allTextContents(),
+    ['Hall of fame', 'Daily game', 'Hall of fame']);
+  assert.equal(await row.locator('button').textContent(), 'Play');
 
   // One click plays it back: the playback's frames are the live game's, frame by frame.
   await Promise.all([page.waitForNavigation(), row.locator('button').click()]);

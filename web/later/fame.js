@@ -165,12 +165,14 @@ function showPlace(all) {
   }
   place.textContent = Tf('place %s in the hall of fame', rank);
   place.hidden = false;
+  // The end box has grown by a line: the page places it again, where it hides nothing of the report.
+  window.dispatchEvent(new Event('resize'));
 }
 
 // The page's buttons get the hall of fame's (open and closed), the daily game's and the offer to continue;
 // its settings, "Keep games".
 function addFameButtons() {
-  const open = element('button', '', T('Hall of fame'));
+  const open = saying(element('button'), () => T('Hall of fame'));
   open.type = 'button';
   open.id = 'fame-open';
   open.setAttribute('aria-expanded', 'false');
@@ -179,10 +181,10 @@ function addFameButtons() {
     fame.hidden = !fame.hidden;
     open.setAttribute('aria-expanded', String(!fame.hidden));
   });
-  const daily = element('button', '', T('Daily game'));
+  const daily = saying(element('button'), () => T('Daily game'));
   daily.type = 'button';
   daily.id = 'daily';
-  daily.title = T("Today's game: the same seed for every player, a table of its own");
+  saying(daily, () => T("Today's game: the same seed for every player, a table of its own"), 'title');
   daily.addEventListener('click', () => {
     const next = new URLSearchParams({ daily: '1' });
     const adapter = new URLSearchParams(location.search).get('adapter');
@@ -197,6 +199,6 @@ function addFameButtons() {
     setKeepsGames(box.checked);
     box.blur(); // Space belongs to the game
   });
-  const toggle = element('label', '', null, box, ' ', element('span', '', T('Keep games')));
+  const toggle = element('label', '', null, box, ' ', saying(element('span'), () => T('Keep games')));
   document.getElementById('status').before(open, daily, toggle, resumeOffer);
 }

@@ -20,6 +20,21 @@ function Tf(text, ...args) {
   return T(text).replace(/%(?:([1-9])\$)?s/g, (_, n) => String(args[n ? n - 1 : next++]));
 }
 
+// The later parts' lasting elements and what they say (their text, or an attribute's), said again when the
+// language changes: say gives the text in the language of the moment.
+const sayings = [];
+function saying(made, say, attribute) {
+  sayings.push([made, say, attribute]);
+  if (attribute) made.setAttribute(attribute, say());
+  else made.textContent = say();
+  return made;
+}
+function sayAgain() {
+  for (const [made, say, attribute] of sayings)
+    if (attribute) made.setAttribute(attribute, say());
+    else made.textContent = say();
+}
+
 // An element with its class and text, and the children given.
 function element(tag, className, text, ...children) {
   const made = document.createElement(tag);

@@ -84,9 +84,15 @@ if (window.Module) Module.onLive = wentLive;
 
 const styleSheet = element('style', '', FameStyle);
 document.head.appendChild(styleSheet);
-fame.append(element('h2', '', T('Hall of fame')), fameStatus, fameBody);
+fame.append(saying(element('h2'), () => T('Hall of fame')), fameStatus, fameBody);
 document.querySelector('footer').after(fame);
 addFameButtons();
+// The page's texts change with the language setting at once; the later parts' follow.
+const languageBox = document.getElementById('setting-language');
+if (languageBox) languageBox.addEventListener('change', () => {
+  sayAgain();
+  refresh().then((all) => all && ended && showPlace(all));
+});
 window.vrtulnikLater = { ended: onEnded };
 if (run.done) onEnded();
 else {
