@@ -350,3 +350,33 @@ test('beyond the newest 1,000 kept games the oldest go, but never one that stand
   assert.deepEqual(names.filter((n) => !kept.includes(n)), names.slice(10, 12));
   assert.deepEqual(errors, []);
 });
+
+test('"Take over" turns a playback into a live game from the frame on the screen, with the game\'s controls', async (t) => {
+  const native = nativeRun(t, 'play_vga.script');
+  const { page, errors } = await open(t, '?play=scripts/play_vga.script');
+  await waitFor(page, () => vrtulnik.trace.filter((r) => r.event === 'frame').length >= 20);
+  const button = page.locator('#playback button[data-key="t"]');
+  assert.equal(await button.textContent(), 'Prevzit');
+  await button.click();
+  await waitFor(page, () => vrtulnik.live === true);
+  assert.equal(await page.locator('#playback').isVisible(), false);
+  assert.equal(await page.locator('#game-keys').isVisible(), true);
+  // Up to the frame it was taken over at, the game is the recording's.
+  const taken = await page.evaluate(() => vrtulnik.trace.filter((r) => r.event === 'frame').length);
+  const frames = native.records.filter((r) => r.event === 'frame');
+  assert.deepEqual(await page.evaluate((n) => vrtulnik.trace.filter((r) => r.event === 'frame').slice(0, n), taken),
+    frames.slice(0, taken));
+  // From there on it is the player's: it goes on past the recording's end, and Esc ends it.
+  const box = await page.locator('#canvas').boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 3);
+  await waitFor(page, (n) => vrtulnik.trace.filter((r) => r.event === 'frame').length > n + 5, taken);
+  for (let tries = 0; !(await page.evaluate(() => vrtulnik.trace.some((r) => r.event === 'report'))); ++tries) {
+    assert.ok(tries < 10, 'an Esc reaches the game');
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'report'), undefined, 700).catch(() => {});
+  }
+  await page.keyboard.press('Enter');
+  await waitFor(page, () => vrtulnik.done);
+  assert.equal(await page.evaluate(() => vrtulnik.exitCode), 0);
+  assert.deepEqual(errors, []);
+});
