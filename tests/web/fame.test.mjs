@@ -366,7 +366,7 @@ test('"Take over" turns a playback into a live game from the frame on the screen
   const frames = native.records.filter((r) => r.event === 'frame');
   assert.deepEqual(await page.evaluate((n) => vrtulnik.trace.filter((r) => r.event === 'frame').slice(0, n), taken),
     frames.slice(0, taken));
-  // From there on it is the player's: it goes on past the recording's end, and Esc ends it.
+  // From there on it is the player's: the pointer moves the helicopter, and Esc ends the game.
   const box = await page.locator('#canvas').boundingBox();
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 3);
   await waitFor(page, (n) => vrtulnik.trace.filter((r) => r.event === 'frame').length > n + 5, taken);
