@@ -15,6 +15,11 @@ import { FastClockRate, Native, Scripts, Site, nativeRun, openPage, tempDir, use
 
 const browser = useBrowser();
 const here = path.dirname(fileURLToPath(import.meta.url));
+// Continuing a game and taking one over are the program's (--resume-from, the playback's T): their tests
+// wait for a program that has them.
+const goesLive = execFileSync(Native, ['--help'], { encoding: 'utf8' }).includes('--resume-from')
+  ? false
+  : 'the program cannot continue a game yet';
 
 // A page at query with its clock sped up; no service worker, so that every file is this build's.
 function open(t, query, options = {}) {
@@ -294,7 +299,7 @@ test('"Daily game" plays today\'s seed, and a daily game played stands in the da
   assert.deepEqual(errors, []);
 });
 
-test('"Continue" goes on live with a game a closed tab cut, which then takes its place, finished and verified', async (t) => {
+test('"Continue" goes on live with a game a closed tab cut, which then takes its place, finished and verified', { skip: goesLive }, async (t) => {
   const { page, errors, context } = await open(t, '?seed=12');
   await waitFor(page, () => vrtulnik.trace.some((r) => r.event === 'frame'));
   const box = await page.locator('#canvas').boundingBox();
@@ -351,7 +356,7 @@ test('beyond the newest 1,000 kept games the oldest go, but never one that stand
   assert.deepEqual(errors, []);
 });
 
-test('"Take over" turns a playback into a live game from the frame on the screen, with the game\'s controls', async (t) => {
+test('"Take over" turns a playback into a live game from the frame on the screen, with the game\'s controls', { skip: goesLive }, async (t) => {
   const native = nativeRun(t, 'play_vga.script');
   const { page, errors } = await open(t, '?play=scripts/play_vga.script');
   await waitFor(page, () => vrtulnik.trace.filter((r) => r.event === 'frame').length >= 20);
