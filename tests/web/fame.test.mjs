@@ -310,7 +310,6 @@ test('"Continue" goes on live with a game a closed tab cut, which then takes its
   await waitFor(page, () => vrtulnik.kept !== undefined);
   // The page keeps the growing recording every five seconds: once more after the flying.
   const name = await page.evaluate(() => vrtulnik.kept);
-  const flown = await page.evaluate(() => vrtulnik.trace.filter((r) => r.event === 'frame').length);
   await page.waitForTimeout(5500);
   const cut = (await keptTexts(page))[name];
   await page.close();
@@ -320,9 +319,12 @@ test('"Continue" goes on live with a game a closed tab cut, which then takes its
   await next.goto(Site + '?seed=13');
   await fameReady(next);
   await Promise.all([next.waitForNavigation(), next.locator('.fame-resume button').click()]);
-  // A live game again, from where the cut one stopped: the game's controls, no playback's.
-  await waitFor(next, (n) => vrtulnik.trace.filter((r) => r.event === 'frame').length > n, flown, 60000);
+  // A live game again, from where the cut one stopped (the frames run unseen to there are not traced): the
+  // game's controls, no playback's.
+  await waitFor(next, () => vrtulnik.trace.filter((r) => r.event === 'frame').length >= 3, undefined, 60000);
   assert.equal(await next.evaluate(() => vrtulnik.trace[0].seed), '12');
+  const first = await next.evaluate(() => vrtulnik.trace.find((r) => r.event === 'frame').frame);
+  assert.ok(first > 1, `it goes on from frame ${first}, not from the start`);
   assert.equal(await next.locator('#playback').isVisible(), false);
   await playShortGame(next);
   await fameReady(next);
