@@ -369,7 +369,8 @@ test('"Take over" turns a playback into a live game from the frame on the screen
   assert.equal(await page.locator('#playback').isVisible(), false);
   assert.equal(await page.locator('#game-keys').isVisible(), true);
   // Up to the frame it was taken over at, the game is the recording's.
-  const taken = await page.evaluate(() => vrtulnik.trace.filter((r) => r.event === 'frame').length);
+  const taken = await page.evaluate(() => vrtulnik.liveAfter);
+  assert.ok(taken >= 20, `taken over after frame ${taken}`);
   const frames = native.records.filter((r) => r.event === 'frame');
   assert.deepEqual(await page.evaluate((n) => vrtulnik.trace.filter((r) => r.event === 'frame').slice(0, n), taken),
     frames.slice(0, taken));

@@ -75,6 +75,8 @@ function onEnded() {
 // Module.onLive, which is read when it happens.
 function wentLive() {
   run.live = true;
+  // The frames traced so far are the recording's: the player's come after them.
+  run.liveAfter = run.trace.filter((record) => record.event === 'frame').length;
   document.body.classList.remove('playing');
   for (const id of ['playback', 'playback-keys']) document.getElementById(id).hidden = true;
   document.getElementById('game-keys').hidden = false;
