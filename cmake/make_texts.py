@@ -6,7 +6,10 @@ Usage:
   make_texts.py cpp PO OUT.cpp [PLACE...]
                                   the table of texts::CzechCatalogue: every translated message of src/,
                                   or only of the files and folders PLACE names (the page's build)
-  make_texts.py js PO OUT.js      the page's table (PageTexts): every translated message of web/
+  make_texts.py js PO OUT.js      the page's table (PageTexts): every translated message of web/ but those
+                                  of web/later/
+  make_texts.py later PO OUT.js   the table of the parts the page loads after its first frame (LaterTexts):
+                                  every translated message of web/later/
   make_texts.py html HTML OUT.pot the texts of HTML's elements marked data-t, as a template xgettext joins
 
 A message counts for the program when one of its references is under src/, for the page when one is under
@@ -132,12 +135,17 @@ def write_cpp(po, out, *places):
     write_if_changed(out, "\n".join(lines))
 
 
-def write_js(po, out):
-    table = translated(po, "web/")
+def write_js(po, out, name="PageTexts", places=("web/index.html", "web/page/")):
+    # The first visit carries only the texts of the page's first parts: the later parts bring their own.
+    table = translated(po, *places)
     text = ("// Written by the build from po/cs.po (cmake/make_texts.py): the page's Czech, by its English.\n"
-            "const PageTexts = { cs: " + json.dumps(table, ensure_ascii=False, sort_keys=True,
-                                                      separators=(",", ":")) + " };\n")
+            "const " + name + " = { cs: " + json.dumps(table, ensure_ascii=False, sort_keys=True,
+                                                       separators=(",", ":")) + " };\n")
     write_if_changed(out, text)
+
+
+def write_later_js(po, out):
+    write_js(po, out, "LaterTexts", ("web/later/",))
 
 
 class MarkedTexts(html.parser.HTMLParser):
@@ -187,9 +195,9 @@ def write_html_pot(page, out):
 
 
 def main(argv):
-    if len(argv) < 4 or argv[1] not in ("cpp", "js", "html") or (len(argv) > 4 and argv[1] != "cpp"):
+    if len(argv) < 4 or argv[1] not in ("cpp", "js", "later", "html") or (len(argv) > 4 and argv[1] != "cpp"):
         sys.exit(__doc__)
-    {"cpp": write_cpp, "js": write_js, "html": write_html_pot}[argv[1]](*argv[2:])
+    {"cpp": write_cpp, "js": write_js, "later": write_later_js, "html": write_html_pot}[argv[1]](*argv[2:])
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@ common="--force-po --from-code=UTF-8 --add-location=file --sort-by-file --packag
 find src -name '*.cpp' -o -name '*.hpp' | grep -v -E '^src/(game|objects|lists|input)/' | LC_ALL=C sort > "$work/cpp"
 # shellcheck disable=SC2086
 xgettext $common --language=C++ --keyword=Tr --keyword=Msg -f "$work/cpp" -o "$work/cpp.pot"
-ls web/page/*.js | LC_ALL=C sort > "$work/js"
+ls web/page/*.js web/later/*.js | LC_ALL=C sort > "$work/js"
 # The page's script and its HTML joined into the same template, so that a message both use has both places.
 # shellcheck disable=SC2086
 xgettext $common --language=JavaScript --keyword=T --keyword=Tf -j -f "$work/js" -o "$work/cpp.pot"

@@ -49,8 +49,10 @@ const screenshotButton = document.getElementById('screenshot');
 const end = document.getElementById('end');
 
 let scripted = false;
-// The recording this page plays back ({ name, text }), or null.
+// The recording this page plays back ({ name }, and url for one the address names), or null.
 let playback = null;
+// The unfinished game this page continues live ({ name }), or null.
+let resumeFrom = null;
 let started = null; // the start record: the seed and the adapter in use
 let lastError = null; // the program's last line on stderr
 let touchMode = false;

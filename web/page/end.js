@@ -60,6 +60,9 @@ function finish(code, error) {
     ? T("The Play again button offers a new game; the game's recording also plays in the program vrtulnik.")
     : T('The Play again button offers a new game.');
   if (typeof Module !== 'undefined') offerRecording();
+  // The game is kept, and its place said, by the later parts, which come now if the game was too short.
+  loadLater();
+  if (window.vrtulnikLater) vrtulnikLater.ended();
   // The game's touch buttons are done with.
   document.getElementById('touch').hidden = true;
   // Not focused: a key still pressed after the report must not start a new game by itself.

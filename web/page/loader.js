@@ -9,7 +9,28 @@ function onRecord(record) {
     screenshotButton.disabled = false;
   } else if (record.event === 'report') {
     say(touchMode ? T('End: press a button.') : T('End: press a key.'));
+  } else if (record.event === 'frame') {
+    loadLater();
   }
+}
+
+// The parts a first visit need not wait for (the kept games, the hall of fame: later.js) come after the
+// first frame, and reach the page only through window.vrtulnikPage. A scripted game has no use for them.
+let laterAsked = false;
+function loadLater() {
+  if (laterAsked || scripted) return;
+  laterAsked = true;
+  window.vrtulnikPage = {
+    language: () => pageLanguage,
+    playback,
+    resumeFrom,
+    recordFile: RecordFile,
+    readText,
+    play: playRecording,
+  };
+  const part = document.createElement('script');
+  part.src = 'later.js';
+  document.body.appendChild(part);
 }
 
 function passString(text, use) {
@@ -54,7 +75,8 @@ function appendFile(name, bytes) {
 const RecordingPiece = 4 << 20;
 
 function putRecording(file) {
-  if (!(file instanceof Blob)) return Promise.reject(new Error(Tf('%s: the page before did not hand the file over', playback.name)));
+  const name = (playback || resumeFrom).name;
+  if (!(file instanceof Blob)) return Promise.reject(new Error(Tf('%s: the page before did not hand the file over', name)));
   putFile(PlaybackFile, '');
   const next = (at) =>
     at >= file.size
@@ -84,11 +106,18 @@ function readText(name) {
 
 function commandLine() {
   const args = [];
-  // A recording plays with its own seed and adapter, whatever the address says.
-  if (!playback) for (const [name, value] of Object.entries(address.machine)) args.push('--' + name + '=' + value);
+  // A recording plays, or goes on, with its own seed and adapter, whatever the address says; the daily game
+  // has the day's seed (and a script none: the program refuses the two together).
+  const daily = params.has('daily');
+  if (!playback && !resumeFrom)
+    for (const [name, value] of Object.entries(address.machine)) if (!daily || name !== 'seed') args.push('--' + name + '=' + value);
   if (scripted) args.push('--headless', '--script=' + ScriptFile);
   else if (playback) args.push('--script=' + PlaybackFile);
-  else args.push('--record=' + RecordFile);
+  else {
+    if (resumeFrom) args.push('--resume-from=' + PlaybackFile);
+    else if (daily) args.push('--daily');
+    args.push('--record=' + RecordFile);
+  }
   args.push('--trace=' + TraceFile);
   // The program's own lines (a recording's fault, a playback's title) in the page's language.
   args.push('--language=' + pageLanguage);
@@ -99,14 +128,15 @@ function commandLine() {
 function startProgram(scriptText) {
   if (!passString(GameDir, (path) => Module._vrtulnik_make_folder(path))) throw new Error(GameDir + ': cannot make');
   if (scriptText !== null) putFile(ScriptFile, scriptText);
-  if (!playback) {
+  const source = playback || resumeFrom;
+  if (!source) {
     runMain();
     return;
   }
-  takeRecordingFile()
+  (source.url ? fetchRecording(source.url) : takeRecordingFile())
     .then(putRecording)
     .then(runMain, (e) => {
-      refuseRecording(Tf('%s cannot be read.', playback.name));
+      refuseRecording(Tf('%s cannot be read.', source.name));
       finish(null, e.message || String(e));
     });
 }
@@ -173,17 +203,23 @@ function loadProgram(scriptText) {
 // The script of a scripted game, from the page's own server; a failure ends the page with a line saying so.
 function fetchScript(scriptUrl) {
   hint.textContent = Tf('Playing the script %s; the mouse and keyboard are not taken.', scriptUrl);
-  const url = new URL(scriptUrl, location.href);
-  if (url.origin !== location.origin) {
-    finish(null, Tf('The script must come from the same server as the page: %s', scriptUrl));
-    return;
-  }
-  fetch(url)
-    .then((response) => {
-      if (!response.ok) throw new Error(scriptUrl + ': ' + response.status + ' ' + response.statusText);
-      return response.text();
-    })
+  fetchSame(scriptUrl)
+    .then((response) => response.text())
     .then(loadProgram, (e) => finish(null, e.message || e));
+}
+
+// The recording the address names (?play=URL), from the page's own server, as a picked file plays.
+const fetchRecording = (playUrl) => fetchSame(playUrl).then((response) => response.blob());
+
+// A file of the page's own server; a failure names it.
+function fetchSame(fileUrl) {
+  const url = new URL(fileUrl, location.href);
+  if (url.origin !== location.origin)
+    return Promise.reject(new Error(Tf('The script must come from the same server as the page: %s', fileUrl)));
+  return fetch(url).then((response) => {
+    if (!response.ok) throw new Error(fileUrl + ': ' + response.status + ' ' + response.statusText);
+    return response;
+  });
 }
 
 // Offline, once loaded: the service worker keeps the site's files (a secure context only).

@@ -16,7 +16,11 @@ bindSlider();
 bindRecordingChoice();
 const scriptUrl = params.get('script');
 scripted = scriptUrl !== null;
-playback = scripted ? null : takeRecording();
+// A recording the address names plays as a picked one does; a handed-over one may be a game to go on with.
+const playUrl = scripted ? null : params.get('play');
+const handed = scripted ? null : playUrl !== null ? { name: playUrl.replace(/^.*\//, ''), url: playUrl } : takeRecording();
+if (handed && handed.resume) resumeFrom = handed;
+else playback = handed;
 if (playback) {
   // A playback, like a scripted game, reads none of the player's settings, and the game sees no input.
   document.getElementById('settings').hidden = true;

@@ -44,11 +44,12 @@ function bindSlider() {
 // A chosen recording is played by a fresh page: whatever runs now ends, and the playback starts from a
 // clean program with the recording's own seed and adapter. The file itself goes to that page through the
 // site's database, which keeps a File of any size as it is: it is never read into one string here.
-function playRecording(file) {
+// A recording handed over with resume is not played back: its game goes on live.
+function playRecording(file, resume) {
   keepRecording(file).then(
     () => {
       try {
-        sessionStorage.setItem(PlaybackKey, JSON.stringify({ name: file.name }));
+        sessionStorage.setItem(PlaybackKey, JSON.stringify({ name: file.name, resume }));
       } catch (e) {
         refuseRecording(Tf('the browser does not let %s go to the next page.', file.name));
         return;
@@ -66,7 +67,7 @@ function takeRecording() {
     const item = sessionStorage.getItem(PlaybackKey);
     sessionStorage.removeItem(PlaybackKey);
     const value = item === null ? null : JSON.parse(item);
-    return value && typeof value.name === 'string' ? { name: value.name } : null;
+    return value && typeof value.name === 'string' ? { name: value.name, resume: value.resume === true } : null;
   } catch (e) {
     return null;
   }

@@ -21,8 +21,8 @@
 
 // The page's side of the host. The canvas has the id "canvas". The page gives Module.openScreen(width,
 // height, palette) (false: no screen) and Module.drawScreen(heap, indices, x, y, w, h), which paint it, and
-// may give Module.onScreenClose(), Module.onTraceRecord(text), Module.pageState(what) (JsPage below) and
-// Module.onPlayback(position, length, paused, title) (JsPlayback below).
+// may give Module.onScreenClose(), Module.onTraceRecord(text), Module.pageState(what) (JsPage below),
+// Module.onPlayback(position, length, paused, title) (JsPlayback below) and Module.onLive() (JsWentLive).
 
 // clang-format off
 // The page paints: it keeps the picture's indices and lays the canvas out in device pixels, so that it can
@@ -80,6 +80,11 @@ EM_JS(void, JsRunEnded, (int code), {
 });
 
 // Where a playback stands, in milliseconds of game time, and its title ("prehravani 1:23 / 4:56, 2x").
+// Tells the page that its playback has become a live game (a take-over, a resume).
+EM_JS(void, JsWentLive, (), {
+    if (Module.onLive) Module.onLive();
+});
+
 EM_JS(void, JsPlayback, (double position, double length, int paused, const char* title), {
     if (Module.onPlayback) Module.onPlayback(position, length, paused !== 0, UTF8ToString(title));
 });
@@ -509,6 +514,7 @@ void WebHost::WentLive() {
     clock_ = WebClock::Real;
     Listen(true);
     listening = this;
+    JsWentLive();
 }
 
 void WebHost::Landed() {
