@@ -47,7 +47,15 @@
 #include "texts/error_text.hpp"
 #include "verify_all.hpp"
 
+#ifndef VRTULNIK_ANSWERS_CHECKS
+#define VRTULNIK_ANSWERS_CHECKS 1
+#endif
+
 namespace {
+
+// Whether this program replays recordings for --check: every build but the page's own program, whose hall
+// of fame asks a second program in a worker.
+constexpr bool AnswersChecks = VRTULNIK_ANSWERS_CHECKS != 0;
 
 using texts::Format;
 using texts::Tr;
@@ -150,11 +158,16 @@ int main(int argc, char** argv) try {
     }
     // The verification of many games spreads over copies of this very program, which answer --check.
     LetVerifyRunCopies(true);
-    // Recordings replayed headless to answer for them; no game is played. The page, whose script never asks,
-    // carries none of their code.
-    if (!options.CheckPaths.empty() || options.VerifyAllPath) {
-        if (!AnswersQuestions()) return Fail(std::string(Tr("vrtulnik: this build answers no --help, --version or --info")));
-        return options.VerifyAllPath ? VerifyAll(*options.VerifyAllPath) : RunChecks(options.CheckPaths);
+    // Recordings replayed headless to answer for them; no game is played. The page's hall of fame asks the
+    // page's second program for --check in a worker; a folder of recordings is never the page's to verify.
+    if (!options.CheckPaths.empty()) {
+        if constexpr (!AnswersChecks) return Fail(std::string(Tr("vrtulnik: this build answers no --check")));
+        else return RunChecks(options.CheckPaths);
+    }
+    if (options.VerifyAllPath) {
+        // The page leaves the folder's verification out of its download.
+        if constexpr (!platform::HelpTextsKept) return Fail(std::string(Tr("vrtulnik: this build answers no --verify-all")));
+        else return VerifyAll(*options.VerifyAllPath);
     }
     if (options.Scores) {
         // The page's program answers no question of the command line, and leaves the tables' code out.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A second instance of the page's program, in a worker: it replays the recordings it is given headless,
+// The page's replay program (vrtulnik-check.js), in a worker: it replays the recordings it is given headless,
 // with --check, and hands back the lines the program printed, one a recording, and how it ended. The
 // page's later parts (web/later/check.js) start one for each batch and end it once it has answered.
 // Its names stay inside one function: the program's loader, which runs in the same global scope, has
@@ -79,6 +79,6 @@ self.onmessage = (event) => {
   // not. A headless run draws nothing and listens to nothing, so it never reaches past these stand-ins.
   self.window = self;
   self.document = {};
-  importScripts('vrtulnik.js');
+  importScripts('vrtulnik-check.js');
 };
 })();
