@@ -39,7 +39,8 @@ std::string HelpControls() {
            "          where the screenshot key saves vrtulnik-DATE-TIME.png\n")) +
            std::string(texts::Tr("  $XDG_STATE_HOME/vrtulnik/games/ (else ~/.local/state/vrtulnik/games/)\n"
            "          every game played in the window, kept as --record writes it,\n"
-           "          named by its start (UTC): YYYY-MM-DD_HH-MM-SS.txt\n"));
+           "          named by its start (UTC): YYYY-MM-DD_HH-MM-SS.txt; beside it,\n"
+           "          verdicts: what --scores found of each game's replay\n"));
 }
 
 }  // namespace run

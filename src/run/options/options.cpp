@@ -450,8 +450,10 @@ std::string HelpText() {
     text += Tr("\n"
                "Exit codes:\n"
                "  0       a normal end (Esc, lives lost, window closed, end of a headless run)\n"
-               "  1       the graphics stopped the program, or the window module was refused\n"
-               "  2       a bad command line or script, or a --verify TRACE that cannot be read\n"
+               "  1       the graphics stopped the program, or the window module was refused;\n"
+               "          --verify-all found a recording that is not verified\n"
+               "  2       a bad command line or script, a --verify TRACE that cannot be read,\n"
+               "          or a --verify-all DIR that cannot be read\n"
                "  3       a replay that differs from the trace given with --verify\n"
                "  128+N   ended by signal N, after a clean tear-down\n"
                "  141     a headless run ended as every output had gone, one to a closed pipe\n");
