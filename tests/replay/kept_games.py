@@ -28,6 +28,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support" / "py"
 from vrtulnik_test import xwd  # noqa: E402
 from vrtulnik_test.run_env import in_language, with_clock_rate  # noqa: E402
 from vrtulnik_test.trace import read_records  # noqa: E402
+from vrtulnik_test.waiting import waiter  # noqa: E402
 from vrtulnik_test.xserver import XServer  # noqa: E402
 
 SCRIPT = Path(__file__).resolve().parent.parent / "golden" / "buttons_sweep_vga.script"
@@ -41,15 +42,7 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(what, probe, timeout=60):
-    deadline = time.monotonic() + timeout
-    while True:
-        result = probe()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            fail(f"gave up waiting for {what}")
-        time.sleep(0.05)
+wait_for = waiter(fail)
 
 
 class Game:
