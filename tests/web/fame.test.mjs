@@ -386,5 +386,8 @@ test('"Take over" turns a playback into a live game from the frame on the screen
   await page.keyboard.press('Enter');
   await waitFor(page, () => vrtulnik.done);
   assert.equal(await page.evaluate(() => vrtulnik.exitCode), 0);
+  // The game it became ended, not the recording.
+  await page.locator('#end-text').waitFor({ state: 'visible' });
+  assert.equal(await page.locator('#end-text').textContent(), 'Hra skoncila.');
   assert.deepEqual(errors, []);
 });

@@ -43,7 +43,8 @@ function endMessage(code, error) {
   if (code === 2 && !started) return { text: T('The script cannot be played: it has an error.'), detail: lastError };
   if (code !== 0) return { text: Tf('The program ended with code %s.', code), detail: lastError };
   return {
-    text: scripted ? T('The script ran to its end.') : playback ? T('The recording ran to its end.') : T('The game is over.'),
+    // A playback taken over (run.live) ended as the player's game.
+    text: scripted ? T('The script ran to its end.') : playback && !run.live ? T('The recording ran to its end.') : T('The game is over.'),
     detail: null,
   };
 }
