@@ -19,12 +19,12 @@ namespace {
 
 constexpr std::string_view FileName = "fuzz.rec";
 // Every key --info may print, in the order it prints them.
-constexpr std::array<std::string_view, 15> Keys{
-    "file", "kind", "vrtulnik-version", "host", "os", "date", "command", "address",
+constexpr std::array<std::string_view, 16> Keys{
+    "file", "kind", "vrtulnik-version", "host", "os", "date", "daily", "command", "address",
     "seed", "adapter", "events", "game-time", "report", "exit", "end",
 };
-// The lines every text has end with game-time, the twelfth key.
-constexpr std::size_t AlwaysThere = 12;
+// The lines every text has end with game-time, the thirteenth key.
+constexpr std::size_t AlwaysThere = 13;
 
 [[noreturn]] void Broken(const std::string& what) {
     std::fprintf(stderr, "recording information: %s\n", what.c_str());
