@@ -10,7 +10,9 @@ the exit codes and the standard output. Games run in parallel, one job a game. W
 seed is taken and printed first, so that a failing run can be repeated with it. A game the reference
 refuses is a fault of the generator and stops the run. For a game that differs the report names its
 number and the run's seed, keeps its script and traces in DIR/games/, and names the builds that differ
-and the first frame at which they do. Exit 0 when every game agreed, 1 when one differed, 2 on a fault.
+and the first frame at which they do. A build whose process ends with a failing code and says nothing (one
+the system could not start or keep: Wine's loader, now and then, under load) plays that game once more, and
+the run says so. Exit 0 when every game agreed, 1 when one differed, 2 on a fault.
 """
 import argparse
 import concurrent.futures
@@ -104,9 +106,23 @@ def how_it_ended(played):
     return f"exit {played.code}" + (f": {text}" if text else "")
 
 
+def played_to_a_word(build, game, folder):
+    """Plays game on build; a process that ended with a failing code and said nothing (one the system could
+    not start or keep, as Wine's loader now and then under load) is played once more, and that is said.
+    The program itself says why whenever it fails, so a failure with its message is never played again."""
+    played = play(build, game, folder)
+    if played.code in (0, -1) or played.stderr:
+        return played
+    print(f"statcheck: game {game.number}: {build.name} ended with exit {played.code} and no message; "
+          "played again", file=sys.stderr, flush=True)
+    played.trace.unlink(missing_ok=True)
+    return play(build, game, folder)
+
+
 def check_game(game, builds, folder):
     """Plays game on every build; returns (frames, None) when all agree, else (frames, report lines)."""
-    reference, *others = [play(build, game, folder) for build in builds]
+    reference = play(builds[0], game, folder)
+    others = [played_to_a_word(build, game, folder) for build in builds[1:]]
     if reference.code != 0 or reference.stderr or not reference.trace.exists():
         raise GeneratorFault(f"game {game.number} (seed {game.run_seed}): {folder / game.name}.script "
                              f"{shlex.join(game.args)}: {reference.build.name} refused it ({how_it_ended(reference)})")

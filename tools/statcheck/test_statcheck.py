@@ -234,6 +234,16 @@ class CheckerTest(unittest.TestCase):
         self.assertEqual(out.count("skewed differs from player at frame 2 (line 3): screen: player "), 4, out)
         self.assertIn("FAILED: 4 of 4 games differ (seed 5): 1, 2, 3, 4", out)
 
+    def test_a_build_that_dies_once_without_a_word_is_played_again_and_one_that_always_does_differs(self):
+        once = f"once={sys.executable} {HERE / 'fixtures' / 'silent_once_build.py'} {BINARY}"
+        code, out, _ = self.run_checker(f"player={BINARY}", once)
+        self.assertEqual(code, 0, out)
+        self.assertEqual(out.count("once ended with exit 1 and no message; played again"), 4, out)
+        always = f"always={sys.executable} -c \"import sys; sys.exit(0 if '--version' in sys.argv else 1)\""
+        code, out, _ = self.run_checker(f"player={BINARY}", always)
+        self.assertEqual(code, 1, out)
+        self.assertIn("always ended differently: exit 1", out)
+
     def test_a_game_the_reference_refuses_stops_the_run(self):
         # A program that refuses every script stands for a generator whose games are not valid.
         refusing = f"refusing={sys.executable} -c \"import sys; sys.exit(2 if '--script' in sys.argv else 0)\""
